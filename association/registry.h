@@ -1,0 +1,89 @@
+#pragma once
+// The few registry and shell operations that the association writer needs, behind an interface so
+// that the writer runs against the Windows registry or an in-memory one.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+namespace droplet {
+
+enum class RegistryRoot { ClassesRoot, LocalMachine, CurrentUser };
+
+// "HKEY_CLASSES_ROOT" and so on, as a user sees the root in the registry editor.
+constexpr std::string_view RootName(RegistryRoot root) {
+  switch (root) {
+    case RegistryRoot::ClassesRoot: return "HKEY_CLASSES_ROOT";
+    case RegistryRoot::LocalMachine: return "HKEY_LOCAL_MACHINE";
+    case RegistryRoot::CurrentUser: return "HKEY_CURRENT_USER";
+  }
+  return "";
+}
+
+// A key's default value is read into this many bytes at most.
+using ValueBuffer = std::array<char, 80>;
+
+// An opened key, as the implementation hands it out; only the implementation interprets it.
+using RegistryHandle = std::uintptr_t;
+
+// Every value written is a REG_SZ. `data` is passed on byte for byte, so it carries its own
+// terminating NUL.
+class Registry {
+ public:
+  virtual ~Registry() = default;
+
+  // Opens an existing key (RegOpenKeyA); true when it opened.
+  virtual bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) = 0;
+  // Creates the key with any missing parents, or opens it when it exists (RegCreateKeyA).
+  virtual bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) = 0;
+  // Copies the key's default value into `buffer` when it fits (RegQueryValueExA with a size of 80);
+  // leaves the buffer as it is otherwise. The caller clears the buffer first.
+  virtual void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) = 0;
+  // Sets the default value of the subkey `subkey`, creating it; with an empty `subkey`, the key's
+  // own default value (RegSetValueA).
+  virtual bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) = 0;
+  // Sets the value named `name`; with an empty `name`, the default value (RegSetValueExA).
+  virtual bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) = 0;
+  virtual void Close(RegistryHandle key) = 0;
+
+  // Tells the shell to reread the file associations, then to refresh its icons.
+  virtual void NotifyAssociationsChanged() = 0;
+  virtual void NotifyImagesChanged() = 0;
+};
+
+// Owns one opened key and closes it through its registry when it goes.
+class ScopedKey {
+ public:
+  explicit ScopedKey(Registry& registry) : registry_(registry) {}
+  ~ScopedKey() { Reset(); }
+  ScopedKey(const ScopedKey&) = delete;
+  ScopedKey& operator=(const ScopedKey&) = delete;
+
+  bool Open(RegistryRoot root, const std::string& path) {
+    Reset();
+    isOpen_ = registry_.Open(root, path, handle_);
+    return isOpen_;
+  }
+  bool Create(RegistryRoot root, const std::string& path) {
+    Reset();
+    isOpen_ = registry_.Create(root, path, handle_);
+    return isOpen_;
+  }
+  RegistryHandle Get() const { return handle_; }
+
+ private:
+  void Reset() {
+    if (isOpen_) registry_.Close(handle_);
+    isOpen_ = false;
+  }
+  Registry& registry_;
+  RegistryHandle handle_ = 0;
+  bool isOpen_ = false;
+};
+
+// The registry and shell of this Windows system (advapi32 and shell32). Only the Windows build has
+// it; the Linux build associates files through XDG instead.
+std::unique_ptr<Registry> MakeSystemRegistry();
+
+}  // namespace droplet

@@ -1,0 +1,42 @@
+# Chooses the platform layer: every platform service has one file per platform,
+# named <service>_win32.cpp or <service>_posix.cpp, and this picks the right one.
+if(WIN32)
+  set(DROPLET_PLATFORM win32)
+else()
+  set(DROPLET_PLATFORM posix)
+endif()
+
+# droplet_platform_sources(<target> <service>...): adds <service>_<platform>.cpp to the target.
+function(droplet_platform_sources target)
+  foreach(service IN LISTS ARGN)
+    target_sources(${target} PRIVATE ${service}_${DROPLET_PLATFORM}.cpp)
+  endforeach()
+endfunction()
+
+# Common warnings and the code-page rule: on Windows the program's own texts are compiled into GBK,
+# the ANSI code page of the systems Droplet is made for.
+add_library(droplet_options INTERFACE)
+target_include_directories(droplet_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_compile_options(droplet_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
+if(WIN32)
+  target_compile_options(droplet_options INTERFACE -fexec-charset=GBK)
+  target_compile_definitions(droplet_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
+  target_link_options(droplet_options INTERFACE -static -static-libgcc -static-libstdc++)
+endif()
+
+if(DROPLET_SANITIZE)
+  target_compile_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE} -fno-omit-frame-pointer -g)
+  target_link_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE})
+  if(DROPLET_SANITIZE STREQUAL "address")
+    target_compile_options(droplet_options INTERFACE -fsanitize=undefined)
+    target_link_options(droplet_options INTERFACE -fsanitize=undefined)
+  endif()
+endif()
+
+# droplet_library(<name> SOURCES ... PLATFORM ... DEPS ...): a static library of one layer.
+function(droplet_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;PLATFORM;DEPS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  droplet_platform_sources(${name} ${ARG_PLATFORM})
+  target_link_libraries(${name} PUBLIC droplet_options ${ARG_DEPS})
+endfunction()

@@ -1,0 +1,26 @@
+# GoogleTest: Debian's prebuilt one natively; built from Debian's sources for the Windows build.
+if(WIN32)
+  set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_library(GTest::gtest ALIAS gtest)
+  add_library(GTest::gtest_main ALIAS gtest_main)
+  add_library(GTest::gmock ALIAS gmock)
+else()
+  find_package(GTest REQUIRED)
+endif()
+
+set(DROPLET_TEST_RESULTS "${CMAKE_BINARY_DIR}/test-results")
+file(MAKE_DIRECTORY "${DROPLET_TEST_RESULTS}")
+
+# droplet_add_test(<name> SOURCES ... DEPS ...): one test program, run by CTest as one test
+# (under Wine in the Windows build); each writes its results as XML for the summary.
+function(droplet_add_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE droplet_test_support ${ARG_DEPS} GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} droplet_fake_tools)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES
+    ENVIRONMENT "GTEST_OUTPUT=xml:${DROPLET_TEST_RESULTS}/${name}.xml"
+    TIMEOUT 900)
+endfunction()

@@ -1,0 +1,32 @@
+#pragma once
+// Runs operations one at a time, in the order of their requests, on one worker thread.
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "operations/operation_worker.h"
+#include "operations/pending_operation.h"
+
+namespace droplet {
+
+class OperationQueue {
+ public:
+  explicit OperationQueue(OperationContext context);
+  // Drops the operations that still wait. A running operation's tool is left to end on its own;
+  // its worker then ends without reaching the window again.
+  ~OperationQueue();
+  OperationQueue(const OperationQueue&) = delete;
+  OperationQueue& operator=(const OperationQueue&) = delete;
+
+  void Push(PendingOperation operation);
+  // True once no operation runs or waits; false when `timeout` passed first.
+  bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
+ private:
+  struct State;
+  static void Work(std::shared_ptr<State> state);
+  std::shared_ptr<State> state_;
+  std::thread worker_;
+};
+
+}  // namespace droplet

@@ -1,0 +1,36 @@
+#pragma once
+// A helper program the end-to-end tests start (a fake device): its standard input and output are
+// pipes held by this object, which ends the child when it goes.
+#include <sys/types.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace droplet::test {
+
+class ChildProcess {
+ public:
+  // Starts argv[0] (a full path) with argv; throws std::runtime_error when it cannot.
+  explicit ChildProcess(const std::vector<std::string>& argv);
+  // Stop() with a short bound.
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  // The next line of the child's output, without its newline; nothing when none came within `bound`.
+  std::optional<std::string> ReadLine(std::chrono::milliseconds bound);
+
+  // Closes the child's input (its signal to end) and waits for it, at most `bound`; after that the
+  // child is killed. True when it ended by itself.
+  bool Stop(std::chrono::milliseconds bound);
+
+ private:
+  pid_t pid_ = -1;
+  int input_ = -1;   // write end of the child's standard input
+  int output_ = -1;  // read end of the child's standard output
+  std::string pending_;
+};
+
+}  // namespace droplet::test

@@ -1,0 +1,52 @@
+#include "tests/e2e/fake_device.h"
+
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+
+#include "tests/support/fake_tools.h"
+
+namespace droplet::test {
+namespace {
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+}  // namespace
+
+FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique<TempDir>()) {
+  std::vector<std::string> argv{DROPLET_PYTHON3,
+                                DROPLET_FAKE_DEVICE_SCRIPT,
+                                "--manufacturer=" + options.manufacturer,
+                                "--model=" + options.model,
+                                "--getprop-delay-ms=" + std::to_string(options.getpropDelayMs),
+                                "--record=" + dir_->Path() + "/events",
+                                "--save-installs=" + dir_->Path()};
+  if (options.unauthorized) argv.push_back("--unauthorized");
+  if (options.getpropHangs) argv.push_back("--getprop-hangs");
+  process_ = std::make_unique<ChildProcess>(argv);
+  const std::optional<std::string> port = process_->ReadLine(std::chrono::seconds(10));
+  if (!port || port->empty()) throw std::runtime_error("the fake device did not report its port");
+  serial_ = "127.0.0.1:" + *port;
+}
+
+FakeDevice::~FakeDevice() {
+  process_->Stop(std::chrono::seconds(5));
+}
+
+std::vector<std::string> FakeDevice::Events() const {
+  std::vector<std::string> events;
+  std::istringstream lines(ReadWhole(dir_->Path() + "/events"));
+  for (std::string line; std::getline(lines, line);) events.push_back(line);
+  return events;
+}
+
+std::string FakeDevice::InstalledBytes(int n) const {
+  return ReadWhole(dir_->Path() + "/install-" + std::to_string(n) + ".apk");
+}
+
+}  // namespace droplet::test

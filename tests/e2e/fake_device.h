@@ -1,0 +1,45 @@
+#pragma once
+// A fake Android device on 127.0.0.1 (tests/fixtures/fake_device), for the real adb to attach to
+// with "adb connect". It records what adb asked of it and ends when this object goes.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/child_process.h"
+
+namespace droplet::test {
+
+class TempDir;
+
+struct FakeDeviceOptions {
+  std::string manufacturer = "Droplet";
+  std::string model = "Fake Device";
+  bool unauthorized = false;  // offers a key check that it never passes
+  int getpropDelayMs = 0;
+  bool getpropHangs = false;  // accepts getprop and never answers
+};
+
+class FakeDevice {
+ public:
+  // Starts the device and waits until it listens; throws std::runtime_error when it does not.
+  explicit FakeDevice(const FakeDeviceOptions& options);
+  ~FakeDevice();
+  FakeDevice(const FakeDevice&) = delete;
+  FakeDevice& operator=(const FakeDevice&) = delete;
+
+  // What "adb connect" and adb's device list call it: "127.0.0.1:PORT".
+  const std::string& Serial() const { return serial_; }
+
+  // What the device received so far, one line per event, in order:
+  //   "open SERVICE", "install LENGTH SHA256", "uninstall PACKAGE".
+  std::vector<std::string> Events() const;
+  // The bytes of the n-th streamed install (from 1); empty when there was none.
+  std::string InstalledBytes(int n) const;
+
+ private:
+  std::unique_ptr<TempDir> dir_;
+  std::unique_ptr<ChildProcess> process_;
+  std::string serial_;
+};
+
+}  // namespace droplet::test

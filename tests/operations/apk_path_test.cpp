@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include "operations/apk_path.h"
+#include "operations/known_packages.h"
+#include "tests/support/fake_tools.h"
+
+namespace droplet::test {
+namespace {
+
+TEST(ApkPath, NormalizesWhatThePathBoxHolds) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"C:\\a\\b.apk", "C:\\a\\b.apk"},
+      {"  C:\\a b\\c.apk\r\n", "C:\\a b\\c.apk"},
+      {"\"C:\\a b\\c.apk\"", "C:\\a b\\c.apk"},
+      {"\r\n\"/home/u/x.apk\"\n", "/home/u/x.apk"},
+      {"\"\"", ""},
+      {"\"only-one.apk", "\"only-one.apk"},
+  };
+  for (const auto& [text, path] : cases) EXPECT_EQ(NormalizePathText(text), path) << text;
+}
+
+TEST(ApkPath, ChecksTheWordTheLengthAndTheFile) {
+  TempDir dir;
+  const std::string apk = dir.WriteFile("app.apk", "x");
+  const std::string folderNamedApk = dir.Path() + "/apks";
+  dir.WriteFile("apks/inside.txt", "x");
+  const struct {
+    std::string path;
+    PathProblem problem;
+  } cases[] = {
+      {apk, PathProblem::None},
+      {folderNamedApk, PathProblem::None},         // an existing folder passes
+      {folderNamedApk + "/inside.txt", PathProblem::None},  // "apk" in a folder name counts
+      {dir.Path() + "/APP.APK", PathProblem::NoApk},
+      {dir.Path() + "/missing.apk", PathProblem::NotFound},
+      {std::string(259, 'a') + "apk", PathProblem::TooLong},
+      {"文件路径", PathProblem::NoApk},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ExamineApkPath(c.path, SystemCodePage()), c.problem) << c.path;
+}
+
+TEST(ApkPath, FindsApkOnlyOnCharacterBoundaries) {
+  // "\x81" + "apk": the 'a' is the trail byte of a GBK character, so no "apk" begins there.
+  EXPECT_EQ(ExamineApkPath("x\x81" "apk", CodePage::Gbk), PathProblem::NoApk);
+  EXPECT_EQ(ExamineApkPath("x\x81" "apk", CodePage::SingleByte), PathProblem::NotFound);
+}
+
+TEST(KnownPackagesTest, ForgetsAFileThatChanged) {
+  TempDir dir;
+  const std::string apk = dir.WriteFile("a.apk", "first");
+  KnownPackages packages;
+  EXPECT_EQ(packages.Last(), "");
+  packages.Remember(apk, "com.example.a");
+  EXPECT_EQ(packages.ForFile(apk), "com.example.a");
+  EXPECT_EQ(packages.ForFile(dir.Path() + "/other.apk"), std::nullopt);
+  dir.WriteFile("a.apk", "a different, longer content");
+  EXPECT_EQ(packages.ForFile(apk), std::nullopt);
+  EXPECT_EQ(packages.Last(), "com.example.a");
+}
+
+}  // namespace
+}  // namespace droplet::test

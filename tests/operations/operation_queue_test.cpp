@@ -1,0 +1,110 @@
+// The operation worker and its queue: one operation at a time, in request order, each with its own
+// command; the caption and the log as the user sees them; a failure frees the queue again.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "operations/operation_queue.h"
+#include "operations/operation_texts.h"
+#include "tests/support/fake_tools.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class RecordingSink : public OperationSink {
+ public:
+  void SetCaption(const std::string& text) override { Record("caption:" + text); }
+  void SetLog(const std::string& text) override {
+    if (failLogs_-- > 0) throw std::runtime_error("log box gone");
+    Record("log:" + text);
+  }
+  void ShowError(const std::string& text) override { Record("error:" + text); }
+  std::vector<std::string> Events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+  void FailNextLogs(int count) { failLogs_ = count; }
+
+ private:
+  void Record(const std::string& event) {
+    std::lock_guard lock(mutex_);
+    events_.push_back(event);
+  }
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+  std::atomic<int> failLogs_{0};
+};
+
+struct QueueFixture : ::testing::Test {
+  FakeTools tools;
+  std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+  std::shared_ptr<KnownPackages> packages = std::make_shared<KnownPackages>();
+  OperationQueue queue{OperationContext{sink, packages, SystemCodePage()}};
+};
+
+TEST_F(QueueFixture, TwoQuickRequestsRunOneAfterTheOther) {
+  tools.On("adb", "-s A install first.apk", "sleep 200\nout first done\\n");
+  tools.On("adb", "-s A install second.apk", "out second done\\n");
+  queue.Push({MODE_INSTALL, InstallCommand("A", "first.apk")});
+  queue.Push({MODE_INSTALL, InstallCommand("A", "second.apk")});
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(sink->Events(), (std::vector<std::string>{
+                                "caption:处理中,请稍后...", "log:first done", "caption:处理完成",
+                                "caption:处理中,请稍后...", "log:second done", "caption:处理完成"}));
+}
+
+TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
+  TempDir dir;
+  const std::string apk = dir.WriteFile("a.apk", "x");
+  tools.On("aapt", "d badging " + apk,
+           "out package: name='com.example.a'\\napplication-label:'\\xe4\\xb8\\xad\\xe6\\x96\\x87'\\n");
+  tools.On("aapt", "d badging other.apk", "out package: name=''\\n");
+  queue.Push({MODE_INSPECT, InspectCommand(apk), apk});
+  queue.Push({MODE_INSPECT, InspectCommand("other.apk"), "other.apk"});
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(packages->Last(), "com.example.a");
+  EXPECT_EQ(packages->ForFile(apk), "com.example.a");
+  // The UTF-8 label is shown in the program's own code page.
+  EXPECT_EQ(sink->Events()[1], "log:package: name='com.example.a'\napplication-label:'中文'");
+}
+
+TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
+  tools.On("adb", "*", "out fine\\n");
+  sink->FailNextLogs(1);
+  queue.Push({MODE_INSTALL, InstallCommand("A", "x.apk")});
+  queue.Push({MODE_INSTALL, InstallCommand("A", "y.apk")});
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(sink->Events(), (std::vector<std::string>{"caption:处理中,请稍后...", "error:操作失败:log box gone",
+                                                      "caption:处理完成", "caption:处理中,请稍后...", "log:fine",
+                                                      "caption:处理完成"}));
+}
+
+TEST(OperationTexts, ToolThatCannotBeStartedIsNamed) {
+  const std::string text = LogTextFor(Capture{"", StartResult::ToolNotFound}, "adb");
+  EXPECT_EQ(text.rfind("未找到 adb 程序", 0), 0u) << text;
+  EXPECT_EQ(LogTextFor(Capture{"", StartResult::Started}, "adb"), "数据读取失败");
+  EXPECT_EQ(LogTextFor(Capture{"Success", StartResult::Started}, "adb"), "Success");
+}
+
+TEST(OperationWorkerTest, MissingToolIsReportedInTheLog) {
+  TempDir empty;
+  const std::string savedPath = GetEnvVar("PATH");
+  SetEnvVar("PATH", empty.Path());
+  auto sink = std::make_shared<RecordingSink>();
+  OperationWorker({MODE_INSTALL, InstallCommand("A", "x.apk")},
+                  OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage()});
+  SetEnvVar("PATH", savedPath);
+  const auto events = sink->Events();
+  ASSERT_EQ(events.size(), 3u);
+  EXPECT_EQ(events[1].rfind("log:未找到 adb 程序", 0), 0u) << events[1];
+}
+
+}  // namespace
+}  // namespace droplet::test

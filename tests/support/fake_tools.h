@@ -1,0 +1,62 @@
+#pragma once
+// Scripts the fake adb and aapt (tests/fixtures/fake_tool.cpp) for one test and reads back what they
+// were called with. While a FakeTools lives, the fake tools come first on PATH.
+//
+// A script is a list of lines, played in order:
+//   out TEXT     write TEXT to standard output, in one write
+//   err TEXT     write TEXT to standard error, in one write
+//   fill N C     write N bytes of character C to standard output, in writes of 64 KiB
+//   sleep MS     wait MS milliseconds
+//   hang         wait 30 s (a child that does not end on its own)
+// TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
+#include <string>
+#include <vector>
+
+namespace droplet::test {
+
+class FakeTools {
+ public:
+  FakeTools();
+  ~FakeTools();
+  FakeTools(const FakeTools&) = delete;
+  FakeTools& operator=(const FakeTools&) = delete;
+
+  // When `tool` is called with arguments that, joined by single blanks, equal `args` (or start with
+  // what stands before a final '*'), it plays `script`. The first matching rule wins.
+  void On(const std::string& tool, const std::string& args, const std::string& script);
+
+  // Every call of `tool` so far, in order, each as the argument list it received.
+  std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
+
+  // The folder that holds the rules and the records.
+  const std::string& Dir() const { return dir_; }
+
+ private:
+  std::string dir_;
+  std::string savedPath_;
+  int ruleCount_ = 0;
+};
+
+// The folder of the built fake tools.
+std::string FakeToolsBinDir();
+
+// A fresh empty folder, removed with everything in it when the object goes.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
+  const std::string& Path() const { return path_; }
+  // Writes `content` to `name` inside the folder and returns the file's full path.
+  std::string WriteFile(const std::string& name, const std::string& content) const;
+
+ private:
+  std::string path_;
+};
+
+// Sets an environment variable of this process (and so of the children it starts).
+void SetEnvVar(const std::string& name, const std::string& value);
+std::string GetEnvVar(const std::string& name);
+
+}  // namespace droplet::test

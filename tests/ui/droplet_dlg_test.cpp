@@ -1,0 +1,268 @@
+// The dialog's requests end to end over the fake adb and aapt: what the user sees (log, caption,
+// message boxes, device items) and what the tools receive.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fake_tools.h"
+#include "tests/ui/recording_view.h"
+#include "ui/droplet_dlg.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+
+constexpr const char* kTwoReadyOneUnauthorized =
+    "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\nS3\\tunauthorized\\n\\n";
+
+class DialogTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tools_.On("adb", "devices", kTwoReadyOneUnauthorized);
+    tools_.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+    tools_.On("adb", "-s S2 shell getprop", "out [ro.product.model]: [Solo]\\n");
+    apk_ = dir_.WriteFile("first app.apk", "not really a zip");
+    other_ = dir_.WriteFile("second.apk", "another");
+  }
+
+  CDropletDlg& Open(const std::string& startupPath = "") {
+    dialog_ = std::make_unique<CDropletDlg>(view_, DialogOptions{});
+    if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
+    dialog_->OnInitDialog();
+    return *dialog_;
+  }
+  void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(60s)); }
+  void TypePath(const std::string& text) { view_.SetItemText(IDC_APK_PATH, text); }
+
+  FakeTools tools_;
+  TempDir dir_;
+  std::string apk_, other_;
+  RecordingView view_;
+  std::unique_ptr<CDropletDlg> dialog_;
+};
+
+TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
+  Open();
+  EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3 unauthorized"}));
+  EXPECT_EQ(view_.SelectedDevice(), 0);
+  EXPECT_EQ(view_.Text(IDC_LOG), "日志");
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), "文件路径");
+  EXPECT_EQ(dialog_->Serials(), (Args{"List of devices attached", "S1", "S2", "S3"}));
+  // A device that is not ready is not asked for its properties.
+  EXPECT_EQ(tools_.Calls("adb").size(), 3u);
+  EXPECT_TRUE(view_.Messages().empty());
+}
+
+TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\n");
+  Open(apk_);
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_);
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
+  EXPECT_EQ(view_.Text(IDC_LOG), "package: name='com.example.first' versionCode='1'");
+  EXPECT_EQ(dialog_->LastPackage(), "com.example.first");
+  EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
+}
+
+TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
+  struct Case {
+    std::string path;
+    std::string message;
+  } cases[] = {
+      {"missing.apk", "指定文件不存在"},
+      {"readme.txt", "请指定APK文件"},
+      {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长(超过 511 字节),已忽略。"},
+  };
+  for (const Case& c : cases) {
+    RecordingView view;
+    CDropletDlg dialog(view, DialogOptions{});
+    dialog.SetStartupPath(c.path);
+    dialog.OnInitDialog();
+    EXPECT_TRUE(dialog.WaitUntilIdle(10s));
+    EXPECT_EQ(view.Messages(), Args{c.message}) << c.path;
+  }
+  EXPECT_TRUE(tools_.Calls("aapt").empty());
+}
+
+TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {
+  Open();
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
+
+  const std::string longPath = std::string(300, 'x') + ".apk";
+  dialog_->OnDropFiles(longPath);
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), longPath);
+  ASSERT_EQ(view_.Messages().size(), 1u);
+  EXPECT_NE(view_.Messages()[0].find("文件路径过长"), std::string::npos);
+}
+
+TEST_F(DialogTest, InstallShowsTheWholeConvertedOutput) {
+  tools_.On("adb", "-s S1 install *", "out Performing Streamed Install\\r\\n\nsleep 50\nout Success\\r\\n");
+  Open();
+  TypePath("  \"" + apk_ + "\"\r\n");  // as pasted from a file manager, with the line Enter added
+  dialog_->OnInstallClicked();
+  EXPECT_EQ(view_.Logs().at(1), "正在安装:" + apk_);
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "install", apk_}));
+  EXPECT_EQ(view_.Text(IDC_LOG), "Performing Streamed Install\r\nSuccess");
+  EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
+}
+
+TEST_F(DialogTest, EmptyOutputSaysSo) {
+  Open();
+  TypePath(apk_);
+  dialog_->OnInstallClicked();  // no rule: the fake adb prints nothing
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG), "数据读取失败");
+}
+
+TEST_F(DialogTest, UninstallRunsOnceAndShowsItsWholeOutput) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first'\\n");
+  tools_.On("adb", "-s S2 uninstall com.example.first", "out Success\\n");
+  Open();
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  view_.SelectDevice(1);
+  TypePath(apk_);
+  dialog_->OnUninstallClicked();
+  EXPECT_EQ(view_.Text(IDC_LOG), "正在卸载:com.example.first");
+  Settle();
+  const auto calls = tools_.Calls("adb");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S2", "uninstall", "com.example.first"}), 1);
+  EXPECT_EQ(view_.Text(IDC_LOG), "Success");
+}
+
+TEST_F(DialogTest, UninstallRemovesThePackageOfTheFileInThePathBox) {
+  tools_.On("aapt", "d badging " + apk_, "out package: name='com.example.first'\\n");
+  tools_.On("aapt", "d badging " + other_, "out package: name='com.example.second'\\n");
+  tools_.On("adb", "-s S1 uninstall *", "out Success\\n");
+  Open();
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  TypePath(other_);  // typed by hand: never inspected
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", other_}));
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "uninstall", "com.example.second"}));
+}
+
+TEST_F(DialogTest, UninstallWithoutAPackageNameUninstallsNothing) {
+  tools_.On("aapt", "d badging *", "out ERROR: dump failed because no AndroidManifest.xml found\\n");
+  Open();
+  TypePath(apk_);
+  dialog_->OnUninstallClicked();
+  Settle();
+  for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
+  EXPECT_NE(view_.Text(IDC_LOG).find("未能从文件"), std::string::npos);
+  EXPECT_NE(view_.Text(IDC_LOG).find("no AndroidManifest.xml"), std::string::npos);
+}
+
+TEST_F(DialogTest, RequestsThatStartNothing) {
+  struct Case {
+    const char* what;
+    int device;
+    std::string path;
+    std::string messageStart;
+  } cases[] = {
+      {"a device that is not ready", 2, apk_, "设备 S3 当前状态为 unauthorized"},
+      {"no device selected", -1, apk_, "请先选择一台安卓设备"},
+      {"the placeholder text", 0, "文件路径", "请指定APK文件"},
+      {"upper-case APK only", 0, dir_.Path() + "/X.APK", "请指定APK文件"},
+      {"a missing file", 0, dir_.Path() + "/gone.apk", "指定文件不存在"},
+  };
+  Open();
+  const std::size_t callsBefore = tools_.Calls("adb").size();
+  for (const Case& c : cases) {
+    view_.SelectDevice(c.device);
+    TypePath(c.path);
+    const std::size_t before = view_.Messages().size();
+    dialog_->OnInstallClicked();
+    dialog_->OnUninstallClicked();
+    const Args messages = view_.Messages();
+    ASSERT_EQ(messages.size(), before + 2) << c.what;
+    EXPECT_EQ(messages.back().rfind(c.messageStart, 0), 0u) << c.what << ": " << messages.back();
+  }
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").size(), callsBefore);
+  EXPECT_TRUE(tools_.Calls("aapt").empty());
+}
+
+TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
+  const std::string longSerial(500, 's');
+  tools_.On("adb", "devices", "out List of devices attached\\n" + longSerial + "\\tdevice\\n");
+  Open();
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  Settle();
+  ASSERT_EQ(view_.Messages().size(), 1u);
+  EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
+  for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.back(), apk_);
+}
+
+TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.burst'\\n");
+  Open();
+  std::vector<Args> expected;
+  constexpr int kRequests = 240;
+  for (int i = 0; i < kRequests; ++i) {
+    const std::string path = dir_.WriteFile("app" + std::to_string(i) + ".apk", "x");
+    switch (i % 3) {
+      case 0:
+        dialog_->OnDropFiles(path);
+        expected.push_back({"aapt", "d", "badging", path});
+        break;
+      case 1:
+        view_.SelectDevice(i % 2);
+        TypePath(path);
+        dialog_->OnInstallClicked();
+        expected.push_back({"adb", "-s", i % 2 ? "S2" : "S1", "install", path});
+        break;
+      default:
+        TypePath(path);  // not inspected yet: inspected first, in its turn
+        dialog_->OnUninstallClicked();
+        expected.push_back({"aapt", "d", "badging", path});
+        expected.push_back({"adb", "-s", i % 2 ? "S2" : "S1", "uninstall", "com.example.burst"});
+        break;
+    }
+  }
+  Settle();
+  // Both tools record into their own file; merge them by the order the dialog asked for.
+  const auto adb = tools_.Calls("adb");
+  const auto aapt = tools_.Calls("aapt");
+  std::vector<Args> seen;
+  std::size_t a = 3, b = 0;  // the start-up queries come first
+  for (const Args& want : expected) {
+    const bool isAdb = want[0] == "adb";
+    const auto& calls = isAdb ? adb : aapt;
+    std::size_t& at = isAdb ? a : b;
+    ASSERT_LT(at, calls.size());
+    Args got = calls[at++];
+    got.insert(got.begin(), want[0]);
+    seen.push_back(got);
+  }
+  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(a, adb.size());
+  EXPECT_EQ(b, aapt.size());
+  EXPECT_EQ(view_.Captions().size(), 2u * kRequests);
+}
+
+TEST_F(DialogTest, ClosingDuringABurstDropsWaitingOperations) {
+  tools_.On("aapt", "d badging *", "sleep 300\nout package: name='com.example.slow'\\n");
+  Open();
+  for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(apk_);
+  while (tools_.Calls("aapt").empty()) std::this_thread::sleep_for(10ms);
+  dialog_.reset();  // one inspection runs; the others wait and are dropped
+  view_.Tasks()->Close();
+  std::this_thread::sleep_for(800ms);
+  EXPECT_LE(tools_.Calls("aapt").size(), 2u);
+}
+
+}  // namespace
+}  // namespace droplet::test

@@ -1,0 +1,83 @@
+#pragma once
+// A dialog view for tests: records what the dialog shows and answers message boxes at once. Its
+// task queue runs tasks on whichever thread hands them over, one at a time.
+#include <map>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "ui/dialog_view.h"
+
+namespace droplet::test {
+
+class RecordingView : public IDialogView {
+ public:
+  RecordingView() {
+    auto self = std::make_shared<WindowTasks*>(nullptr);
+    tasks_ = std::make_shared<WindowTasks>([self] { (*self)->RunPending(); });
+    *self = tasks_.get();
+  }
+  ~RecordingView() override { tasks_->Close(); }
+
+  std::string GetItemText(int id) override {
+    std::lock_guard lock(mutex_);
+    return texts_[id];
+  }
+  void SetItemText(int id, const std::string& text) override {
+    std::lock_guard lock(mutex_);
+    texts_[id] = text;
+    if (id == IDC_LOG) logs_.push_back(text);
+  }
+  void SetCaption(const std::string& text) override {
+    std::lock_guard lock(mutex_);
+    captions_.push_back(text);
+  }
+  void AddDevice(const std::string& label) override {
+    std::lock_guard lock(mutex_);
+    devices_.push_back(label);
+  }
+  int DeviceCount() override {
+    std::lock_guard lock(mutex_);
+    return static_cast<int>(devices_.size());
+  }
+  void SelectDevice(int index) override {
+    std::lock_guard lock(mutex_);
+    selected_ = index;
+  }
+  int SelectedDevice() override {
+    std::lock_guard lock(mutex_);
+    return selected_;
+  }
+  void ShowMessage(const std::string& text, MessageIcon icon) override {
+    std::lock_guard lock(mutex_);
+    messages_.push_back(text);
+    icons_.push_back(icon);
+  }
+  std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
+
+  std::vector<std::string> Captions() const { return Locked(captions_); }
+  std::vector<std::string> Logs() const { return Locked(logs_); }
+  std::vector<std::string> Devices() const { return Locked(devices_); }
+  std::vector<std::string> Messages() const { return Locked(messages_); }
+  std::vector<MessageIcon> Icons() const { return Locked(icons_); }
+  std::string Text(int id) const {
+    std::lock_guard lock(mutex_);
+    auto found = texts_.find(id);
+    return found == texts_.end() ? std::string() : found->second;
+  }
+
+ private:
+  template <typename T>
+  T Locked(const T& value) const {
+    std::lock_guard lock(mutex_);
+    return value;
+  }
+  mutable std::mutex mutex_;
+  std::map<int, std::string> texts_;
+  std::vector<std::string> logs_, captions_, devices_, messages_;
+  std::vector<MessageIcon> icons_;
+  int selected_ = -1;
+  std::shared_ptr<WindowTasks> tasks_;
+};
+
+}  // namespace droplet::test

@@ -1,0 +1,59 @@
+#pragma once
+// Runs a tool as a hidden child process and captures its standard output and standard error,
+// which both go into one pipe. Only the child's write end is inherited, and only by that child.
+#include <chrono>
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "tools/tool_commands.h"
+
+namespace droplet {
+
+using Clock = std::chrono::steady_clock;
+// How long a capture may wait for the child's output to end; no value: without limit.
+using CaptureBound = std::optional<std::chrono::milliseconds>;
+
+enum class StartResult {
+  Started,
+  ToolNotFound,  // no executable of that name where tools are looked for
+  PipeFailed,    // the pipe could not be made
+  StartFailed,   // the executable was found but could not be started
+};
+
+// The read end of one started command's pipe and the child; the one owner of both.
+class CommandOutput {
+ public:
+  enum class ReadStatus { Data, End, TimedOut };
+  virtual ~CommandOutput() = default;
+  // Reads what the child has written, at most `size` bytes, waiting no later than `deadline`.
+  virtual ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
+                          std::optional<Clock::time_point> deadline) = 0;
+  // Ends the child (when a capture gives up on it).
+  virtual void Terminate() = 0;
+};
+
+struct StartedCommand {
+  StartResult result = StartResult::StartFailed;
+  std::unique_ptr<CommandOutput> output;  // set only when the child started
+};
+
+StartedCommand StartCommand(const ToolCommand& command);
+
+struct Capture {
+  std::string text;  // all output, trimmed once at the end
+  StartResult start = StartResult::Started;
+  bool timedOut = false;  // the bound ran out and the child was ended; text holds what came before
+};
+
+// Size of one read of a child's output.
+inline constexpr std::size_t kCaptureBufferSize = 10240;
+
+// All output as it came (NUL bytes dropped), trimmed once at the end.
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt);
+// The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).
+Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,
+                              CodePage codePage = SystemCodePage());
+
+}  // namespace droplet

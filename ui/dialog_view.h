@@ -1,0 +1,33 @@
+#pragma once
+// What the dialog's logic needs of its window: control texts by id, the caption, the device combo
+// box and message boxes. The Win32 dialog, the Qt window and the tests' recording view implement it.
+#include <memory>
+#include <string>
+
+#include "devices/device_combo_box.h"
+#include "res/resource.h"
+#include "ui/window_tasks.h"
+
+namespace droplet {
+
+// The caption of every message box.
+inline constexpr const char* kApplicationName = "友情提示";
+
+enum class MessageIcon { None, Exclamation };
+
+// The window's thread only, but for Tasks(). The device combo box's operations (AddDevice,
+// DeviceCount, SelectDevice) come from DeviceComboBox.
+class IDialogView : public DeviceComboBox {
+ public:
+  virtual std::string GetItemText(int id) = 0;
+  virtual void SetItemText(int id, const std::string& text) = 0;
+  virtual void SetCaption(const std::string& text) = 0;
+  virtual int SelectedDevice() = 0;  // -1 when none is selected
+  // A modal message box with an OK button, captioned kApplicationName; returns once dismissed.
+  virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+
+  // The window thread's task queue; workers reach the window only through it.
+  virtual std::shared_ptr<WindowTasks> Tasks() = 0;
+};
+
+}  // namespace droplet

@@ -1,0 +1,47 @@
+#pragma once
+// The dialog's view on a Win32 dialog window: control texts, caption, the device combo box and
+// message boxes, on the window's thread; and the task queue through which workers reach it.
+#include <windows.h>
+
+#include <atomic>
+#include <memory>
+#include <string>
+
+#include "ui/dialog_view.h"
+
+namespace droplet {
+
+// The private message that asks the dialog's thread to run the queued window tasks.
+inline constexpr UINT kRunWindowTasksMessage = WM_APP + 1;
+
+class DialogViewWin32 final : public IDialogView {
+ public:
+  // On the window's thread; the task queue exists from here on, the window once attached.
+  DialogViewWin32();
+  ~DialogViewWin32() override;
+  DialogViewWin32(const DialogViewWin32&) = delete;
+  DialogViewWin32& operator=(const DialogViewWin32&) = delete;
+
+  // The dialog has been created (WM_INITDIALOG): from now on tasks wake it.
+  void Attach(HWND dialog);
+  // The dialog goes (WM_DESTROY): queued tasks are dropped, later ones refused.
+  void Detach();
+
+  std::string GetItemText(int id) override;
+  void SetItemText(int id, const std::string& text) override;
+  void SetCaption(const std::string& text) override;
+  void AddDevice(const std::string& label) override;
+  int DeviceCount() override;
+  void SelectDevice(int index) override;
+  int SelectedDevice() override;
+  void ShowMessage(const std::string& text, MessageIcon icon) override;
+  std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
+
+ private:
+  HWND dialog_ = nullptr;
+  // Read by the wake callback on worker threads, which may outlive this object.
+  std::shared_ptr<std::atomic<HWND>> wakeTarget_;
+  std::shared_ptr<WindowTasks> tasks_;
+};
+
+}  // namespace droplet

@@ -1,0 +1,187 @@
+#include "ui/droplet_dlg.h"
+
+#include <cstring>
+#include <exception>
+
+#include "association/apk_association.h"
+#include "devices/device_refresh.h"
+#include "operations/apk_path.h"
+#include "operations/command_limits.h"
+#include "operations/known_packages.h"
+#include "operations/operation_queue.h"
+#include "operations/operation_texts.h"
+#include "tools/tool_output.h"
+#include "ui/dialog_sink.h"
+
+namespace droplet {
+namespace {
+
+constexpr const char* kLogPlaceholder = "日志";
+constexpr const char* kPathPlaceholder = "文件路径";
+
+std::string Seconds(std::chrono::milliseconds bound) {
+  return std::to_string((bound.count() + 999) / 1000);
+}
+
+}  // namespace
+
+CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
+    : view_(view),
+      options_(std::move(options)),
+      m_strPackage(std::make_shared<KnownPackages>()),
+      m_operations(std::make_unique<OperationQueue>(
+          OperationContext{std::make_shared<DialogSink>(view), m_strPackage, options_.codePage})) {}
+
+CDropletDlg::~CDropletDlg() = default;
+
+void CDropletDlg::SetStartupPath(const std::string& path) {
+  std::memset(m_szApkPath, 0, sizeof m_szApkPath);
+  startupPathTooLong_ = path.size() >= sizeof m_szApkPath;
+  if (!startupPathTooLong_) std::memcpy(m_szApkPath, path.data(), path.size());
+}
+
+void CDropletDlg::OnInitDialog() {
+  RefreshDevices();
+
+  std::string log = kLogPlaceholder;
+  if (deviceListOutcome_.listStart != StartResult::Started) {
+    log = LogTextFor(Capture{"", deviceListOutcome_.listStart}, "adb");
+  } else if (deviceListOutcome_.listTimedOut) {
+    log = "adb 没有在 " + Seconds(options_.deviceListBound) + " 秒内列出设备,设备列表可能不完整。";
+  }
+  view_.SetItemText(IDC_LOG, log);
+
+  if (startupPathTooLong_) {
+    view_.SetItemText(IDC_APK_PATH, kPathPlaceholder);
+    Message("命令行给出的文件路径过长(超过 " + std::to_string(kBufferSize - 1) + " 字节),已忽略。");
+    return;
+  }
+  const std::string path = m_szApkPath;
+  if (path.empty()) {
+    view_.SetItemText(IDC_APK_PATH, kPathPlaceholder);
+    return;
+  }
+  view_.SetItemText(IDC_APK_PATH, path);
+  if (CheckApkPath(path)) StartInspect(path);
+}
+
+void CDropletDlg::OnDropFiles(const std::string& firstPath) {
+  view_.SetItemText(IDC_APK_PATH, firstPath);
+  if (CheckApkPath(firstPath)) StartInspect(firstPath);
+}
+
+void CDropletDlg::RefreshDevices() {
+  std::strncpy(m_szCommand, CommandLineText(DeviceListCommand(), options_.codePage).c_str(), kBufferSize - 1);
+  deviceListOutcome_ = droplet::RefreshDevices(
+      m_astrSerials, m_astrStates, view_,
+      RefreshBounds{options_.deviceListBound, options_.devicePropertiesBound}, options_.codePage);
+}
+
+bool CDropletDlg::CheckApkPath(const std::string& path) {
+  try {
+    const PathProblem problem = ExamineApkPath(path, options_.codePage);
+    if (problem == PathProblem::None) return true;
+    Message(PathProblemText(problem));
+  } catch (const std::exception& error) {
+    Message(error.what());
+  }
+  return false;
+}
+
+void CDropletDlg::StartInspect(const std::string& path) {
+  PendingOperation operation{MODE_INSPECT, InspectCommand(path), path};
+  const std::string commandLine = CommandLineText(operation.command, options_.codePage);
+  Queue(std::move(operation), commandLine);
+}
+
+void CDropletDlg::OnInstallClicked() {
+  try {
+    const std::string path = ReadPathBox();
+    if (!CheckApkPath(path)) return;
+    view_.SetItemText(IDC_LOG, "正在安装:" + path);
+    std::string serial;
+    if (!SelectedReadySerial(serial)) return;
+    PendingOperation operation{MODE_INSTALL, InstallCommand(serial, path), path};
+    const std::string commandLine = CommandLineText(operation.command, options_.codePage);
+    Queue(std::move(operation), commandLine);
+  } catch (const std::exception& error) {
+    Message(error.what());
+  }
+}
+
+void CDropletDlg::OnUninstallClicked() {
+  try {
+    const std::string path = ReadPathBox();
+    if (!CheckApkPath(path)) return;
+    // The package of the APK named in the path box now; when that file was not inspected yet (or
+    // has changed since), the operation inspects it first, in its turn.
+    const std::optional<std::string> package = m_strPackage->ForFile(path);
+    view_.SetItemText(IDC_LOG, "正在卸载:" + package.value_or(path));
+    std::string serial;
+    if (!SelectedReadySerial(serial)) return;
+    PendingOperation operation;
+    if (package) {
+      operation = PendingOperation{MODE_UNINSTALL, UninstallCommand(serial, *package), path, serial};
+    } else {
+      operation = PendingOperation{MODE_UNINSTALL, InspectCommand(path), path, serial, true};
+    }
+    const std::string commandLine = CommandLineText(operation.command, options_.codePage);
+    Queue(std::move(operation), commandLine);
+  } catch (const std::exception& error) {
+    Message(error.what());
+  }
+}
+
+void CDropletDlg::OnAssociateClicked() {
+  try {
+    view_.SetItemText(IDC_LOG, AssociateApkFiles(options_.programPath));
+  } catch (const std::exception& error) {
+    Message(error.what());
+  }
+}
+
+bool CDropletDlg::WaitUntilIdle(std::chrono::milliseconds timeout) {
+  return m_operations->WaitUntilIdle(timeout);
+}
+
+std::string CDropletDlg::LastPackage() const {
+  return m_strPackage->Last();
+}
+
+bool CDropletDlg::SelectedReadySerial(std::string& serial) {
+  const int item = view_.SelectedDevice();
+  if (item < 0 || static_cast<std::size_t>(item) + 1 >= m_astrSerials.size()) {
+    Message("请先选择一台安卓设备。如果列表中没有设备,请连接设备并打开 USB 调试,然后重新启动本程序。");
+    return false;
+  }
+  const std::string& state = m_astrStates[item + 1];
+  if (state != kReadyState) {
+    Message("设备 " + m_astrSerials[item + 1] + " 当前状态为 " + state +
+            ",无法操作。请在设备上允许 USB 调试,然后重新启动本程序。");
+    return false;
+  }
+  serial = m_astrSerials[item + 1];
+  return true;
+}
+
+bool CDropletDlg::Queue(PendingOperation operation, const std::string& commandLine) {
+  if (commandLine.size() >= kBufferSize) {
+    Message(CommandTooLongText());
+    return false;
+  }
+  std::memset(m_szCommand, 0, sizeof m_szCommand);
+  std::memcpy(m_szCommand, commandLine.data(), commandLine.size());
+  m_nMode = operation.mode;
+  m_operations->Push(std::move(operation));
+  return true;
+}
+
+std::string CDropletDlg::ReadPathBox() {
+  return NormalizePathText(view_.GetItemText(IDC_APK_PATH));
+}
+
+void CDropletDlg::Message(const std::string& text) {
+  view_.ShowMessage(text, MessageIcon::None);
+}
+
+}  // namespace droplet

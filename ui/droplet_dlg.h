@@ -1,0 +1,85 @@
+#pragma once
+// The main dialog's state and request logic, independent of the window system. The window (Win32
+// dialog or Qt window) forwards its messages here and implements IDialogView for it.
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devices/device_refresh.h"
+#include "operations/operation_mode.h"
+#include "tools/code_page.h"
+#include "ui/dialog_view.h"
+
+namespace droplet {
+
+class KnownPackages;
+class OperationQueue;
+struct PendingOperation;
+
+struct DialogOptions {
+  CodePage codePage = SystemCodePage();
+  // Each start-up query gives up after this long, so that a hung device cannot keep the dialog shut.
+  std::chrono::milliseconds deviceListBound{20000};
+  std::chrono::milliseconds devicePropertiesBound{10000};
+  std::string programPath;  // for the file association
+};
+
+class CDropletDlg {
+ public:
+  CDropletDlg(IDialogView& view, DialogOptions options);
+  // Drops the operations that still wait; a running tool ends on its own and its worker no longer
+  // reaches the window.
+  ~CDropletDlg();
+  CDropletDlg(const CDropletDlg&) = delete;
+  CDropletDlg& operator=(const CDropletDlg&) = delete;
+
+  // The path handed over on the command line, before OnInitDialog. A path that does not fit the
+  // path buffer is refused (reported by OnInitDialog), never cut.
+  void SetStartupPath(const std::string& path);
+
+  // Message handlers; the window's thread only.
+  void OnInitDialog();
+  void OnDropFiles(const std::string& firstPath);
+  void OnInstallClicked();
+  void OnUninstallClicked();
+  void OnAssociateClicked();
+
+  void RefreshDevices();
+  bool CheckApkPath(const std::string& path);
+  void StartInspect(const std::string& path);
+
+  // Tests and shutdown: waits until no operation runs or waits, at most `timeout`.
+  bool WaitUntilIdle(std::chrono::milliseconds timeout);
+
+  // The device list: entry 0 is the listing's header line, entry i + 1 stands for combo item i.
+  const std::vector<std::string>& Serials() const { return m_astrSerials; }
+  const std::vector<std::string>& States() const { return m_astrStates; }
+  // The package name of the last inspection that found one.
+  std::string LastPackage() const;
+
+  static constexpr std::size_t kBufferSize = 512;
+
+ private:
+  // Reads the selected device's serial; false (after telling the user why) when it cannot be used.
+  bool SelectedReadySerial(std::string& serial);
+  // Keeps the command line in m_szCommand and queues the operation; false when it does not fit.
+  bool Queue(PendingOperation operation, const std::string& commandLine);
+  std::string ReadPathBox();
+  void Message(const std::string& text);
+
+  IDialogView& view_;
+  DialogOptions options_;
+
+  char m_szApkPath[kBufferSize] = {};
+  bool startupPathTooLong_ = false;
+  RefreshOutcome deviceListOutcome_;
+  char m_szCommand[kBufferSize] = {};
+  int m_nMode = MODE_INSTALL;
+  std::vector<std::string> m_astrSerials;
+  std::vector<std::string> m_astrStates;
+  std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
+  std::unique_ptr<OperationQueue> m_operations;  // runs one operation at a time, in request order
+};
+
+}  // namespace droplet

@@ -1,0 +1,102 @@
+#include "ui/main_dialog_win32.h"
+
+#include "ui/decoration_win32.h"
+#include "ui/drop_files_win32.h"
+
+namespace droplet {
+namespace {
+
+// A dialog whose template puts it at (0, 0) is centred on the work area of its screen, as the
+// dialog framework the program was designed on does.
+void CentreOnScreen(HWND dialog) {
+  RECT window{};
+  GetWindowRect(dialog, &window);
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  if (!GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor)) return;
+  const RECT& area = monitor.rcWork;
+  const int width = window.right - window.left;
+  const int height = window.bottom - window.top;
+  const int x = area.left + ((area.right - area.left) - width) / 2;
+  const int y = area.top + ((area.bottom - area.top) - height) / 2;
+  SetWindowPos(dialog, nullptr, x > area.left ? x : area.left, y > area.top ? y : area.top, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace
+
+MainDialog::MainDialog(HINSTANCE instance, DialogOptions options)
+    : DialogWindow(instance, IDD_MAIN_DIALOG),
+      m_hIcon(LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME))),
+      dlg_(view_, std::move(options)) {}
+
+MainDialog::~MainDialog() {
+  view_.Detach();
+}
+
+bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+  switch (message) {
+    case WM_INITDIALOG:
+      OnInitDialog();
+      result = TRUE;  // the focus goes to the first control with a tab stop
+      return true;
+    case WM_PAINT:
+      PaintDialog(Handle(), m_hIcon);
+      return true;
+    case WM_QUERYDRAGICON:
+      result = reinterpret_cast<INT_PTR>(m_hIcon);
+      return true;
+    case WM_DROPFILES:
+      OnDropFiles(reinterpret_cast<HDROP>(wParam));
+      return true;
+    case WM_COMMAND:
+      return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_CLOSE:
+      End(IDCANCEL);
+      return true;
+    case kRunWindowTasksMessage:
+      view_.Tasks()->RunPending();
+      return true;
+    case WM_DESTROY:
+      view_.Detach();
+      return false;
+    default:
+      return false;
+  }
+}
+
+void MainDialog::OnInitDialog() {
+  HWND dialog = Handle();
+  SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
+  SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
+  CentreOnScreen(dialog);
+  view_.Attach(dialog);
+  dlg_.OnInitDialog();
+}
+
+void MainDialog::OnDropFiles(HDROP drop) {
+  const DropHandle files(drop);
+  if (files.FileCount() == 0) return;
+  dlg_.OnDropFiles(files.FilePath(0));  // the other files of the drop are ignored
+}
+
+bool MainDialog::OnCommand(WORD id, WORD code) {
+  switch (id) {
+    case IDOK:
+    case IDCANCEL:
+      End(id);
+      return true;
+    case IDC_INSTALL:
+    case IDC_UNINSTALL:
+    case IDC_ASSOCIATE:
+      if (code != BN_CLICKED) return false;
+      if (id == IDC_INSTALL) dlg_.OnInstallClicked();
+      if (id == IDC_UNINSTALL) dlg_.OnUninstallClicked();
+      if (id == IDC_ASSOCIATE) dlg_.OnAssociateClicked();
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace droplet
