@@ -63,7 +63,7 @@ bool IsFolder(const std::string& path) {
 ReadResult ReadTextFile(const std::string& path, std::string& content) {
   content.clear();
   FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) return errno == ENOENT ? ReadResult::Missing : ReadResult::Failed;
+  if (file.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
   char chunk[4096];
   for (;;) {
     const ssize_t n = read(file.Get(), chunk, sizeof chunk);

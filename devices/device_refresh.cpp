@@ -37,9 +37,11 @@ void RunAll(std::size_t count, Query query) {
 std::string DeviceLabel(const std::string& serial, const std::string& state, const Capture& properties,
                         CodePage codePage) {
   if (state != kReadyState) return serial + " " + state;
-  if (properties.start != StartResult::Started || (properties.timedOut && properties.text.empty())) return serial;
-  return ExtractBetween(properties.text, kManufacturerMarker, "]", codePage) +
-         ExtractBetween(properties.text, kModelMarker, "]", codePage);
+  std::string label = ExtractBetween(properties.text, kManufacturerMarker, "]", codePage) +
+                      ExtractBetween(properties.text, kModelMarker, "]", codePage);
+  // A query that gave up or never ran still leaves the device recognisable.
+  const bool incomplete = properties.start != StartResult::Started || properties.timedOut;
+  return label.empty() && incomplete ? serial : label;
 }
 
 RefreshOutcome RefreshDevices(std::vector<std::string>& serials, std::vector<std::string>& states,

@@ -15,12 +15,19 @@ enum class CodePage {
 // The code page of this process: the system's ANSI code page on Windows, UTF-8 elsewhere.
 CodePage SystemCodePage();
 
-// The number of bytes of the character that starts at `pos` (at least 1, never past the end).
+// The number of bytes of the character that starts at `pos`: at least 1 and never past the end for a
+// `pos` inside the text, 0 at or past its end. A GBK lead byte takes whatever byte follows it; a
+// malformed UTF-8 byte counts as one character.
 std::size_t CharLength(CodePage codePage, std::string_view text, std::size_t pos);
 
+// Whether the character at `pos` (inside the text) is well formed: false for a GBK lead byte that
+// ends the text or whose next byte is no trail byte (0x40..0xFE but 0x7F), and for malformed UTF-8.
+bool IsWholeCharacter(CodePage codePage, std::string_view text, std::size_t pos);
+
 // Converts UTF-8 text into the narrow code page, in place. Malformed sequences become U+FFFD first;
-// a character the code page lacks becomes the code page's default character. The text ends at its
-// first NUL.
+// a character the code page lacks becomes the code page's default character ('?' for GBK; on
+// Windows one per UTF-16 unit, so a lacking character beyond U+FFFF gives two). The text ends at its
+// first NUL. Where there is no system single-byte code page (Linux), SingleByte means Latin-1.
 void ConvertUtf8ToAnsi(std::string& text, CodePage target = SystemCodePage());
 
 }  // namespace droplet

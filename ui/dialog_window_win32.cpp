@@ -3,7 +3,12 @@
 namespace droplet {
 
 DialogWindow::~DialogWindow() {
-  if (hwnd_ && !modal_) DestroyWindow(hwnd_);
+  // A derived class ends its window in its own destructor; this is the last resort, which no
+  // longer reaches the derived handler.
+  if (hwnd_ && !modal_) {
+    SetWindowLongPtrA(hwnd_, DWLP_USER, 0);
+    DestroyWindow(hwnd_);
+  }
 }
 
 INT_PTR DialogWindow::DoModal() {

@@ -9,7 +9,8 @@ namespace droplet {
 class DialogWindow {
  public:
   DialogWindow(HINSTANCE instance, int templateId) : instance_(instance), templateId_(templateId) {}
-  // Destroys a modeless window that is still open.
+  // Destroys a modeless window that is still open (without the derived handler, which has gone:
+  // a derived class calls End in its own destructor).
   virtual ~DialogWindow();
   DialogWindow(const DialogWindow&) = delete;
   DialogWindow& operator=(const DialogWindow&) = delete;
@@ -23,7 +24,8 @@ class DialogWindow {
   HINSTANCE Instance() const { return instance_; }
 
  protected:
-  // Ends the dialog: modal, its loop returns `code`; modeless, the window is destroyed.
+  // Ends the dialog: modal, its loop returns `code`; modeless, the window is destroyed. Nothing
+  // when the window has gone.
   void End(INT_PTR code);
   // Handles one message. `result` is what the dialog procedure returns for it; returning false hands
   // the message to the default dialog handling.

@@ -31,10 +31,11 @@ MainDialog::MainDialog(HINSTANCE instance, DialogOptions options)
       dlg_(view_, std::move(options)) {}
 
 MainDialog::~MainDialog() {
+  End(IDCANCEL);  // a modeless window still open (tests)
   view_.Detach();
 }
 
-bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
+bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitDialog();

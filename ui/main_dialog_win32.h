@@ -2,6 +2,7 @@
 // The main dialog's Win32 window (template IDD_MAIN_DIALOG): routes its messages to CDropletDlg and
 // is the view that CDropletDlg works on.
 #include <windows.h>
+#include <shellapi.h>
 
 #include <string>
 

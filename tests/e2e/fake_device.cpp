@@ -34,9 +34,8 @@ FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique
   serial_ = "127.0.0.1:" + *port;
 }
 
-FakeDevice::~FakeDevice() {
-  process_->Stop(std::chrono::seconds(5));
-}
+// The child ends (members go in reverse order) before its folder is removed.
+FakeDevice::~FakeDevice() = default;
 
 std::vector<std::string> FakeDevice::Events() const {
   std::vector<std::string> events;

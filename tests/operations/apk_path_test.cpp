@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "operations/apk_path.h"
 #include "operations/known_packages.h"
 #include "tests/support/fake_tools.h"
@@ -23,6 +25,7 @@ TEST(ApkPath, ChecksTheWordTheLengthAndTheFile) {
   TempDir dir;
   const std::string apk = dir.WriteFile("app.apk", "x");
   const std::string folderNamedApk = dir.Path() + "/apks";
+  std::filesystem::create_directory(folderNamedApk);
   dir.WriteFile("apks/inside.txt", "x");
   const struct {
     std::string path;

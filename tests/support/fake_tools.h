@@ -8,37 +8,14 @@
 //   fill N C     write N bytes of character C to standard output, in writes of 64 KiB
 //   sleep MS     wait MS milliseconds
 //   hang         wait 30 s (a child that does not end on its own)
+//   pid          write the fake tool's process id and a line feed to standard output
+//   close        close standard output and standard error (the tool itself goes on)
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
+#include <utility>
 #include <string>
 #include <vector>
 
 namespace droplet::test {
-
-class FakeTools {
- public:
-  FakeTools();
-  ~FakeTools();
-  FakeTools(const FakeTools&) = delete;
-  FakeTools& operator=(const FakeTools&) = delete;
-
-  // When `tool` is called with arguments that, joined by single blanks, equal `args` (or start with
-  // what stands before a final '*'), it plays `script`. The first matching rule wins.
-  void On(const std::string& tool, const std::string& args, const std::string& script);
-
-  // Every call of `tool` so far, in order, each as the argument list it received.
-  std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
-
-  // The folder that holds the rules and the records.
-  const std::string& Dir() const { return dir_; }
-
- private:
-  std::string dir_;
-  std::string savedPath_;
-  int ruleCount_ = 0;
-};
-
-// The folder of the built fake tools.
-std::string FakeToolsBinDir();
 
 // A fresh empty folder, removed with everything in it when the object goes.
 class TempDir {
@@ -55,8 +32,53 @@ class TempDir {
   std::string path_;
 };
 
-// Sets an environment variable of this process (and so of the children it starts).
+class FakeTools {
+ public:
+  FakeTools();
+  ~FakeTools();
+  FakeTools(const FakeTools&) = delete;
+  FakeTools& operator=(const FakeTools&) = delete;
+
+  // When `tool` is called with arguments that, joined by single blanks, equal `args` (or start with
+  // what stands before a final '*'), it plays `script`. The first matching rule wins.
+  void On(const std::string& tool, const std::string& args, const std::string& script);
+
+  // Every call of `tool` so far, in order, each as the argument list it received.
+  std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
+
+  // The folder that holds the rules and the records.
+  const std::string& Dir() const { return dir_.Path(); }
+
+ private:
+  TempDir dir_;
+  std::string savedPath_;
+  std::string savedFakeDir_;
+};
+
+// The folder of the built fake tools.
+std::string FakeToolsBinDir();
+
+// Sets an environment variable of this process (and so of the children it starts); an empty value
+// removes it.
 void SetEnvVar(const std::string& name, const std::string& value);
+// The variable's value; empty when it is not set.
 std::string GetEnvVar(const std::string& name);
+// What separates the folders of PATH: ';' on Windows, ':' elsewhere.
+char PathListSeparator();
+
+// Sets a variable for one scope and puts the old value back.
+class ScopedEnvVar {
+ public:
+  ScopedEnvVar(std::string name, const std::string& value) : name_(std::move(name)), saved_(GetEnvVar(name_)) {
+    SetEnvVar(name_, value);
+  }
+  ~ScopedEnvVar() { SetEnvVar(name_, saved_); }
+  ScopedEnvVar(const ScopedEnvVar&) = delete;
+  ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
+
+ private:
+  std::string name_;
+  std::string saved_;
+};
 
 }  // namespace droplet::test

@@ -24,14 +24,14 @@ constexpr const char* kTwoReadyOneUnauthorized =
 class DialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    tools_.On("adb", "devices", kTwoReadyOneUnauthorized);
     tools_.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
     tools_.On("adb", "-s S2 shell getprop", "out [ro.product.model]: [Solo]\\n");
     apk_ = dir_.WriteFile("first app.apk", "not really a zip");
     other_ = dir_.WriteFile("second.apk", "another");
   }
 
-  CDropletDlg& Open(const std::string& startupPath = "") {
+  CDropletDlg& Open(const std::string& startupPath = "", const std::string& listing = kTwoReadyOneUnauthorized) {
+    tools_.On("adb", "devices", listing);
     dialog_ = std::make_unique<CDropletDlg>(view_, DialogOptions{});
     if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
     dialog_->OnInitDialog();
@@ -196,8 +196,7 @@ TEST_F(DialogTest, RequestsThatStartNothing) {
 
 TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
   const std::string longSerial(500, 's');
-  tools_.On("adb", "devices", "out List of devices attached\\n" + longSerial + "\\tdevice\\n");
-  Open();
+  Open("", "out List of devices attached\\n" + longSerial + "\\tdevice\\n");
   TypePath(apk_);
   dialog_->OnInstallClicked();
   Settle();
@@ -225,6 +224,7 @@ TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
         expected.push_back({"adb", "-s", i % 2 ? "S2" : "S1", "install", path});
         break;
       default:
+        view_.SelectDevice(i % 2);
         TypePath(path);  // not inspected yet: inspected first, in its turn
         dialog_->OnUninstallClicked();
         expected.push_back({"aapt", "d", "badging", path});

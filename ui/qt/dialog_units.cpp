@@ -8,11 +8,8 @@ namespace droplet {
 
 int MulDiv(int a, int b, int c) {
   const std::int64_t product = static_cast<std::int64_t>(a) * b;
-  const std::int64_t half = c / 2;
-  const bool negative = (product < 0) != (c < 0);
-  const std::int64_t magnitude = (product < 0 ? -product : product) + (half < 0 ? -half : half);
-  const std::int64_t quotient = magnitude / (c < 0 ? -static_cast<std::int64_t>(c) : c);
-  return static_cast<int>(negative ? -quotient : quotient);
+  const std::int64_t rounded = (product >= 0) == (c > 0) ? product + c / 2 : product - c / 2;
+  return static_cast<int>(rounded / c);
 }
 
 int AverageCharWidth(int alphabetWidth) { return (alphabetWidth / 26 + 1) / 2; }

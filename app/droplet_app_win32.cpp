@@ -1,0 +1,35 @@
+#include "app/droplet_app_win32.h"
+
+#include <windows.h>
+#include <commctrl.h>
+#include <stdlib.h>
+
+#include "app/startup_win32.h"
+#include "ui/dialog_view.h"
+#include "ui/main_dialog_win32.h"
+
+namespace droplet {
+
+CDropletApp::CDropletApp() : m_pszAppName(kApplicationName) {
+  gdiplus_.emplace();
+}
+
+BOOL CDropletApp::InitInstance() {
+  INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
+  InitCommonControlsEx(&controls);
+  RegisterForRestart();
+
+  DialogOptions options;
+  options.programPath = ProgramPath();
+  MainDialog dialog(m_hInstance, std::move(options));
+  dialog.SetStartupPath(StartupPathArgument(__argc, __argv));
+  dialog.DoModal();  // however it ends, the program ends
+  return FALSE;
+}
+
+int CDropletApp::ExitInstance() {
+  gdiplus_.reset();
+  return WinApp::ExitInstance();
+}
+
+}  // namespace droplet

@@ -1,0 +1,48 @@
+// Droplet on Linux: the main dialog as a Qt window. The first argument, if any, is the path of an
+// APK file to inspect at start (a file manager passes it through the desktop entry's %f).
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFile>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "ui/qt/droplet_window.h"
+
+namespace {
+
+bool IsSet(const char* name) {
+  const char* value = std::getenv(name);
+  return value && *value;
+}
+
+// Without a display Qt would abort with a core dump; say instead what is missing.
+bool HasDisplay(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "-platform") == 0 || std::strcmp(argv[i], "--platform") == 0) return true;
+  }
+  return IsSet("QT_QPA_PLATFORM") || IsSet("DISPLAY") || IsSet("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (!HasDisplay(argc, argv)) {
+    std::fputs("Droplet 无法启动:没有可用的图形显示(DISPLAY 和 WAYLAND_DISPLAY 均未设置)。"
+               "请在图形桌面中启动本程序。\n",
+               stderr);
+    return 1;
+  }
+  QApplication app(argc, argv);  // takes Qt's own options out of argv
+  QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
+
+  droplet::DialogOptions options;
+  options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+  droplet::DropletWindow window(std::move(options));
+  window.Logic().SetStartupPath(argc > 1 ? argv[1] : "");
+  // The device list is read before the window shows.
+  window.Logic().OnInitDialog();
+  window.exec();
+  return 0;
+}

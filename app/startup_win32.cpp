@@ -1,0 +1,43 @@
+#include "app/startup_win32.h"
+
+#include <windows.h>
+
+namespace droplet {
+
+std::string StartupPathArgument(int argc, char** argv) {
+  return argc > 1 && argv && argv[1] ? std::string(argv[1]) : std::string();
+}
+
+std::string ProgramPath() {
+  std::string path(MAX_PATH, '\0');
+  for (;;) {
+    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (length == 0) return {};
+    if (length < path.size()) {
+      path.resize(length);
+      return path;
+    }
+    if (path.size() >= 32768) return {};  // beyond any path the system can have
+    path.resize(path.size() * 2);
+  }
+}
+
+std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine) {
+  std::size_t pos = 0;
+  if (!commandLine.empty() && commandLine[0] == L'"') {
+    const std::size_t close = commandLine.find(L'"', 1);
+    pos = close == std::wstring_view::npos ? commandLine.size() : close + 1;
+  } else {
+    while (pos < commandLine.size() && commandLine[pos] != L' ' && commandLine[pos] != L'\t') ++pos;
+  }
+  while (pos < commandLine.size() && (commandLine[pos] == L' ' || commandLine[pos] == L'\t')) ++pos;
+  return commandLine.substr(pos);
+}
+
+void RegisterForRestart() {
+  std::wstring arguments(ArgumentsAfterProgramName(GetCommandLineW()));
+  if (arguments.size() >= RESTART_MAX_CMD_LINE) arguments.clear();  // restart without the path
+  RegisterApplicationRestart(arguments.c_str(), 0);
+}
+
+}  // namespace droplet

@@ -1,0 +1,23 @@
+#pragma once
+// What start-up takes from the process: the APK path argument, the program's own path, and the
+// restart registration.
+#include <string>
+#include <string_view>
+
+namespace droplet {
+
+// The first argument as the C runtime has parsed the command line (quotes removed, an unquoted
+// path kept whole); empty when there is none. Further arguments are ignored.
+std::string StartupPathArgument(int argc, char** argv);
+
+// The full path of the running executable, however long.
+std::string ProgramPath();
+
+// What follows the program's name on a command line, as the C runtime splits off argv[0]
+// (a quoted name up to its closing quote, otherwise up to the first blank or tab).
+std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine);
+
+// Asks the system to restart the program with the same arguments after a crash or an update.
+void RegisterForRestart();
+
+}  // namespace droplet

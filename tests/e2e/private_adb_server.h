@@ -1,0 +1,40 @@
+#pragma once
+// An adb server of the test's own: a free port in ANDROID_ADB_SERVER_PORT and a scratch HOME (for
+// adb's key files), set for this process and the adb it starts, so that no user's server or keys
+// are touched. The server starts with the first adb call and is killed when this object goes.
+#include <chrono>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace droplet::test {
+
+class TempDir;
+
+class PrivateAdbServer {
+ public:
+  PrivateAdbServer();
+  ~PrivateAdbServer();
+  PrivateAdbServer(const PrivateAdbServer&) = delete;
+  PrivateAdbServer& operator=(const PrivateAdbServer&) = delete;
+
+  int Port() const { return port_; }
+
+  // "adb connect SERIAL", then waits until "adb devices" lists the serial in `state`; false when it
+  // is not listed so within `bound`.
+  bool Attach(const std::string& serial, const std::string& state,
+              std::chrono::milliseconds bound = std::chrono::seconds(15));
+
+  // The state "adb devices" lists the serial in, or nothing.
+  std::optional<std::string> StateOf(const std::string& serial);
+
+  // "adb kill-server", then waits until nothing listens on the port any more; true when it went.
+  bool Stop();
+
+ private:
+  int port_ = 0;
+  std::unique_ptr<TempDir> home_;
+  std::optional<std::string> savedPort_, savedHome_;
+};
+
+}  // namespace droplet::test

@@ -1,0 +1,161 @@
+// Droplet with Debian's real adb and aapt, against fake devices on loopback that record what adb
+// asked of them.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include "tests/e2e/fake_device.h"
+#include "tests/e2e/private_adb_server.h"
+#include "tests/e2e/test_apk.h"
+#include "tests/support/fake_tools.h"
+#include "tests/ui/recording_view.h"
+#include "ui/droplet_dlg.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+using ::testing::StartsWith;
+
+constexpr std::chrono::seconds kOperationBound{60};
+
+std::string ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+// Combo item i stands for device list entry i + 1: the label each listed serial got.
+std::map<std::string, std::string> LabelsBySerial(const CDropletDlg& dialog, RecordingView& view) {
+  std::map<std::string, std::string> labels;
+  const std::vector<std::string> items = view.Devices();
+  for (std::size_t i = 0; i < items.size() && i + 1 < dialog.Serials().size(); ++i) {
+    labels[dialog.Serials()[i + 1]] = items[i];
+  }
+  return labels;
+}
+
+std::vector<std::string> OpenedServices(const FakeDevice& device) {
+  std::vector<std::string> opened;
+  for (const std::string& event : device.Events()) {
+    if (event.rfind("open ", 0) == 0) opened.push_back(event.substr(5));
+  }
+  return opened;
+}
+
+class RealAdbTest : public ::testing::Test {
+ protected:
+  void TearDown() override { EXPECT_TRUE(server_.Stop()) << "the adb server on port " << server_.Port() << " stayed"; }
+
+  PrivateAdbServer server_;
+};
+
+TEST_F(RealAdbTest, ListsTheReadyDeviceByManufacturerAndModelAndTheOtherBySerialAndState) {
+  FakeDevice ready({.manufacturer = "Xiaomi", .model = "Redmi Note 12"});
+  FakeDevice locked({.unauthorized = true});
+  ASSERT_TRUE(server_.Attach(ready.Serial(), "device"));
+  ASSERT_TRUE(server_.Attach(locked.Serial(), "unauthorized"));
+
+  RecordingView view;
+  CDropletDlg dialog(view, DialogOptions{});
+  dialog.OnInitDialog();
+
+  EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
+                                               {ready.Serial(), "XiaomiRedmi Note 12"},
+                                               {locked.Serial(), locked.Serial() + " unauthorized"},
+                                           }));
+  EXPECT_EQ(view.Devices().size(), 2u);
+  EXPECT_EQ(view.SelectedDevice(), 0);
+  // Only the ready device is asked for its properties; the other one never got past the key check.
+  EXPECT_THAT(OpenedServices(ready), ElementsAre("shell:getprop"));
+  EXPECT_THAT(locked.Events(), IsEmpty());
+}
+
+TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
+  FakeDevice device({});
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TempDir dir;
+  const std::string apk = BuildTestApk(dir.Path(), "hello", "com.droplet.e2e.hello");
+  const std::string bytes = ReadFile(apk);
+
+  RecordingView view;
+  CDropletDlg dialog(view, DialogOptions{});
+  dialog.OnInitDialog();
+
+  dialog.OnDropFiles(apk);
+  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.hello");
+  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("package: name='com.droplet.e2e.hello'"));
+
+  dialog.OnInstallClicked();
+  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  EXPECT_EQ(view.Text(IDC_LOG), "Performing Streamed Install\nSuccess");
+  EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
+
+  dialog.OnUninstallClicked();
+  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  EXPECT_EQ(view.Text(IDC_LOG), "Success");
+
+  // The device no longer has it, and says so through adb.
+  dialog.OnUninstallClicked();
+  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  EXPECT_EQ(view.Text(IDC_LOG), "Failure [not installed for 0]");
+
+  const std::string uninstall = "shell:cmd package 'uninstall' 'com.droplet.e2e.hello'";
+  EXPECT_THAT(OpenedServices(device),
+              ElementsAre("shell:getprop", "exec:cmd package 'install' -S " + std::to_string(bytes.size()),
+                          uninstall, uninstall));
+  EXPECT_THAT(view.Messages(), IsEmpty());
+}
+
+TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItFirst) {
+  FakeDevice device({});
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TempDir dir;
+  const std::string apk = BuildTestApk(dir.Path(), "typed", "org.example.typed_in");
+
+  RecordingView view;
+  CDropletDlg dialog(view, DialogOptions{});
+  dialog.OnInitDialog();
+  view.SetItemText(IDC_APK_PATH, apk);
+
+  dialog.OnUninstallClicked();
+  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  EXPECT_EQ(view.Text(IDC_LOG), "Failure [not installed for 0]");
+  EXPECT_THAT(device.Events(), ElementsAre("open shell:getprop",
+                                           "open shell:cmd package 'uninstall' 'org.example.typed_in'",
+                                           "uninstall org.example.typed_in"));
+}
+
+TEST_F(RealAdbTest, ADeviceThatNeverAnswersGetpropDoesNotKeepTheWindowFromOpening) {
+  FakeDevice hung({.manufacturer = "Hung", .getpropHangs = true});
+  FakeDevice ready({.manufacturer = "Xiaomi", .model = "Mi 9"});
+  ASSERT_TRUE(server_.Attach(hung.Serial(), "device"));
+  ASSERT_TRUE(server_.Attach(ready.Serial(), "device"));
+
+  DialogOptions options;
+  options.devicePropertiesBound = 3s;
+  RecordingView view;
+  CDropletDlg dialog(view, options);
+  const auto started = std::chrono::steady_clock::now();
+  dialog.OnInitDialog();
+  const auto took = std::chrono::steady_clock::now() - started;
+
+  // The bound plus a margin for adb itself; without the bound it would wait for the device's end.
+  EXPECT_LT(took, options.devicePropertiesBound + 5s);
+  EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
+                                              {hung.Serial(), hung.Serial()},
+                                              {ready.Serial(), "XiaomiMi 9"},
+                                          }));
+  EXPECT_THAT(OpenedServices(hung), ElementsAre("shell:getprop"));
+}
+
+}  // namespace
+}  // namespace droplet::test

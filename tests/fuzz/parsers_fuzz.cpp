@@ -1,0 +1,169 @@
+// Feeds arbitrary bytes to the string rules and parsers and checks what must always hold.
+// Input: byte 0 picks the code page, byte 1 a cut point, the rest is the text.
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/tools/windows_argv_reference.h"
+#include "tools/code_page.h"
+#include "tools/string_rules.h"
+#include "tools/tool_output.h"
+#include "tools/utf8_chunks.h"
+#include "tools/utf8_sequence.h"
+#include "tools/windows_command_line.h"
+
+namespace droplet {
+namespace {
+
+void Require(bool condition) {
+  if (!condition) std::abort();
+}
+
+bool IsBoundary(std::string_view text, std::size_t pos, CodePage codePage) {
+  std::size_t boundary = 0;
+  while (boundary < pos) boundary += CharLength(codePage, text, boundary);
+  return boundary == pos;
+}
+
+bool IsWellFormedUtf8(std::string_view text) {
+  for (std::size_t pos = 0; pos < text.size();) {
+    const utf8::Sequence sequence = utf8::ScanSequence(text, pos);
+    if (!sequence.whole) return false;
+    pos += sequence.length;
+  }
+  return true;
+}
+
+void CheckStringRules(std::string_view text, std::size_t cut, CodePage codePage) {
+  const std::string trimmed = Trim(text);
+  Require(text.find(trimmed) != std::string_view::npos);
+  Require(trimmed.empty() || (!IsWhitespace(trimmed.front()) && !IsWhitespace(trimmed.back())));
+
+  for (std::size_t pos = 0; pos < text.size(); ++pos) {
+    const std::size_t length = CharLength(codePage, text, pos);
+    Require(length >= 1 && pos + length <= text.size());
+  }
+
+  const std::string needle = Mid(text, static_cast<std::ptrdiff_t>(cut % (text.size() + 1)), 2);
+  const std::ptrdiff_t start = static_cast<std::ptrdiff_t>(cut % 7);
+  const std::ptrdiff_t found = Find(text, needle, start, codePage);
+  if (found >= 0) {
+    Require(found >= start && text.substr(static_cast<std::size_t>(found), needle.size()) == needle);
+    Require(IsBoundary(text, static_cast<std::size_t>(found), codePage));
+  } else if (static_cast<std::size_t>(start) <= text.size()) {
+    for (std::size_t pos = 0; pos < text.size(); pos += CharLength(codePage, text, pos)) {
+      Require(pos < static_cast<std::size_t>(start) || text.substr(pos, needle.size()) != needle);
+    }
+  }
+
+  Tokenizer tokenizer(text, "\n |", codePage);
+  std::size_t total = 0;
+  for (std::string token = tokenizer.Next(); !token.empty(); token = tokenizer.Next()) {
+    total += token.size();
+    for (std::size_t pos = 0; pos < token.size(); pos += CharLength(codePage, token, pos)) {
+      Require(CharLength(codePage, token, pos) > 1 || (token[pos] != '\n' && token[pos] != ' ' && token[pos] != '|'));
+    }
+  }
+  Require(total <= text.size());
+}
+
+void CheckParsers(std::string_view text, CodePage codePage) {
+  std::vector<std::string> serials = {"kept"};
+  std::vector<std::string> states = {"kept"};
+  SplitDeviceList(text, "\n", serials, states, codePage);
+  Require(serials.size() == states.size() && serials[0] == "kept" && states[0] == "kept");
+  if (serials.size() > 1) Require(serials[1] == "List of devices attached" && states[1].empty());
+  for (std::size_t i = 2; i < serials.size(); ++i) {
+    Require(!serials[i].empty() && Trim(serials[i]) == serials[i] && !states[i].empty() && Trim(states[i]) == states[i]);
+  }
+
+  const std::string value = ExtractBetween(text, "[", "]", codePage);
+  if (!value.empty()) Require(text.find("[" + value + "]") != std::string_view::npos);
+
+  std::string package = "old";
+  if (ParsePackageName(text, package, codePage)) {
+    Require(!package.empty() && package.find('\'') == std::string::npos);
+  } else {
+    Require(package == "old");
+  }
+}
+
+void CheckConversion(std::string_view text) {
+  std::string utf8(text);
+  ConvertUtf8ToAnsi(utf8, CodePage::Utf8);
+  Require(IsWellFormedUtf8(utf8) && utf8.find('\0') == std::string::npos);
+  const std::string clean(text.substr(0, text.find('\0')));
+  if (IsWellFormedUtf8(clean)) Require(utf8 == clean);
+  std::string again = utf8;
+  ConvertUtf8ToAnsi(again, CodePage::Utf8);
+  Require(again == utf8);
+
+  std::string gbk(text);
+  ConvertUtf8ToAnsi(gbk, CodePage::Gbk);
+  Require(gbk.size() <= clean.size());
+}
+
+void CheckChunks(std::string_view text, std::size_t cut) {
+  const std::size_t first = cut % (text.size() + 1);
+  const std::size_t second = first + (text.size() - first) / 2;
+  Utf8ChunkJoiner joiner;
+  std::string joined;
+  for (std::string_view chunk : {text.substr(0, first), text.substr(first, second - first), text.substr(second)}) {
+    const std::string piece = joiner.Take(chunk);
+    if (IsWellFormedUtf8(text)) Require(IsWellFormedUtf8(piece));
+    joined += piece;
+  }
+  const std::string rest = joiner.Finish();
+  Require(rest.size() <= 3);
+  Require(joined + rest == text);
+}
+
+// What the child receives of an argument: characters that cannot reach it as they are become '?'.
+std::string AsReceived(std::string_view argument, CodePage codePage) {
+  std::string out;
+  for (std::size_t pos = 0; pos < argument.size();) {
+    if (argument[pos] == '\0' || !IsWholeCharacter(codePage, argument, pos)) {
+      out += '?';
+      ++pos;
+    } else {
+      const std::size_t length = CharLength(codePage, argument, pos);
+      out.append(argument.substr(pos, length));
+      pos += length;
+    }
+  }
+  return out;
+}
+
+void CheckCommandLine(std::string_view text, CodePage codePage) {
+  std::vector<std::string> args;
+  std::vector<std::string> expected = {"adb"};
+  std::size_t begin = 0;
+  for (;;) {
+    const std::size_t end = text.find('\x01', begin);
+    args.emplace_back(text.substr(begin, end == std::string_view::npos ? std::string_view::npos : end - begin));
+    expected.push_back(AsReceived(args.back(), codePage));
+    if (end == std::string_view::npos) break;
+    begin = end + 1;
+  }
+  Require(test::ParseWindowsCommandLine(BuildWindowsCommandLine("adb", args, codePage), codePage) == expected);
+}
+
+}  // namespace
+}  // namespace droplet
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace droplet;
+  if (size < 2) return 0;
+  static constexpr CodePage kCodePages[] = {CodePage::Gbk, CodePage::Utf8, CodePage::SingleByte};
+  const CodePage codePage = kCodePages[data[0] % 3];
+  const std::size_t cut = data[1];
+  const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
+  CheckStringRules(text, cut, codePage);
+  CheckParsers(text, codePage);
+  CheckConversion(text);
+  CheckChunks(text, cut);
+  CheckCommandLine(text, codePage);
+  return 0;
+}

@@ -1,0 +1,74 @@
+// The built program and its installation: what a user without a display sees, and what
+// `cmake --install` puts in place.
+#include <QImage>
+#include <QProcess>
+#include <QtTest>
+
+#include "association/desktop_entry.h"
+#include "tests/support/fake_tools.h"
+
+namespace {
+
+QString ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+}  // namespace
+
+class AppTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void withoutADisplayItSaysSoAndEnds() {
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(DROPLET_PROGRAM, {});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);  // no abort, no core dump
+    QCOMPARE(program.exitCode(), 1);
+    const QString error = QString::fromUtf8(program.readAllStandardError());
+    QVERIFY2(error.contains(QString::fromUtf8("没有可用的图形显示")), qPrintable(error));
+  }
+
+  void installPutsProgramEntryAndIconInPlace_data() {
+    QTest::addColumn<bool>("staged");
+    QTest::newRow("into the prefix") << false;
+    QTest::newRow("staged with DESTDIR") << true;
+  }
+
+  void installPutsProgramEntryAndIconInPlace() {
+    QFETCH(bool, staged);
+    droplet::test::TempDir scratch;
+    const QString prefix = QString::fromUtf8(scratch.Path()) + "/usr local";
+    const QString stage = staged ? QString::fromUtf8(scratch.Path()) + "/stage" : QString();
+    QProcess install;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("DESTDIR");
+    if (staged) environment.insert("DESTDIR", stage);
+    install.setProcessEnvironment(environment);
+    install.start(DROPLET_CMAKE, {"--install", DROPLET_BUILD_DIR, "--prefix", prefix});
+    QVERIFY(install.waitForFinished(120000));
+    QVERIFY2(install.exitCode() == 0, install.readAllStandardError().constData());
+
+    const QString root = stage + prefix;
+    const QFileInfo program(root + "/bin/droplet");
+    QVERIFY(program.isFile() && program.isExecutable());
+
+    const QString entryPath = root + "/share/applications/droplet.desktop";
+    const std::string expected = droplet::DesktopEntryText((prefix + "/bin/droplet").toUtf8().toStdString());
+    QCOMPARE(ReadAll(entryPath), QString::fromUtf8(expected));
+    QProcess validate;
+    validate.start("desktop-file-validate", {entryPath});
+    QVERIFY(validate.waitForFinished(30000));
+    QVERIFY2(validate.exitCode() == 0, validate.readAllStandardOutput().constData());
+
+    const QImage icon(root + "/share/icons/hicolor/128x128/apps/droplet.png");
+    QCOMPARE(icon.size(), QSize(128, 128));
+  }
+};
+
+QTEST_MAIN(AppTest)
+#include "app_test.moc"

@@ -1,0 +1,91 @@
+// The association button on Linux: a desktop entry and mimeapps.list in the user's XDG folders, which
+// the desktop's own tool then reads back.
+#include <QFile>
+#include <QProcess>
+#include <QtTest>
+
+#include "tests/support/fake_tools.h"
+#include "ui/qt/droplet_window.h"
+
+using namespace droplet;
+
+namespace {
+
+QString ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+// Points HOME and the XDG folders of this process (and the tools it starts) at `home` while it lives.
+class TemporaryHome {
+ public:
+  explicit TemporaryHome(const std::string& home)
+      : saved_{test::GetEnvVar("HOME"), test::GetEnvVar("XDG_DATA_HOME"), test::GetEnvVar("XDG_CONFIG_HOME")} {
+    test::SetEnvVar("HOME", home);
+    test::SetEnvVar("XDG_DATA_HOME", home + "/data");
+    test::SetEnvVar("XDG_CONFIG_HOME", home + "/config");
+  }
+  ~TemporaryHome() {
+    test::SetEnvVar("HOME", saved_[0]);
+    test::SetEnvVar("XDG_DATA_HOME", saved_[1]);
+    test::SetEnvVar("XDG_CONFIG_HOME", saved_[2]);
+  }
+
+ private:
+  std::string saved_[3];
+};
+
+}  // namespace
+
+class AssociationTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void buttonMakesDropletTheDefaultForApkFiles() {
+    test::TempDir home;
+    TemporaryHome scope(home.Path());
+    const QString config = QString::fromUtf8(home.Path()) + "/config";
+    QVERIFY(QDir().mkpath(config));
+    {
+      QFile list(config + "/mimeapps.list");
+      QVERIFY(list.open(QIODevice::WriteOnly));
+      list.write("[Default Applications]\ntext/plain=editor.desktop;\n");
+    }
+
+    DialogOptions options;
+    options.programPath = "/opt/安装 工具/droplet";
+    DropletWindow window(std::move(options));
+    QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
+    QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_LOG)), QString::fromUtf8("已将 .apk 文件关联到本程序。"));
+
+    const QString entry = ReadAll(QString::fromUtf8(home.Path()) + "/data/applications/droplet.desktop");
+    QVERIFY2(entry.contains(QString::fromUtf8("Exec=\"/opt/安装 工具/droplet\" %f\n")), qPrintable(entry));
+    QVERIFY(entry.contains("MimeType=application/vnd.android.package-archive;\n"));
+    const QString list = ReadAll(config + "/mimeapps.list");
+    QVERIFY2(list.contains("text/plain=editor.desktop;\n"), qPrintable(list));
+    QVERIFY(list.contains("application/vnd.android.package-archive=droplet.desktop;\n"));
+
+    QProcess query;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("XDG_CURRENT_DESKTOP");  // the generic XDG rules, not one desktop's own tool
+    environment.remove("DESKTOP_SESSION");
+    query.setProcessEnvironment(environment);
+    query.start("xdg-mime", {"query", "default", "application/vnd.android.package-archive"});
+    QVERIFY(query.waitForFinished(30000));
+    QCOMPARE(QString::fromUtf8(query.readAllStandardOutput()).trimmed(), QString("droplet.desktop"));
+  }
+
+  void aFolderThatCannotBeWrittenIsReportedInTheLog() {
+    test::TempDir home;
+    TemporaryHome scope(home.Path());
+    home.WriteFile("data", "a file where the data folder should be");
+    DropletWindow window(DialogOptions{});
+    QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
+    const QString log = QString::fromUtf8(window.GetItemText(IDC_LOG));
+    QVERIFY2(log.startsWith(QString::fromUtf8("未能完成 .apk 文件关联")), qPrintable(log));
+    QVERIFY(log.contains("droplet.desktop"));
+  }
+};
+
+QTEST_MAIN(AssociationTest)
+#include "association_test.moc"

@@ -1,0 +1,187 @@
+// The Qt window driving the real core against the fake adb and aapt: start-up, drops, install and
+// uninstall, as a user does them.
+#include <QComboBox>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QUrl>
+#include <QtTest>
+#include <chrono>
+
+#include "message_boxes.h"
+#include "tests/support/fake_tools.h"
+#include "ui/qt/droplet_window.h"
+
+using namespace droplet;
+using namespace std::chrono_literals;
+using Calls = std::vector<std::vector<std::string>>;
+
+namespace {
+
+constexpr const char* kBusy = "处理中,请稍后...";
+constexpr const char* kDone = "处理完成";
+
+QString Q(const std::string& text) { return QString::fromUtf8(text); }
+
+bool Idle(DropletWindow& window) { return window.Logic().WaitUntilIdle(0ms); }
+
+// Sends a drag over `control` and a drop there through the window's own dispatch, as a file manager's
+// drop arrives; true when the drop was accepted.
+bool DropOn(DropletWindow& window, int control, const QList<QUrl>& urls, Qt::DropActions offered) {
+  QMimeData data;
+  data.setUrls(urls);
+  const QPoint at = window.Control(control)->geometry().center();
+  QDragEnterEvent enter(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.windowHandle(), &enter);
+  QDropEvent drop(at, offered, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(window.windowHandle(), &drop);
+  return drop.isAccepted() && (drop.dropAction() == Qt::CopyAction || drop.dropAction() == Qt::LinkAction);
+}
+
+}  // namespace
+
+class OperationsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void drops_data() {
+    QTest::addColumn<QStringList>("files");  // "@name" is a file in the test's folder
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("offered");
+    QTest::addColumn<QString>("inspected");  // empty: nothing is inspected
+    const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
+    QTest::newRow("two files on the log box") << QStringList{"@first.apk", "@second.apk"} << IDC_LOG << copyOrMove
+                                              << "@first.apk";
+    QTest::newRow("on the path box") << QStringList{"@second.apk", "@first.apk"} << IDC_APK_PATH << copyOrMove
+                                     << "@second.apk";
+    QTest::newRow("on a button") << QStringList{"@first.apk"} << IDC_INSTALL << copyOrMove << "@first.apk";
+    QTest::newRow("a web address before the file")
+        << QStringList{"https://example.com/x.apk", "@second.apk"} << IDC_LOG << copyOrMove << "@second.apk";
+    QTest::newRow("a name with blanks and Chinese") << QStringList{"@测试 应用.apk"} << IDC_LOG << int(Qt::LinkAction)
+                                                    << "@测试 应用.apk";
+    QTest::newRow("web address only") << QStringList{"https://example.com/x.apk"} << IDC_LOG << copyOrMove << "";
+    QTest::newRow("a move only") << QStringList{"@first.apk"} << IDC_LOG << int(Qt::MoveAction) << "";
+  }
+
+  void drops() {
+    QFETCH(QStringList, files);
+    QFETCH(int, control);
+    QFETCH(int, offered);
+    QFETCH(QString, inspected);
+    test::FakeTools tools;
+    test::TempDir dir;
+    const auto local = [&](QString name) { return name.startsWith('@') ? Q(dir.Path()) + '/' + name.mid(1) : name; };
+    for (const char* name : {"first.apk", "second.apk", "测试 应用.apk"}) dir.WriteFile(name, "PK");
+    tools.On("aapt", "d badging *", "out package: name='com.example.dropped' versionCode='1'\\n");
+
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << (file.startsWith('@') ? QUrl::fromLocalFile(local(file)) : QUrl(file));
+
+    QCOMPARE(DropOn(window, control, urls, Qt::DropActions(offered)), !inspected.isEmpty());
+    QTest::qWait(100);
+    QTRY_VERIFY(Idle(window));
+    if (inspected.isEmpty()) {
+      QCOMPARE(tools.Calls("aapt"), Calls{});
+      QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string());
+      return;
+    }
+    const std::string path = local(inspected).toUtf8().toStdString();
+    QCOMPARE(tools.Calls("aapt"), (Calls{{"d", "badging", path}}));
+    QCOMPARE(window.GetItemText(IDC_APK_PATH), path);
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("package: name='com.example.dropped' versionCode='1'"));
+    QCOMPARE(window.Logic().LastPackage(), std::string("com.example.dropped"));
+    QVERIFY(boxes.Shown().isEmpty());
+    // The log box keeps its own text: the drop went to the window.
+    QVERIFY(!qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG))->toPlainText().contains("file:"));
+  }
+
+  void dropOfAFileWithoutApkInItsPathIsRefused() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string notes = dir.WriteFile("notes.txt", "hello");
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(DropOn(window, IDC_LOG, {QUrl::fromLocalFile(Q(notes))}, Qt::CopyAction));
+    QTRY_COMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
+    QCOMPARE(boxes.Shown()[0].icon, QMessageBox::NoIcon);
+    QCOMPARE(window.GetItemText(IDC_APK_PATH), notes);  // shown before the check
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(tools.Calls("aapt"), Calls{});
+  }
+
+  void startUpInstallAndUninstall() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string apk = dir.WriteFile("演示 app.apk", "PK");
+    tools.On("adb", "devices", "out List of devices attached\\nSER1\\tdevice\\nSER 2\\tdevice\\n");
+    tools.On("adb", "-s SER1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+    tools.On("adb", "-s SER 2 shell getprop", "out [ro.product.manufacturer]: [Beta]\\n[ro.product.model]: [Y2]\\n");
+    tools.On("aapt", "d badging " + apk, "out package: name='com.example.demo' versionCode='7'\\n");
+    tools.On("adb", "-s SER 2 install " + apk, "out Performing Streamed Install\\n\\n\nsleep 200\nout Success\\n");
+    tools.On("adb", "-s SER 2 uninstall com.example.demo", "err Success\\n");
+
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    QStringList captions;
+    connect(&window, &QWidget::windowTitleChanged, &window, [&](const QString& title) { captions << title; });
+
+    // As at start-up: the path from the command line, the devices before the window shows.
+    window.Logic().SetStartupPath(apk);
+    window.Logic().OnInitDialog();
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.DeviceCount(), 2);
+    auto* devices = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
+    QCOMPARE(devices->itemText(0), QString("AcmeX1"));
+    QCOMPARE(devices->itemText(1), QString("BetaY2"));
+    QCOMPARE(window.SelectedDevice(), 0);
+    QCOMPARE(window.GetItemText(IDC_APK_PATH), apk);
+    window.show();
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("package: name='com.example.demo' versionCode='7'"));
+
+    window.SelectDevice(1);
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QCOMPARE(window.GetItemText(IDC_LOG), "正在安装:" + apk);
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("Performing Streamed Install\n\nSuccess"));
+
+    QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("正在卸载:com.example.demo"));
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("Success"));
+
+    const Calls adb = tools.Calls("adb");
+    QVERIFY(adb.size() >= 2);
+    const Calls operations(adb.begin() + 3, adb.end());  // after the listing and the two property queries
+    QCOMPARE(operations, (Calls{{"-s", "SER 2", "install", apk}, {"-s", "SER 2", "uninstall", "com.example.demo"}}));
+    QCOMPARE(captions, (QStringList{kBusy, kDone, kBusy, kDone, kBusy, kDone}));
+    QVERIFY(boxes.Shown().isEmpty());
+  }
+
+  void closingWhileAToolRunsEndsPromptly() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string apk = dir.WriteFile("slow.apk", "PK");
+    tools.On("aapt", "d badging *", "sleep 3000");  // ends on its own, after the test
+    auto window = std::make_unique<DropletWindow>(DialogOptions{});
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QVERIFY(DropOn(*window, IDC_LOG, {QUrl::fromLocalFile(Q(apk))}, Qt::CopyAction));
+    QTRY_COMPARE(window->windowTitle(), QString::fromUtf8(kBusy));
+    QElapsedTimer timer;
+    timer.start();
+    window->close();
+    window.reset();  // the worker still waits for aapt; the window must not wait for it
+    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+  }
+};
+
+QTEST_MAIN(OperationsTest)
+#include "operations_test.moc"

@@ -1,0 +1,366 @@
+// The Qt window against the dialog template: controls, texts, geometry, tab order, keys, decoration.
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QtTest>
+
+#include "message_boxes.h"
+#include "ui/qt/decoration_qt.h"
+#include "ui/qt/dialog_template.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/qt/droplet_window.h"
+
+using namespace droplet;
+
+namespace {
+
+enum class Outcome { StaysOpen, Accepted, Rejected };
+
+QWidget* FocusTarget(DropletWindow& window, int id) {
+  auto* combo = qobject_cast<QComboBox*>(window.Control(id));
+  return combo ? combo->lineEdit() : window.Control(id);
+}
+
+// The control that `widget` (maybe an inner part of it) belongs to.
+int ControlIdOf(DropletWindow& window, QWidget* widget) {
+  for (int id : {IDC_INSTALL, IDC_APK_PATH, IDC_DEVICES, IDC_LOG, IDC_UNINSTALL, IDC_ASSOCIATE}) {
+    QWidget* control = window.Control(id);
+    if (widget == control || control->isAncestorOf(widget)) return id;
+  }
+  return 0;
+}
+
+int DarkPixels(const QImage& image, const QRect& area) {
+  int count = 0;
+  for (int y = area.top(); y <= area.bottom(); ++y) {
+    for (int x = area.left(); x <= area.right(); ++x) {
+      const QColor c = image.pixelColor(x, y);
+      if (c.alpha() > 128 && c.lightness() < 100) ++count;
+    }
+  }
+  return count;
+}
+
+QImage Canvas(int dpi) {
+  QImage canvas(400, 300, QImage::Format_ARGB32);
+  canvas.fill(Qt::transparent);
+  const int dotsPerMetre = qRound(dpi / 0.0254);
+  canvas.setDotsPerMeterX(dotsPerMetre);
+  canvas.setDotsPerMeterY(dotsPerMetre);
+  return canvas;
+}
+
+QImage RedPicture(int dotsPerMetre) {
+  QImage picture(144, 144, QImage::Format_ARGB32);
+  picture.fill(Qt::red);
+  picture.setDotsPerMeterX(dotsPerMetre);
+  picture.setDotsPerMeterY(dotsPerMetre);
+  return picture;
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Outcome)
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void controlsFollowTheTemplate_data() {
+    QTest::addColumn<int>("index");
+    int index = 0;
+    for (const ControlTemplate& item : DialogControls()) {
+      const QByteArray name = QByteArray(item.text).replace('\n', ' ');
+      QTest::addRow("%d %s", item.id, name.constData()) << index++;
+    }
+  }
+
+  void controlsFollowTheTemplate() {
+    QFETCH(int, index);
+    const ControlTemplate& item = DialogControls()[index];
+    DropletWindow window(DialogOptions{});
+    const QRect expected = ToPixels(QRect(item.x, item.y, item.width, item.height), window.BaseUnits());
+
+    QWidget* control = item.id == -1 ? nullptr : window.Control(item.id);
+    if (item.kind == ControlKind::Label) {
+      for (QLabel* label : window.findChildren<QLabel*>()) {
+        if (label->text() == QString::fromUtf8(item.text)) control = label;
+      }
+      QVERIFY2(control, item.text);
+      QVERIFY(static_cast<QLabel*>(control)->wordWrap());
+    }
+    QVERIFY(control);
+    QCOMPARE(control->pos(), expected.topLeft());
+    QCOMPARE(control->width(), expected.width());
+    // A combo box keeps the height of its field; the template's height includes the list.
+    if (item.kind != ControlKind::DeviceCombo) QCOMPARE(control->height(), expected.height());
+
+    switch (item.kind) {
+      case ControlKind::PushButton: {
+        auto* button = qobject_cast<QPushButton*>(control);
+        QVERIFY(button);
+        QCOMPARE(button->text(), QString::fromUtf8(item.text));
+        QVERIFY(button->isFlat());
+        QVERIFY(!button->isDefault());
+        break;
+      }
+      case ControlKind::PathEdit:
+      case ControlKind::LogEdit: {
+        auto* edit = qobject_cast<QPlainTextEdit*>(control);
+        QVERIFY(edit);
+        QCOMPARE(edit->isReadOnly(), item.kind == ControlKind::LogEdit);
+        QCOMPARE(edit->verticalScrollBarPolicy(),
+                 item.kind == ControlKind::LogEdit ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+        QVERIFY(edit->tabChangesFocus());
+        QVERIFY(!edit->acceptDrops());
+        break;
+      }
+      case ControlKind::DeviceCombo: {
+        auto* combo = qobject_cast<QComboBox*>(control);
+        QVERIFY(combo);
+        QVERIFY(combo->isEditable());
+        QCOMPARE(combo->insertPolicy(), QComboBox::NoInsert);
+        QCOMPARE(combo->count(), 0);
+        break;
+      }
+      case ControlKind::Label:
+        break;
+    }
+  }
+
+  void webAddressLabelEndsWithTheVersion() {
+    DropletWindow window(DialogOptions{});
+    QStringList texts;
+    for (QLabel* label : window.findChildren<QLabel*>()) texts << label->text();
+    QVERIFY2(std::any_of(texts.begin(), texts.end(), [](const QString& t) { return t.endsWith("\n\nv1.0"); }),
+             qPrintable(texts.join(" | ")));
+    QVERIFY(texts.contains(QString::fromUtf8("安卓设备:")));
+  }
+
+  void windowHasTheTemplateSizeAndStaysOnTop() {
+    DropletWindow window(DialogOptions{});
+    const DialogBaseUnits units = window.BaseUnits();
+    QVERIFY(units.x > 0 && units.y > 0);
+    const QSize size(MulDiv(kDialogWidthDlu, units.x, 4), MulDiv(kDialogHeightDlu, units.y, 8));
+    QCOMPARE(window.size(), size);
+    QCOMPARE(window.minimumSize(), size);
+    QCOMPARE(window.maximumSize(), size);
+    QCOMPARE(window.windowTitle(), QString::fromUtf8("请将APK文件拖放于此窗口"));
+    QCOMPARE(window.font().pointSize(), 9);
+    const Qt::WindowFlags flags = window.windowFlags();
+    QVERIFY(flags & Qt::WindowStaysOnTopHint);
+    QVERIFY(flags & Qt::WindowCloseButtonHint);
+    QVERIFY(!(flags & Qt::WindowMinimizeButtonHint));
+    QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
+    QVERIFY(window.acceptDrops());
+    QVERIFY(!window.windowIcon().isNull());
+  }
+
+  void tabOrderFollowsTheTemplate() {
+    DropletWindow window(DialogOptions{});
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QList<int> visited{ControlIdOf(window, QApplication::focusWidget())};
+    for (int i = 0; i < 6; ++i) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+      visited << ControlIdOf(window, QApplication::focusWidget());
+    }
+    const QList<int> expected{IDC_INSTALL, IDC_APK_PATH, IDC_DEVICES, IDC_LOG, IDC_UNINSTALL, IDC_ASSOCIATE,
+                              IDC_INSTALL};
+    QCOMPARE(visited, expected);
+  }
+
+  void keys_data() {
+    QTest::addColumn<int>("control");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Outcome>("outcome");
+    QTest::newRow("Enter in the path box breaks the line") << IDC_APK_PATH << int(Qt::Key_Return) << Outcome::StaysOpen;
+    QTest::newRow("Enter in the log box") << IDC_LOG << int(Qt::Key_Return) << Outcome::StaysOpen;
+    QTest::newRow("Enter in the device box is OK") << IDC_DEVICES << int(Qt::Key_Return) << Outcome::Accepted;
+    QTest::newRow("keypad Enter in the device box is OK") << IDC_DEVICES << int(Qt::Key_Enter) << Outcome::Accepted;
+    QTest::newRow("Escape in the device box") << IDC_DEVICES << int(Qt::Key_Escape) << Outcome::Rejected;
+    QTest::newRow("Escape in the path box") << IDC_APK_PATH << int(Qt::Key_Escape) << Outcome::Rejected;
+    QTest::newRow("Escape in the log box") << IDC_LOG << int(Qt::Key_Escape) << Outcome::Rejected;
+    QTest::newRow("Enter on a button presses it") << IDC_INSTALL << int(Qt::Key_Return) << Outcome::StaysOpen;
+    QTest::newRow("Escape on a button") << IDC_INSTALL << int(Qt::Key_Escape) << Outcome::Rejected;
+  }
+
+  void keys() {
+    QFETCH(int, control);
+    QFETCH(int, key);
+    QFETCH(Outcome, outcome);
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.SetItemText(IDC_APK_PATH, "x");
+    std::optional<int> result;
+    connect(&window, &QDialog::finished, &window, [&](int code) { result = code; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
+    QTest::keyClick(FocusTarget(window, control), Qt::Key(key), modifiers);
+    QTest::qWait(50);
+
+    switch (outcome) {
+      case Outcome::StaysOpen: QVERIFY(!result); QVERIFY(window.isVisible()); break;
+      case Outcome::Accepted: QCOMPARE(result, std::optional<int>(QDialog::Accepted)); break;
+      case Outcome::Rejected: QCOMPARE(result, std::optional<int>(QDialog::Rejected)); break;
+    }
+    if (control == IDC_APK_PATH && key == Qt::Key_Return) QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string("\nx"));
+    if (control == IDC_INSTALL && key == Qt::Key_Return) {
+      QTRY_COMPARE(boxes.Shown().size(), 1);  // the install request refused the path "x"
+      QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
+    }
+    if (control == IDC_LOG) QCOMPARE(window.GetItemText(IDC_LOG), std::string());
+  }
+
+  void closeBoxEndsTheDialog() {
+    DropletWindow window(DialogOptions{});
+    std::optional<int> result;
+    connect(&window, &QDialog::finished, &window, [&](int code) { result = code; });
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(window.close());
+    QCOMPARE(result, std::optional<int>(QDialog::Rejected));
+  }
+
+  void textsCrossTheBoundaryAsUtf8() {
+    DropletWindow window(DialogOptions{});
+    window.SetItemText(IDC_LOG, "第一行\r\n第二行\nthird");
+    QCOMPARE(qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG))->toPlainText(),
+             QString::fromUtf8("第一行\n第二行\nthird"));
+    // A window text ends at its first NUL.
+    window.SetItemText(IDC_APK_PATH, std::string("/tmp/a.apk\0junk", 15));
+    QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string("/tmp/a.apk"));
+    window.SetCaption("处理完成");
+    QCOMPARE(window.windowTitle(), QString::fromUtf8("处理完成"));
+  }
+
+  void selectedDeviceFollowsTheBoxText() {
+    DropletWindow window(DialogOptions{});
+    QCOMPARE(window.SelectedDevice(), -1);
+    window.AddDevice("AcmeX1");
+    window.AddDevice("");
+    window.AddDevice("AcmeX1");  // two devices of one model
+    QCOMPARE(window.DeviceCount(), 3);
+    window.SelectDevice(2);
+    QCOMPARE(window.SelectedDevice(), 2);
+    auto* field = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES))->lineEdit();
+    field->setText("typed");
+    QCOMPARE(window.SelectedDevice(), -1);
+    field->setText("");
+    QCOMPARE(window.SelectedDevice(), 1);
+  }
+
+  void mulDivRoundsHalfAwayFromZero_data() {
+    QTest::addColumn<int>("a");
+    QTest::addColumn<int>("b");
+    QTest::addColumn<int>("c");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("exact") << 8 << 6 << 4 << 12;
+    QTest::newRow("quarter down") << 311 << 7 << 4 << 544;  // 544.25
+    QTest::newRow("half up") << 1 << 6 << 4 << 2;           // 1.5
+    QTest::newRow("three quarters up") << 3 << 5 << 4 << 4;  // 3.75
+    QTest::newRow("negative half") << -1 << 6 << 4 << -2;
+  }
+
+  void mulDivRoundsHalfAwayFromZero() {
+    QFETCH(int, a);
+    QFETCH(int, b);
+    QFETCH(int, c);
+    QFETCH(int, expected);
+    QCOMPARE(MulDiv(a, b, c), expected);
+  }
+
+  void averageCharWidthRoundsAsWindows_data() {
+    QTest::addColumn<int>("alphabetWidth");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("6.5 rounds up") << 338 << 7;
+    QTest::newRow("just under 6.5") << 337 << 6;
+    QTest::newRow("7.98") << 415 << 8;  // 415 / 26 = 15, (15 + 1) / 2
+    QTest::newRow("7.5") << 390 << 8;
+  }
+
+  void averageCharWidthRoundsAsWindows() {
+    QFETCH(int, alphabetWidth);
+    QFETCH(int, expected);
+    QCOMPARE(AverageCharWidth(alphabetWidth), expected);
+  }
+
+  void captionFontFamily_data() {
+    QTest::addColumn<QStringList>("installed");
+    QTest::addColumn<QString>("expected");
+    const QString yahei = QString::fromUtf8("微软雅黑");
+    QTest::newRow("Windows' family first") << QStringList{"WenQuanYi Micro Hei", yahei} << yahei;
+    QTest::newRow("its English name") << QStringList{"DejaVu Sans", "Microsoft YaHei"} << "Microsoft YaHei";
+    QTest::newRow("a Linux Hei face") << QStringList{"DejaVu Sans", "Noto Sans CJK SC", "WenQuanYi Micro Hei"}
+                                      << "WenQuanYi Micro Hei";
+    QTest::newRow("names compare without case") << QStringList{"noto sans cjk sc"} << "noto sans cjk sc";
+    QTest::newRow("no Chinese face: no caption") << QStringList{"DejaVu Sans", "Liberation Serif"} << QString();
+  }
+
+  void captionFontFamily() {
+    QFETCH(QStringList, installed);
+    QFETCH(QString, expected);
+    QCOMPARE(CaptionFontFamily(installed).value_or(QString()), expected);
+  }
+
+  void pictureIsDrawnAtItsPhysicalSize_data() {
+    QTest::addColumn<int>("surfaceDpi");
+    QTest::addColumn<int>("pictureDotsPerMetre");
+    QTest::addColumn<int>("drawnSize");
+    QTest::newRow("150 dpi picture on 96 dpi") << 96 << 5906 << 92;
+    QTest::newRow("150 dpi picture on 144 dpi") << 144 << 5906 << 138;
+    QTest::newRow("no stored resolution") << 96 << 0 << 144;
+  }
+
+  void pictureIsDrawnAtItsPhysicalSize() {
+    QFETCH(int, surfaceDpi);
+    QFETCH(int, pictureDotsPerMetre);
+    QFETCH(int, drawnSize);
+    QImage canvas = Canvas(surfaceDpi);
+    const QPoint anchor(100, 20);
+    {
+      QPainter painter(&canvas);
+      PaintDecoration(painter, Decoration{RedPicture(pictureDotsPerMetre), std::nullopt}, anchor);
+    }
+    const QPoint corner = anchor + kPictureOffset;
+    QCOMPARE(canvas.pixelColor(corner + QPoint(1, 1)), QColor(Qt::red));
+    QCOMPARE(canvas.pixelColor(corner + QPoint(drawnSize - 2, drawnSize - 2)), QColor(Qt::red));
+    QCOMPARE(canvas.pixelColor(corner + QPoint(drawnSize + 1, drawnSize / 2)).alpha(), 0);
+    QCOMPARE(canvas.pixelColor(corner + QPoint(drawnSize / 2, drawnSize + 1)).alpha(), 0);
+    QCOMPARE(canvas.pixelColor(corner - QPoint(1, 1)).alpha(), 0);
+  }
+
+  void captionIsDrawnOnlyWithAChineseFont() {
+    const auto family = CaptionFontFamily(QFontDatabase::families());
+    if (!family) QSKIP("no Simplified Chinese font installed");
+    const QPoint anchor(100, 20);
+    const QRect captionArea(anchor + kCaptionOffset, QSize(80, 30));
+    for (bool withFont : {true, false}) {
+      QImage canvas = Canvas(96);
+      {
+        QPainter painter(&canvas);
+        PaintDecoration(painter, Decoration{QImage(), withFont ? family : std::nullopt}, anchor);
+      }
+      QCOMPARE(DarkPixels(canvas, captionArea) > 20, withFont);
+      QCOMPARE(DarkPixels(canvas, canvas.rect()), DarkPixels(canvas, captionArea));
+    }
+  }
+
+  void robotPictureIsBuiltIn() {
+    DropletWindow window(DialogOptions{});
+    const QImage& picture = window.DecorationParts().picture;
+    QCOMPARE(picture.size(), QSize(144, 144));
+    QCOMPARE(picture.dotsPerMeterX(), 5906);
+    QCOMPARE(picture.dotsPerMeterY(), 5906);
+    QVERIFY(picture.hasAlphaChannel());
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"

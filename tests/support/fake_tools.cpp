@@ -1,0 +1,114 @@
+#include "tests/support/fake_tools.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <random>
+
+#include "fake_tools_bin.h"
+#include "tests/fixtures/fake_tool_protocol.h"
+
+namespace droplet::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "pid", "close"};
+
+bool KnownScriptLine(const std::string& line) {
+  const std::string command = line.substr(0, line.find(' '));
+  for (const char* known : kScriptCommands) {
+    if (command == known) return true;
+  }
+  return false;
+}
+
+std::string ReadWholeFile(const std::string& path) {
+  std::string content;
+  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, n);
+    std::fclose(file);
+  }
+  return content;
+}
+
+void AppendWholeFile(const std::string& path, const std::string& content) {
+  std::FILE* file = std::fopen(path.c_str(), "ab");
+  ASSERT_NE(file, nullptr) << "cannot write " << path;
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+}
+
+}  // namespace
+
+TempDir::TempDir() {
+  std::random_device seed;
+  std::mt19937_64 random(seed());
+  for (;;) {
+    char name[40];
+    std::snprintf(name, sizeof name, "droplet-test-%016llx", static_cast<unsigned long long>(random()));
+    const fs::path candidate = fs::temp_directory_path() / name;
+    if (fs::create_directory(candidate)) {
+      path_ = candidate.string();
+      return;
+    }
+  }
+}
+
+TempDir::~TempDir() {
+  std::error_code ignored;
+  fs::remove_all(fs::path(path_), ignored);
+}
+
+std::string TempDir::WriteFile(const std::string& name, const std::string& content) const {
+  const std::string path = path_ + static_cast<char>(fs::path::preferred_separator) + name;
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) {
+    ADD_FAILURE() << "cannot write " << path;
+    return path;
+  }
+  std::fwrite(content.data(), 1, content.size(), file);
+  std::fclose(file);
+  return path;
+}
+
+FakeTools::FakeTools() : savedPath_(GetEnvVar("PATH")), savedFakeDir_(GetEnvVar(fake::kFolderVariable)) {
+  SetEnvVar(fake::kFolderVariable, dir_.Path());
+  SetEnvVar("PATH", savedPath_.empty() ? FakeToolsBinDir() : FakeToolsBinDir() + PathListSeparator() + savedPath_);
+}
+
+FakeTools::~FakeTools() {
+  SetEnvVar("PATH", savedPath_);
+  SetEnvVar(fake::kFolderVariable, savedFakeDir_);
+}
+
+void FakeTools::On(const std::string& tool, const std::string& args, const std::string& script) {
+  std::string rule = std::string(fake::kMatchPrefix) + fake::Escape(args) + "\n";
+  std::size_t start = 0;
+  while (start < script.size()) {
+    std::size_t end = script.find('\n', start);
+    if (end == std::string::npos) end = script.size();
+    const std::string line = script.substr(start, end - start);
+    start = end + 1;
+    if (line.empty()) continue;
+    EXPECT_TRUE(KnownScriptLine(line)) << "unknown fake-tool script line: " << line;
+    rule += line + "\n";
+  }
+  AppendWholeFile(fake::RulesFile(Dir(), tool), rule);
+}
+
+std::vector<std::vector<std::string>> FakeTools::Calls(const std::string& tool) const {
+  std::vector<std::vector<std::string>> calls;
+  const std::string records = ReadWholeFile(fake::CallsFile(Dir(), tool));
+  std::size_t start = 0;
+  for (std::size_t end; (end = records.find('\n', start)) != std::string::npos; start = end + 1) {
+    calls.push_back(fake::DecodeCall(std::string_view(records).substr(start, end - start)));
+  }
+  return calls;
+}
+
+std::string FakeToolsBinDir() { return DROPLET_FAKE_TOOLS_BIN; }
+
+}  // namespace droplet::test

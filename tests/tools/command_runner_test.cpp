@@ -1,0 +1,222 @@
+#include "tools/command_runner.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/fake_tools.h"
+#include "tests/support/process_probe.h"
+#include "tools/tool_locator.h"
+
+namespace droplet {
+namespace {
+
+using namespace std::chrono_literals;
+using test::FakeTools;
+using test::ProcessExists;
+using test::WaitUntil;
+
+const ToolCommand kAdbDevices{"adb", {"devices"}};
+
+unsigned long FirstLineNumber(const std::string& text) { return std::stoul(text.substr(0, text.find('\n'))); }
+
+// What both captures share is tested on both.
+struct CaptureKind {
+  const char* name;
+  Capture (*run)(const ToolCommand&, CaptureBound);
+};
+
+class BothCaptures : public ::testing::TestWithParam<CaptureKind> {
+ protected:
+  Capture Run(const std::string& script, CaptureBound bound = std::nullopt) {
+    fake_.On("adb", "devices", script);
+    return GetParam().run(kAdbDevices, bound);
+  }
+  FakeTools fake_;
+};
+
+INSTANTIATE_TEST_SUITE_P(
+    Captures, BothCaptures,
+    ::testing::Values(
+        CaptureKind{"Plain", [](const ToolCommand& c, CaptureBound b) { return RunCommandCapture(c, b); }},
+        CaptureKind{"Utf8", [](const ToolCommand& c, CaptureBound b) { return RunCommandCaptureUtf8(c, b); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_P(BothCaptures, MissingToolIsToldApartFromOneThatPrintsNothing) {
+  const Capture missing = GetParam().run({"droplet-no-such-tool", {"devices"}}, std::nullopt);
+  EXPECT_EQ(missing.start, StartResult::ToolNotFound);
+  EXPECT_EQ(missing.text, "");
+
+  const Capture silent = GetParam().run(kAdbDevices, std::nullopt);  // no rule: the fake prints nothing
+  EXPECT_EQ(silent.start, StartResult::Started);
+  EXPECT_EQ(silent.text, "");
+  EXPECT_FALSE(silent.timedOut);
+  EXPECT_EQ(fake_.Calls("adb").size(), 1u);
+}
+
+TEST_P(BothCaptures, WhitespaceAloneGivesTheEmptyText) {
+  EXPECT_EQ(Run("out  \\r\\n\\t \nsleep 50\nerr \\n\\x0B\\x0C\\n").text, "");
+}
+
+TEST_P(BothCaptures, OutputOfManyReadsComesWholeAndInOrder) {
+  const Capture capture = Run("out begin\\n\nfill 30000 a\nout \\nmiddle\\n\nfill 30000 b\nout \\nend\\n");
+  const std::string expected = "begin\n" + std::string(30000, 'a') + "\nmiddle\n" + std::string(30000, 'b') + "\nend";
+  ASSERT_GT(expected.size(), 2 * kCaptureBufferSize);
+  EXPECT_EQ(capture.text.size(), expected.size());
+  EXPECT_TRUE(capture.text == expected);  // not EXPECT_EQ: 60 KB of difference helps no one
+}
+
+// Each pause makes the next write arrive in a read of its own.
+TEST_P(BothCaptures, LinesThatMeetAtAReadBoundaryStayApart) {
+  const Capture capture = Run("out emulator-5554\\tdevice\\n\nsleep 100\nout R58M\\tdevice\nsleep 100\nout \\nLAST\\tdevice\\n");
+  EXPECT_EQ(capture.text, "emulator-5554\tdevice\nR58M\tdevice\nLAST\tdevice");
+}
+
+TEST_P(BothCaptures, StandardErrorAndOutputArriveInWriteOrder) {
+  EXPECT_EQ(Run("out 1\\n\nerr 2\\n\nout 3\\n\nerr 4").text, "1\n2\n3\n4");
+}
+
+TEST_P(BothCaptures, NulBytesAreDroppedAndTheRestOfTheirReadKept) {
+  EXPECT_EQ(Run("out A\\0B\\0\\0C\\n\nsleep 50\nout \\0D\\0").text, "ABC\nD");
+}
+
+TEST(RunCommandCapture, KeepsTheBytesAsTheyCame) {
+  FakeTools fake;
+  fake.On("adb", "devices", "out \\xE4\\xB8\\xAD\\xFF\\x81\\x5C");
+  EXPECT_EQ(RunCommandCapture(kAdbDevices).text, "\xE4\xB8\xAD\xFF\x81\x5C");
+}
+
+// 中 is E4 B8 AD and 文 is E6 96 87 in UTF-8; the pauses split both characters between reads.
+TEST(RunCommandCaptureUtf8, CharacterSplitBetweenReadsComesOutWhole) {
+  const struct {
+    CodePage codePage;
+    std::string expected;
+  } cases[] = {
+      {CodePage::Utf8, reinterpret_cast<const char*>(u8"中文 ok")},
+      {CodePage::Gbk, "\xD6\xD0\xCE\xC4 ok"},
+  };
+  FakeTools fake;
+  fake.On("adb", "devices", "out \\xE4\\xB8\nsleep 100\nout \\xAD\\xE6\nsleep 100\nout \\x96\\x87 ok\\n");
+  for (const auto& c : cases) {
+    EXPECT_EQ(RunCommandCaptureUtf8(kAdbDevices, std::nullopt, c.codePage).text, c.expected)
+        << static_cast<int>(c.codePage);
+  }
+}
+
+TEST(RunCommandCaptureUtf8, IncompleteCharacterAtTheEndIsNotLost) {
+  FakeTools fake;
+  fake.On("adb", "devices", "out ok \\xE4\\xB8");
+  const std::string text = RunCommandCaptureUtf8(kAdbDevices, std::nullopt, CodePage::Gbk).text;
+  EXPECT_EQ(text.substr(0, 3), "ok ");
+  EXPECT_GT(text.size(), 3u) << "the malformed tail became nothing";
+}
+
+TEST(CaptureBound, HungToolIsEndedAndWhatCameBeforeIsKept) {
+  FakeTools fake;
+  fake.On("adb", "devices", "pid\nout partial\\n\nhang");
+  const auto start = Clock::now();
+  const Capture capture = RunCommandCapture(kAdbDevices, 1s);
+  EXPECT_LT(Clock::now() - start, 15s) << "the capture waited for the 30 s hang";
+  EXPECT_TRUE(capture.timedOut);
+  EXPECT_EQ(capture.start, StartResult::Started);
+  ASSERT_NE(capture.text.find("\npartial"), std::string::npos) << capture.text;
+  const unsigned long pid = FirstLineNumber(capture.text);
+  EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 10s)) << "the hung child still runs";
+}
+
+TEST(CaptureBound, QuickToolEndsBeforeTheBound) {
+  FakeTools fake;
+  fake.On("adb", "devices", "out List of devices attached\\n");
+  const Capture capture = RunCommandCapture(kAdbDevices, 30s);
+  EXPECT_FALSE(capture.timedOut);
+  EXPECT_EQ(capture.text, "List of devices attached");
+}
+
+// The capture ends with the output; the child is neither waited for nor left a zombie.
+TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
+  FakeTools fake;
+  fake.On("adb", "devices", "pid\nclose\nsleep 3000");
+  const Capture capture = RunCommandCapture(kAdbDevices);
+  EXPECT_FALSE(capture.timedOut);
+  const unsigned long pid = FirstLineNumber(capture.text);
+  EXPECT_TRUE(ProcessExists(pid)) << "the capture waited for the child to end";
+  EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
+}
+
+// A child started while another capture's child runs: neither holds the other's pipe.
+TEST(CommandRunner, QuickCaptureEndsWhileAnotherCapturesChildStillRuns) {
+  FakeTools fake;
+  fake.On("adb", "-s slow *", "sleep 2000\nout slow\\n");
+  fake.On("adb", "-s quick *", "out quick\\n");
+  std::atomic<bool> slowEnded{false};
+  std::thread slow([&] {
+    EXPECT_EQ(RunCommandCapture({"adb", {"-s", "slow", "shell", "getprop"}}).text, "slow");
+    slowEnded = true;
+  });
+  ASSERT_TRUE(WaitUntil([&] { return !fake.Calls("adb").empty(); }, 20s));
+
+  EXPECT_EQ(RunCommandCapture({"adb", {"-s", "quick", "shell", "getprop"}}).text, "quick");
+  EXPECT_FALSE(slowEnded) << "the quick capture had to wait for the slow child";
+  slow.join();
+}
+
+TEST(CommandRunner, ChildInheritsNoHandleOfTheCallerButItsOwn) {
+  FakeTools fake;
+  fake.On("adb", "devices", "sleep 3000");
+  test::InheritablePipe probe;
+  std::thread capture([] { RunCommandCapture(kAdbDevices); });
+  const bool started = WaitUntil([&] { return !fake.Calls("adb").empty(); }, 20s);
+  EXPECT_TRUE(started);
+  EXPECT_TRUE(probe.EndsWithin(1s)) << "the child holds a copy of a handle it was not given";
+  capture.join();
+}
+
+TEST(CommandRunner, FoundFileThatCannotStartIsReported) {
+  FakeTools fake;
+  test::TempDir folder;
+  const std::string fakeAdb = LocateTool("adb").value();
+  const std::string suffix = fakeAdb.substr(fakeAdb.rfind("adb") + 3);  // ".exe" on Windows
+  const std::string broken = folder.WriteFile("droplet-broken" + suffix, "this is not a program\n");
+  std::filesystem::permissions(broken, std::filesystem::perms::owner_all);
+  test::ScopedEnvVar path("PATH", folder.Path());
+
+  const Capture capture = RunCommandCapture({"droplet-broken", {}});
+  EXPECT_EQ(capture.start, StartResult::StartFailed);
+  EXPECT_EQ(capture.text, "");
+}
+
+// Each argument arrives whole, whatever it holds, with no shell between.
+TEST(CommandRunner, EveryArgumentArrivesAsOneArgument) {
+  const std::vector<std::string> args = {
+      "install",
+      "C:\\Users\\测试 用户\\My Apps\\app (1).apk",
+      "",
+      "two  spaces",
+      "tab\there",
+      "line\nbreak",
+      "say \"hi\"",
+      "\"",
+      "trailing\\",
+      "trailing two\\\\",
+      "back\\\\\"quote",
+      "& | < > ^ % !",
+      "%PATH%",
+      "$(whoami) `id` ;*?",
+      "\x81\x5C\"",  // a GBK character whose trail byte is 0x5C, then a quote
+      "-s",
+  };
+  FakeTools fake;
+  const Capture capture = RunCommandCapture({"adb", args});
+  EXPECT_EQ(capture.start, StartResult::Started);
+  const auto calls = fake.Calls("adb");
+  ASSERT_EQ(calls.size(), 1u);
+  ASSERT_EQ(calls[0].size(), args.size());
+  for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(calls[0][i], args[i]) << "argument " << i;
+}
+
+}  // namespace
+}  // namespace droplet

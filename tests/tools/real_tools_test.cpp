@@ -1,0 +1,89 @@
+// The runner with Debian's real adb and aapt. Skipped only where a tool is not installed.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "tests/support/fake_tools.h"
+#include "tools/command_runner.h"
+#include "tools/tool_commands.h"
+#include "tools/tool_locator.h"
+#include "tools/tool_output.h"
+
+namespace droplet {
+namespace {
+
+using namespace std::chrono_literals;
+using test::ScopedEnvVar;
+using test::TempDir;
+
+constexpr auto kToolBound = 60s;
+
+// A loopback port that nothing listens on now.
+int FreePort() {
+  const int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t size = sizeof address;
+  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+  if (fd >= 0) close(fd);
+  return bound ? ntohs(address.sin_port) : 0;
+}
+
+// An adb server of this test's own (its port, and a scratch HOME for its keys), stopped before and
+// after, so that no user's server is touched.
+class PrivateAdbServer {
+ public:
+  PrivateAdbServer() : port_("ANDROID_ADB_SERVER_PORT", std::to_string(FreePort())), home_("HOME", scratch_.Path()) {
+    KillServer();
+  }
+  ~PrivateAdbServer() { KillServer(); }
+
+ private:
+  static void KillServer() { RunCommandCapture({"adb", {"kill-server"}}, kToolBound); }
+  TempDir scratch_;
+  ScopedEnvVar port_;
+  ScopedEnvVar home_;
+};
+
+TEST(RealAdb, DevicesFromAStoppedServerListsTheHeaderAndNoDevice) {
+  if (!LocateTool("adb")) GTEST_SKIP() << "adb is not installed";
+  PrivateAdbServer server;
+  const Capture capture = RunCommandCapture(DeviceListCommand(), kToolBound);
+  ASSERT_EQ(capture.start, StartResult::Started);
+  ASSERT_FALSE(capture.timedOut);
+  EXPECT_NE(capture.text.find("daemon started successfully"), std::string::npos) << capture.text;
+
+  std::vector<std::string> serials, states;
+  SplitDeviceList(capture.text, "\n", serials, states, SystemCodePage());
+  EXPECT_EQ(serials.size(), 1u) << capture.text;  // the header's entry alone
+}
+
+TEST(RealAapt, InspectsAnApkItBuilt) {
+  if (!LocateTool("aapt")) GTEST_SKIP() << "aapt is not installed";
+  TempDir dir;
+  std::filesystem::create_directory(dir.Path() + "/下载 files");
+  const std::string manifest = dir.WriteFile("下载 files/AndroidManifest.xml",
+                                             "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
+                                             "<manifest package=\"org.example.tiny\"/>\n");
+  const std::string apk = dir.Path() + "/下载 files/tiny app.apk";
+
+  // Without -I aapt needs no framework: the manifest uses none of its attributes.
+  const Capture built = RunCommandCapture({"aapt", {"package", "-M", manifest, "-F", apk}}, kToolBound);
+  ASSERT_TRUE(std::filesystem::exists(apk)) << built.text;
+
+  const Capture inspected = RunCommandCaptureUtf8(InspectCommand(apk), kToolBound);
+  EXPECT_EQ(inspected.start, StartResult::Started);
+  std::string package = "previous";
+  EXPECT_TRUE(ParsePackageName(inspected.text, package, SystemCodePage())) << inspected.text;
+  EXPECT_EQ(package, "org.example.tiny");
+}
+
+}  // namespace
+}  // namespace droplet

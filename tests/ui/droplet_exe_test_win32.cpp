@@ -1,0 +1,150 @@
+// Droplet.exe as the shell starts it: the path on its command line, and how it ends.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "res/resource.h"
+#include "tests/support/fake_tools.h"
+#include "tests/ui/dialog_driver_win32.h"
+#include "tests/ui/droplet_process_win32.h"
+#include "tests/ui/message_box_watcher_win32.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+
+constexpr auto kStartBound = 60s;
+constexpr const char* kDoneCaption = "处理完成";
+
+std::string Caption(HWND window) {
+  char text[256] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() >= deadline) return false;
+    std::this_thread::sleep_for(20ms);
+  }
+  return true;
+}
+
+class DropletExeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tools_.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n\\n");
+    tools_.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+    spaced_ = dir_.WriteFile("first app.apk", "not really a zip");
+    plain_ = dir_.WriteFile("second.apk", "another");
+  }
+
+  FakeTools tools_;
+  TempDir dir_;
+  std::string spaced_, plain_;
+};
+
+TEST_F(DropletExeTest, TakesTheFirstArgumentWholeAsThePath) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.app'\\n");
+  const struct {
+    std::string arguments;
+    std::string path;  // empty: nothing is inspected
+  } cases[] = {
+      {"\"" + spaced_ + "\"", spaced_},          // quotes removed, the blank kept
+      {plain_, plain_},                          // unquoted: kept whole
+      {"\"" + plain_ + "\" extra", plain_},      // further arguments ignored
+      {"\"\"", ""},
+      {"", ""},
+  };
+  std::size_t inspected = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.arguments);
+    DropletProcess droplet(c.arguments);
+    ASSERT_TRUE(droplet.Started());
+    MessageBoxWatcher boxes(droplet.Id());
+    droplet.Resume();
+    HWND dialog = droplet.WaitForDialog(kStartBound);
+    ASSERT_TRUE(dialog);
+    if (c.path.empty()) {
+      EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), "文件路径");
+    } else {
+      EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), c.path);
+      EXPECT_TRUE(WaitFor([&] { return Caption(dialog) == kDoneCaption; }, 30s)) << Caption(dialog);
+      ++inspected;
+      ASSERT_EQ(tools_.Calls("aapt").size(), inspected);
+      EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", c.path}));
+    }
+    EXPECT_TRUE(boxes.Seen().empty());
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(droplet.WaitForExit(30s), 0u);
+  }
+  EXPECT_EQ(tools_.Calls("aapt").size(), inspected);
+}
+
+TEST_F(DropletExeTest, APathThatCannotBeUsedIsReportedBeforeTheDialogShows) {
+  const std::string text = dir_.WriteFile("readme.txt", "hello");
+  const std::string longPath = dir_.Path() + "\\" + std::string(600, 'a') + ".apk";
+  const struct {
+    std::string arguments;
+    std::string shownPath;
+    std::string message;  // a part of it
+  } cases[] = {
+      {"\"" + text + "\"", text, "APK"},
+      {"\"" + longPath + "\"", "文件路径", "过长"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shownPath);
+    DropletProcess droplet(c.arguments);
+    ASSERT_TRUE(droplet.Started());
+    MessageBoxWatcher boxes(droplet.Id());
+    droplet.Resume();
+    HWND dialog = droplet.WaitForDialog(kStartBound);
+    ASSERT_TRUE(dialog);
+    const std::vector<SeenMessageBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "友情提示");
+    EXPECT_NE(seen[0].text.find(c.message), std::string::npos) << seen[0].text;
+    EXPECT_FALSE(seen[0].ownerVisible);
+    EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), c.shownPath);
+    PostMessageA(dialog, WM_CLOSE, 0, 0);
+    EXPECT_EQ(droplet.WaitForExit(30s), 0u);
+  }
+  EXPECT_TRUE(tools_.Calls("aapt").empty());
+}
+
+TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnce) {
+  tools_.On("aapt", "d badging *", "hang");
+  const struct {
+    UINT message;
+    WPARAM wParam;
+  } closings[] = {{WM_CLOSE, 0}, {WM_COMMAND, IDOK}, {WM_COMMAND, IDCANCEL}};
+  for (const auto& closing : closings) {
+    SCOPED_TRACE(closing.message + closing.wParam);
+    const std::size_t inspectionsBefore = tools_.Calls("aapt").size();
+    DropletProcess droplet("\"" + spaced_ + "\"");
+    ASSERT_TRUE(droplet.Started());
+    droplet.Resume();
+    HWND dialog = droplet.WaitForDialog(kStartBound);
+    ASSERT_TRUE(dialog);
+    ASSERT_TRUE(WaitFor([&] { return tools_.Calls("aapt").size() > inspectionsBefore; }, 30s));
+    // An install waits behind the hung inspection.
+    PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, BN_CLICKED), 0);
+    ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IDC_LOG).find("正在安装") == 0; }, 10s));
+
+    PostMessageA(dialog, closing.message, closing.wParam, 0);
+    EXPECT_EQ(droplet.WaitForExit(10s), 0u);  // well before the hung tool would end
+  }
+  for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.size() > 2 ? call[2] : "", "install");
+}
+
+}  // namespace
+}  // namespace droplet::test

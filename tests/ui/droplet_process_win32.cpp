@@ -1,0 +1,80 @@
+#include "tests/ui/droplet_process_win32.h"
+
+#include <tlhelp32.h>
+
+#include <thread>
+
+#include "tests/ui/dialog_driver_win32.h"
+
+namespace droplet::test {
+
+std::string DropletExePath() {
+  char own[MAX_PATH * 4] = {};
+  GetModuleFileNameA(nullptr, own, sizeof own);
+  std::string path = own;
+  path.resize(path.find_last_of("\\/") + 1);
+  return path + DROPLET_EXE_RELATIVE;
+}
+
+DropletProcess::DropletProcess(const std::string& arguments) {
+  std::string commandLine = "\"" + DropletExePath() + "\" " + arguments;
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info{};
+  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
+                     &startup, &info)) {
+    process_ = info.hProcess;
+    thread_ = info.hThread;
+    id_ = info.dwProcessId;
+  }
+}
+
+DropletProcess::~DropletProcess() {
+  if (!process_) return;
+  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 10000);
+  }
+  EndChildrenOf(id_);
+  CloseHandle(thread_);
+  CloseHandle(process_);
+}
+
+void DropletProcess::Resume() {
+  if (thread_) ResumeThread(thread_);
+}
+
+HWND DropletProcess::WaitForDialog(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    HWND dialog = FindMainDialog(id_);
+    if (dialog && IsWindowVisible(dialog)) return dialog;
+    if (WaitForSingleObject(process_, 20) != WAIT_TIMEOUT) return nullptr;
+  }
+  return nullptr;
+}
+
+std::optional<DWORD> DropletProcess::WaitForExit(std::chrono::milliseconds timeout) {
+  if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+  DWORD code = 0;
+  GetExitCodeProcess(process_, &code);
+  return code;
+}
+
+void EndChildrenOf(DWORD parentId) {
+  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+  if (snapshot == INVALID_HANDLE_VALUE) return;
+  PROCESSENTRY32 entry{};
+  entry.dwSize = sizeof entry;
+  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+    if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
+    if (HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
+      TerminateProcess(child, 1);
+      WaitForSingleObject(child, 5000);
+      CloseHandle(child);
+    }
+  }
+  CloseHandle(snapshot);
+}
+
+}  // namespace droplet::test

@@ -1,0 +1,40 @@
+#pragma once
+// Droplet.exe run as a child process, as the shell starts it, for the tests of start-up and exit.
+#include <windows.h>
+
+#include <chrono>
+#include <optional>
+#include <string>
+
+namespace droplet::test {
+
+// The built Droplet.exe, found beside the test program's build folder.
+std::string DropletExePath();
+
+class DropletProcess {
+ public:
+  // Started suspended with `arguments` after the program's quoted name, exactly as given.
+  explicit DropletProcess(const std::string& arguments);
+  // Ends the program if it still runs, and the tools it left running.
+  ~DropletProcess();
+  DropletProcess(const DropletProcess&) = delete;
+  DropletProcess& operator=(const DropletProcess&) = delete;
+
+  bool Started() const { return process_ != nullptr; }
+  DWORD Id() const { return id_; }
+  void Resume();
+  // The main dialog once it shows; null when it did not show within `timeout`.
+  HWND WaitForDialog(std::chrono::milliseconds timeout);
+  // The exit code once the process has ended; nothing when it still runs after `timeout`.
+  std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout);
+
+ private:
+  HANDLE process_ = nullptr;
+  HANDLE thread_ = nullptr;
+  DWORD id_ = 0;
+};
+
+// Ends the processes that `parentId` started and that still run (a hung fake tool).
+void EndChildrenOf(DWORD parentId);
+
+}  // namespace droplet::test

@@ -1,0 +1,97 @@
+#include "tests/ui/message_box_watcher_win32.h"
+
+#include "res/resource.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct Search {
+  DWORD processId;
+  std::vector<HWND> boxes;
+};
+
+std::string TextOf(HWND window) {
+  char text[4096] = {};
+  GetWindowTextA(window, text, sizeof text);
+  return text;
+}
+
+bool IsClass(HWND window, const char* name) {
+  char className[64] = {};
+  GetClassNameA(window, className, sizeof className);
+  return lstrcmpiA(className, name) == 0;
+}
+
+// A message box is a dialog (#32770) with an OK button and no device combo box (unlike Droplet's
+// main dialog).
+BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
+  auto& search = *reinterpret_cast<Search*>(param);
+  DWORD pid = 0;
+  GetWindowThreadProcessId(window, &pid);
+  if (pid == search.processId && IsWindowVisible(window) && IsClass(window, "#32770") &&
+      GetDlgItem(window, IDOK) && !GetDlgItem(window, IDC_DEVICES)) {
+    search.boxes.push_back(window);
+  }
+  return TRUE;
+}
+
+BOOL CALLBACK ReadStatics(HWND child, LPARAM param) {
+  auto& box = *reinterpret_cast<SeenMessageBox*>(param);
+  if (!IsClass(child, "Static")) return TRUE;
+  if ((GetWindowLongA(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+    if (IsWindowVisible(child) && SendMessageA(child, STM_GETICON, 0, 0)) box.hasIcon = true;
+  } else {
+    const std::string text = TextOf(child);
+    if (!text.empty()) box.text += box.text.empty() ? text : "\n" + text;
+  }
+  return TRUE;
+}
+
+}  // namespace
+
+MessageBoxWatcher::MessageBoxWatcher(DWORD processId) : processId_(processId), thread_([this] { Watch(); }) {}
+
+MessageBoxWatcher::~MessageBoxWatcher() {
+  stop_ = true;
+  thread_.join();
+}
+
+std::vector<SeenMessageBox> MessageBoxWatcher::Seen() const {
+  std::lock_guard lock(mutex_);
+  return seen_;
+}
+
+std::vector<std::string> MessageBoxWatcher::Texts() const {
+  std::vector<std::string> texts;
+  for (const SeenMessageBox& box : Seen()) texts.push_back(box.text);
+  return texts;
+}
+
+void MessageBoxWatcher::Watch() {
+  while (!stop_) {
+    Search search{processId_, {}};
+    EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
+    for (HWND box : search.boxes) {
+      SeenMessageBox seen;
+      seen.caption = TextOf(box);
+      EnumChildWindows(box, ReadStatics, reinterpret_cast<LPARAM>(&seen));
+      HWND owner = GetWindow(box, GW_OWNER);
+      seen.ownerVisible = owner && IsWindowVisible(owner);
+      {
+        std::lock_guard lock(mutex_);
+        seen_.push_back(seen);
+      }
+      Dismiss(box);
+    }
+    std::this_thread::sleep_for(20ms);
+  }
+}
+
+void MessageBoxWatcher::Dismiss(HWND box) {
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+  for (int i = 0; i < 250 && IsWindow(box) && IsWindowVisible(box); ++i) std::this_thread::sleep_for(20ms);
+}
+
+}  // namespace droplet::test

@@ -1,0 +1,105 @@
+#include <iconv.h>
+
+#include <cerrno>
+
+#include "tools/code_page.h"
+#include "tools/utf8_sequence.h"
+
+namespace droplet {
+namespace {
+
+// What a code page puts for a character it lacks; '?' is also code page 936's default character.
+constexpr char kDefaultChar = '?';
+
+class Iconv {
+ public:
+  Iconv(const char* to, const char* from) : handle_(iconv_open(to, from)) {}
+  ~Iconv() {
+    if (IsOpen()) iconv_close(handle_);
+  }
+  Iconv(const Iconv&) = delete;
+  Iconv& operator=(const Iconv&) = delete;
+  bool IsOpen() const { return handle_ != reinterpret_cast<iconv_t>(-1); }
+  iconv_t Get() const { return handle_; }
+
+ private:
+  iconv_t handle_;
+};
+
+// Encodes well-formed UTF-8 with iconv; every character the target lacks becomes kDefaultChar.
+std::string Encode(std::string_view utf8, const char* target) {
+  std::string out;
+  Iconv converter(target, "UTF-8");
+  if (!converter.IsOpen()) {  // no such converter here: keep ASCII, which every code page has
+    for (std::size_t pos = 0; pos < utf8.size(); pos += utf8::ScanSequence(utf8, pos).length) {
+      const char c = utf8[pos];
+      out += static_cast<unsigned char>(c) < 0x80 ? c : kDefaultChar;
+    }
+    return out;
+  }
+  out.resize(utf8.size() + 16);
+  char* in = const_cast<char*>(utf8.data());
+  std::size_t inLeft = utf8.size();
+  std::size_t written = 0;
+  while (inLeft > 0) {
+    char* outPtr = out.data() + written;
+    std::size_t outLeft = out.size() - written;
+    const std::size_t result = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    written = out.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG) {
+      out.resize(out.size() * 2);
+    } else {  // EILSEQ (a character the target lacks) or EINVAL; the input is whole characters
+      if (written == out.size()) out.resize(out.size() * 2);
+      out[written++] = kDefaultChar;
+      const std::size_t skip = utf8::ScanSequence(std::string_view(in, inLeft), 0).length;
+      in += skip;
+      inLeft -= skip;
+    }
+  }
+  out.resize(written);
+  return out;
+}
+
+// Latin-1 in place of a single-byte code page, which Linux does not have.
+std::string EncodeSingleByte(std::string_view utf8) {
+  std::string out;
+  for (std::size_t pos = 0; pos < utf8.size();) {
+    const auto lead = static_cast<unsigned char>(utf8[pos]);
+    const std::size_t length = utf8::ScanSequence(utf8, pos).length;
+    if (lead < 0x80) {
+      out += static_cast<char>(lead);
+    } else if (length == 2 && lead <= 0xC3) {
+      out += static_cast<char>(((lead & 0x1F) << 6) | (static_cast<unsigned char>(utf8[pos + 1]) & 0x3F));
+    } else {
+      out += kDefaultChar;
+    }
+    pos += length;
+  }
+  return out;
+}
+
+}  // namespace
+
+CodePage SystemCodePage() { return CodePage::Utf8; }
+
+void ConvertUtf8ToAnsi(std::string& text, CodePage target) {
+  const std::size_t nul = text.find('\0');
+  if (nul != std::string::npos) text.resize(nul);
+  std::string wellFormed;
+  wellFormed.reserve(text.size());
+  utf8::AppendWellFormed(text, wellFormed);
+  switch (target) {
+    case CodePage::Utf8:
+      text = std::move(wellFormed);
+      return;
+    case CodePage::Gbk:
+      text = Encode(wellFormed, "GBK");
+      return;
+    case CodePage::SingleByte:
+      text = EncodeSingleByte(wellFormed);
+      return;
+  }
+}
+
+}  // namespace droplet

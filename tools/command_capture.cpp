@@ -1,0 +1,71 @@
+// The two captures over StartCommand: every chunk goes through one local buffer; only the text grows.
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "tools/command_runner.h"
+#include "tools/string_rules.h"
+#include "tools/utf8_chunks.h"
+
+namespace droplet {
+namespace {
+
+void TrimInPlace(std::string& text) {
+  std::size_t end = text.size();
+  while (end > 0 && IsWhitespace(text[end - 1])) --end;
+  text.resize(end);
+  std::size_t begin = 0;
+  while (begin < end && IsWhitespace(text[begin])) ++begin;
+  text.erase(0, begin);
+}
+
+// Reads the command's output to its end (or to the bound) and hands each chunk, without its NUL
+// bytes, to `take`.
+template <typename Take>
+Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
+  Capture capture;
+  StartedCommand started = StartCommand(command);
+  capture.start = started.result;
+  if (!started.output) return capture;
+
+  std::optional<Clock::time_point> deadline;
+  if (bound) deadline = Clock::now() + *bound;
+  std::array<char, kCaptureBufferSize> buffer;
+  for (;;) {
+    std::size_t count = 0;
+    const auto status = started.output->Read(buffer.data(), buffer.size(), count, deadline);
+    if (status == CommandOutput::ReadStatus::End) break;
+    if (status == CommandOutput::ReadStatus::TimedOut) {
+      started.output->Terminate();
+      capture.timedOut = true;
+      break;
+    }
+    char* const end = std::remove(buffer.data(), buffer.data() + count, '\0');
+    take(capture.text, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+  }
+  return capture;
+}
+
+}  // namespace
+
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound) {
+  Capture capture = Run(command, bound, [](std::string& text, std::string_view chunk) { text.append(chunk); });
+  TrimInPlace(capture.text);
+  return capture;
+}
+
+Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage) {
+  Utf8ChunkJoiner joiner;
+  const auto append = [&](std::string& text, std::string piece) {
+    ConvertUtf8ToAnsi(piece, codePage);
+    text.append(piece);
+  };
+  Capture capture = Run(command, bound, [&](std::string& text, std::string_view chunk) {
+    append(text, joiner.Take(chunk));
+  });
+  append(capture.text, joiner.Finish());
+  TrimInPlace(capture.text);
+  return capture;
+}
+
+}  // namespace droplet

@@ -1,0 +1,181 @@
+// Starts a tool with posix_spawn (no shell, no PATH search: the located file itself), standard output
+// and standard error into one pipe, standard input from /dev/null, and no other descriptor.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "tools/command_runner.h"
+#include "tools/tool_locator.h"
+#include "tools/unique_fd_posix.h"
+
+extern char** environ;
+
+namespace droplet {
+namespace {
+
+class SpawnActions {
+ public:
+  SpawnActions() { ok_ = posix_spawn_file_actions_init(&actions_) == 0; }
+  ~SpawnActions() {
+    if (ok_) posix_spawn_file_actions_destroy(&actions_);
+  }
+  SpawnActions(const SpawnActions&) = delete;
+  SpawnActions& operator=(const SpawnActions&) = delete;
+
+  // The child's descriptors: 0 from /dev/null, 1 and 2 onto `output`, and nothing from 3 up.
+  bool Connect(int output) {
+    return ok_ && posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+           posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO) == 0 &&
+           posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO) == 0 &&
+           posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
+  }
+  const posix_spawn_file_actions_t* Get() const { return &actions_; }
+
+ private:
+  posix_spawn_file_actions_t actions_;
+  bool ok_ = false;
+};
+
+// The child starts with no blocked signals and every signal at its default, whatever this
+// process (or the calling thread) has set.
+class SpawnAttributes {
+ public:
+  SpawnAttributes() {
+    ok_ = posix_spawnattr_init(&attributes_) == 0;
+    sigset_t none, all;
+    sigemptyset(&none);
+    sigfillset(&all);
+    ok_ = ok_ && posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+          posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
+          posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
+  }
+  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  SpawnAttributes(const SpawnAttributes&) = delete;
+  SpawnAttributes& operator=(const SpawnAttributes&) = delete;
+  bool Ok() const { return ok_; }
+  const posix_spawnattr_t* Get() const { return &attributes_; }
+
+ private:
+  posix_spawnattr_t attributes_;
+  bool ok_ = false;
+};
+
+// Reaps the child without blocking the caller: one that has closed its output may still run, and
+// is then waited for on a thread of its own.
+void Reap(pid_t pid) {
+  int status = 0;
+  pid_t reaped;
+  while ((reaped = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
+  }
+  if (reaped != 0) return;
+  try {
+    std::thread([pid] {
+      int ignored = 0;
+      while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
+      }
+    }).detach();
+  } catch (const std::system_error&) {
+    // No thread to be had: the child stays a zombie until this process ends.
+  }
+}
+
+// A descriptor numbered 0..2 would be overwritten by the child's own standard streams.
+UniqueFd AboveStandardStreams(UniqueFd fd) {
+  if (fd.Get() > STDERR_FILENO) return fd;
+  return UniqueFd(fcntl(fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
+}
+
+int MillisecondsUntil(Clock::time_point deadline) {
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+  return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
+}
+
+class PosixOutput final : public CommandOutput {
+ public:
+  PosixOutput(UniqueFd readEnd, pid_t pid) : readEnd_(std::move(readEnd)), pid_(pid) {}
+  ~PosixOutput() override {
+    readEnd_.Reset();
+    Reap(pid_);
+  }
+
+  ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
+                  std::optional<Clock::time_point> deadline) override {
+    count = 0;
+    for (;;) {
+      if (deadline) {
+        if (Clock::now() >= *deadline) return ReadStatus::TimedOut;
+        pollfd watch{readEnd_.Get(), POLLIN, 0};
+        const int ready = poll(&watch, 1, MillisecondsUntil(*deadline));
+        if (ready < 0 && errno != EINTR) return ReadStatus::End;
+        if (ready <= 0) continue;
+      }
+      const ssize_t got = ::read(readEnd_.Get(), buffer, size);
+      if (got > 0) {
+        count = static_cast<std::size_t>(got);
+        return ReadStatus::Data;
+      }
+      if (got < 0 && errno == EINTR) continue;
+      return ReadStatus::End;  // the end of data, or a failing read, which ends the capture alike
+    }
+  }
+
+  void Terminate() override { kill(pid_, SIGKILL); }
+
+ private:
+  UniqueFd readEnd_;
+  pid_t pid_;
+};
+
+}  // namespace
+
+StartedCommand StartCommand(const ToolCommand& command) {
+  StartedCommand started;
+  const std::optional<std::string> path = LocateTool(command.tool);
+  if (!path) {
+    started.result = StartResult::ToolNotFound;
+    return started;
+  }
+
+  int ends[2];
+  if (pipe2(ends, O_CLOEXEC) != 0) {
+    started.result = StartResult::PipeFailed;
+    return started;
+  }
+  UniqueFd readEnd = AboveStandardStreams(UniqueFd(ends[0]));
+  UniqueFd writeEnd = AboveStandardStreams(UniqueFd(ends[1]));
+  if (!readEnd || !writeEnd) {
+    started.result = StartResult::PipeFailed;
+    return started;
+  }
+
+  SpawnActions actions;
+  SpawnAttributes attributes;
+  std::vector<char*> argv;
+  argv.reserve(command.args.size() + 2);
+  argv.push_back(const_cast<char*>(path->c_str()));
+  for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.push_back(nullptr);
+
+  pid_t pid = 0;
+  if (!actions.Connect(writeEnd.Get()) || !attributes.Ok() ||
+      posix_spawn(&pid, path->c_str(), actions.Get(), attributes.Get(), argv.data(), environ) != 0) {
+    started.result = StartResult::StartFailed;
+    return started;
+  }
+  writeEnd.Reset();  // from now on only the child holds a write end
+  started.result = StartResult::Started;
+  started.output = std::make_unique<PosixOutput>(std::move(readEnd), pid);
+  return started;
+}
+
+}  // namespace droplet

@@ -1,0 +1,158 @@
+// Starts a tool with CreateProcessA: the located .exe itself, hidden, standard output and standard
+// error into one pipe, standard input from NUL. Only those two handles are inherited, and only by
+// this child (PROC_THREAD_ATTRIBUTE_HANDLE_LIST), so that a capture on another thread never ends
+// up holding this pipe open.
+#include <windows.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+#include "tools/code_page.h"
+#include "tools/command_runner.h"
+#include "tools/tool_locator.h"
+#include "tools/unique_handle_win32.h"
+#include "tools/windows_command_line.h"
+
+namespace droplet {
+namespace {
+
+constexpr auto kFirstPause = std::chrono::milliseconds(1);
+constexpr auto kLongestPause = std::chrono::milliseconds(20);
+
+// A process-thread attribute list that names the only handles a child may inherit.
+class InheritedHandles {
+ public:
+  template <std::size_t N>
+  explicit InheritedHandles(HANDLE (&handles)[N]) {
+    SIZE_T size = 0;
+    InitializeProcThreadAttributeList(nullptr, 1, 0, &size);
+    storage_.resize(size);
+    auto* list = reinterpret_cast<LPPROC_THREAD_ATTRIBUTE_LIST>(storage_.data());
+    if (size == 0 || !InitializeProcThreadAttributeList(list, 1, 0, &size)) return;
+    list_ = list;
+    ok_ = UpdateProcThreadAttribute(list_, 0, PROC_THREAD_ATTRIBUTE_HANDLE_LIST, handles, sizeof handles, nullptr,
+                                    nullptr) != FALSE;
+  }
+  ~InheritedHandles() {
+    if (list_) DeleteProcThreadAttributeList(list_);
+  }
+  InheritedHandles(const InheritedHandles&) = delete;
+  InheritedHandles& operator=(const InheritedHandles&) = delete;
+  bool Ok() const { return ok_; }
+  LPPROC_THREAD_ATTRIBUTE_LIST Get() const { return list_; }
+
+ private:
+  std::vector<char> storage_;
+  LPPROC_THREAD_ATTRIBUTE_LIST list_ = nullptr;
+  bool ok_ = false;
+};
+
+class WindowsOutput final : public CommandOutput {
+ public:
+  WindowsOutput(UniqueHandle readEnd, UniqueHandle process)
+      : readEnd_(std::move(readEnd)), process_(std::move(process)) {}
+
+  ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
+                  std::optional<Clock::time_point> deadline) override {
+    count = 0;
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
+    if (!deadline) {
+      for (;;) {
+        DWORD got = 0;
+        // A broken pipe (the last write end closed) and every other failure end the capture alike.
+        if (!ReadFile(readEnd_.Get(), buffer, asked, &got, nullptr)) return ReadStatus::End;
+        if (got > 0) return Got(got, count);
+      }
+    }
+    // Anonymous pipes have no overlapped reads: look before reading, and pause while there is nothing.
+    auto pause = kFirstPause;
+    for (;;) {
+      const auto now = Clock::now();
+      if (now >= *deadline) return ReadStatus::TimedOut;
+      DWORD available = 0;
+      if (!PeekNamedPipe(readEnd_.Get(), nullptr, 0, nullptr, &available, nullptr)) return ReadStatus::End;
+      if (available > 0) {
+        DWORD got = 0;
+        if (!ReadFile(readEnd_.Get(), buffer, std::min(asked, available), &got, nullptr)) return ReadStatus::End;
+        if (got > 0) return Got(got, count);
+        continue;
+      }
+      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+      std::this_thread::sleep_for(std::min(pause, left));
+      pause = std::min(pause * 2, kLongestPause);
+    }
+  }
+
+  void Terminate() override { TerminateProcess(process_.Get(), 1); }
+
+ private:
+  static ReadStatus Got(DWORD got, std::size_t& count) {
+    count = got;
+    return ReadStatus::Data;
+  }
+
+  UniqueHandle readEnd_;
+  UniqueHandle process_;
+};
+
+}  // namespace
+
+StartedCommand StartCommand(const ToolCommand& command) {
+  StartedCommand started;
+  const std::optional<std::string> path = LocateTool(command.tool);
+  if (!path) {
+    started.result = StartResult::ToolNotFound;
+    return started;
+  }
+
+  // Neither end is inheritable when made; the write end becomes so just for the handle list.
+  HANDLE readHandle = nullptr;
+  HANDLE writeHandle = nullptr;
+  if (!CreatePipe(&readHandle, &writeHandle, nullptr, 0)) {
+    started.result = StartResult::PipeFailed;
+    return started;
+  }
+  UniqueHandle readEnd(readHandle);
+  UniqueHandle writeEnd(writeHandle);
+  if (!SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+    started.result = StartResult::PipeFailed;
+    return started;
+  }
+
+  started.result = StartResult::StartFailed;
+  SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
+  UniqueHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  if (!input) return started;
+  HANDLE handles[] = {input.Get(), writeEnd.Get()};
+  InheritedHandles inherited(handles);
+  if (!inherited.Ok()) return started;
+
+  STARTUPINFOEXA startup{};
+  startup.StartupInfo.cb = sizeof startup;
+  startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
+  startup.StartupInfo.wShowWindow = SW_HIDE;
+  startup.StartupInfo.hStdInput = input.Get();
+  startup.StartupInfo.hStdOutput = writeEnd.Get();
+  startup.StartupInfo.hStdError = writeEnd.Get();
+  startup.lpAttributeList = inherited.Get();
+
+  // CreateProcessA may write into the command line, so it gets a copy of its own.
+  const std::string line = BuildWindowsCommandLine(*path, command.args, SystemCodePage());
+  std::vector<char> writableLine(line.begin(), line.end());
+  writableLine.push_back('\0');
+
+  PROCESS_INFORMATION process{};
+  const BOOL created =
+      CreateProcessA(path->c_str(), writableLine.data(), nullptr, nullptr, TRUE,
+                     EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr, &startup.StartupInfo, &process);
+  writeEnd.Reset();  // from now on only the child holds a write end
+  if (!created) return started;
+  UniqueHandle thread(process.hThread);
+  started.result = StartResult::Started;
+  started.output = std::make_unique<WindowsOutput>(std::move(readEnd), UniqueHandle(process.hProcess));
+  return started;
+}
+
+}  // namespace droplet

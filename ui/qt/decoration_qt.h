@@ -1,0 +1,36 @@
+#pragma once
+// The dialog's decoration: the robot picture at its physical size and, over it, the caption
+// "安装器", placed from the anchor point as the Windows dialog places them.
+#include <QImage>
+#include <QPoint>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+class QPainter;
+
+namespace droplet {
+
+inline constexpr const char* kDecorationCaption = "安装器";
+inline constexpr int kCaptionPoints = 11;
+inline constexpr QPoint kPictureOffset{-20, 0};
+inline constexpr QPoint kCaptionOffset{10, 30};
+
+// The caption's font: "微软雅黑" where it is installed, as on Windows; otherwise the first installed
+// of the Simplified Chinese sans-serif families that Linux systems carry in its place; nothing when
+// none is installed (no caption then).
+std::optional<QString> CaptionFontFamily(const QStringList& installedFamilies);
+
+// The size that draws the image at its physical size on a surface of the given resolution: an image
+// without a stored resolution keeps its pixel size.
+QSizeF PhysicalSize(const QImage& image, double surfaceDpiX, double surfaceDpiY);
+
+struct Decoration {
+  QImage picture;                     // may be null: then only the caption is drawn
+  std::optional<QString> fontFamily;  // nothing: no caption
+};
+
+void PaintDecoration(QPainter& painter, const Decoration& decoration, QPoint anchor);
+
+}  // namespace droplet

@@ -1,0 +1,236 @@
+#include "ui/qt/droplet_window.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include "ui/qt/dialog_template.h"
+#include "ui/qt/dropped_files.h"
+
+namespace droplet {
+namespace {
+
+// The core's texts are UTF-8 and, like a window text, end at their first NUL.
+QString ToQString(const std::string& text) {
+  QString result = QString::fromUtf8(text.c_str());
+  result.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  return result;
+}
+
+// Accepts a drag or drop that brings a local file, without letting the source move it.
+std::optional<QString> AcceptFileDrop(QDropEvent* event) {
+  const auto action = DropActionFor(event->possibleActions());
+  const auto file = FirstDroppedFile(event->mimeData());
+  if (!action || !file) {
+    event->ignore();
+    return std::nullopt;
+  }
+  event->setDropAction(*action);
+  event->accept();
+  return file;
+}
+
+std::string ToCore(const QString& text) { return text.toUtf8().toStdString(); }
+
+bool IsEnter(const QKeyEvent* event) {
+  const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  return key && modifiers == Qt::NoModifier;
+}
+
+QFont DialogFont() {
+  QFont font = QApplication::font();
+  font.setPointSize(kDialogFontPoints);
+  return font;
+}
+
+}  // namespace
+
+DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      wake_(this, [this] { tasks_->RunPending(); }),
+      tasks_(std::make_shared<WindowTasks>(wake_.Callback())) {
+  setFont(DialogFont());
+  units_ = BaseUnitsOf(fontMetrics());
+  setWindowTitle(QString::fromUtf8(kDialogCaption));
+  setWindowIcon(QIcon(QStringLiteral(":/droplet/droplet-128.png")));
+  setFixedSize(ToPixels(QRect(0, 0, kDialogWidthDlu, kDialogHeightDlu), units_).size());
+  setAcceptDrops(true);
+  CreateControls();
+
+  decoration_.picture = QImage(QStringLiteral(":/droplet/robot.png"));
+  decoration_.fontFamily = CaptionFontFamily(QFontDatabase::families());
+
+  dlg_ = std::make_unique<CDropletDlg>(*this, std::move(options));
+}
+
+DropletWindow::~DropletWindow() {
+  wake_.Detach();
+  tasks_->Close();
+  dlg_.reset();
+}
+
+void DropletWindow::CreateControls() {
+  QWidget* previous = nullptr;
+  for (const ControlTemplate& item : DialogControls()) {
+    const QString text = QString::fromUtf8(item.text);
+    QWidget* control = nullptr;
+    switch (item.kind) {
+      case ControlKind::PushButton: {
+        auto* button = new QPushButton(text, this);
+        button->setFlat(true);
+        const int id = item.id;
+        connect(button, &QPushButton::clicked, this, [this, id] {
+          if (id == IDC_INSTALL) dlg_->OnInstallClicked();
+          if (id == IDC_UNINSTALL) dlg_->OnUninstallClicked();
+          if (id == IDC_ASSOCIATE) dlg_->OnAssociateClicked();
+        });
+        control = button;
+        break;
+      }
+      case ControlKind::PathEdit:
+      case ControlKind::LogEdit: {
+        auto* edit = new QPlainTextEdit(text, this);
+        edit->setTabChangesFocus(true);
+        edit->setAcceptDrops(false);  // a dropped file goes to the window, not into the text
+        edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+        if (item.kind == ControlKind::LogEdit) {
+          edit->setReadOnly(true);
+          edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+          edit->setFocusPolicy(Qt::StrongFocus);
+          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+          edit->installEventFilter(this);
+          log_ = edit;
+        } else {
+          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+          path_ = edit;
+        }
+        control = edit;
+        break;
+      }
+      case ControlKind::DeviceCombo: {
+        auto* combo = new QComboBox(this);
+        combo->setEditable(true);
+        combo->setInsertPolicy(QComboBox::NoInsert);
+        combo->lineEdit()->setCompleter(nullptr);
+        combo->lineEdit()->setAcceptDrops(false);
+        devices_ = combo;
+        control = combo;
+        break;
+      }
+      case ControlKind::Label: {
+        auto* label = new QLabel(text, this);
+        label->setTextFormat(Qt::PlainText);
+        label->setWordWrap(true);
+        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        control = label;
+        break;
+      }
+    }
+    QRect geometry = ToPixels(QRect(item.x, item.y, item.width, item.height), units_);
+    // The template's height of a combo box includes its dropped-down list.
+    if (item.kind == ControlKind::DeviceCombo) geometry.setHeight(control->sizeHint().height());
+    control->setGeometry(geometry);
+    if (item.id != -1) {
+      control->setObjectName(QString::number(item.id));
+      controls_[item.id] = control;
+    }
+    if (control->focusPolicy() & Qt::TabFocus) {
+      if (previous) setTabOrder(previous, control);
+      previous = control;
+    }
+  }
+  controls_[IDC_INSTALL]->setFocus();
+}
+
+QWidget* DropletWindow::Control(int id) const {
+  const auto found = controls_.find(id);
+  return found == controls_.end() ? nullptr : found->second;
+}
+
+QPoint DropletWindow::Anchor() const {
+  return QPoint(MulDiv(kAnchorXDlu, units_.x, 4), MulDiv(kAnchorYDlu, units_.y, 8));
+}
+
+std::string DropletWindow::GetItemText(int id) {
+  QWidget* control = Control(id);
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) return ToCore(edit->toPlainText());
+  if (auto* combo = qobject_cast<QComboBox*>(control)) return ToCore(combo->currentText());
+  if (auto* button = qobject_cast<QPushButton*>(control)) return ToCore(button->text());
+  return {};
+}
+
+void DropletWindow::SetItemText(int id, const std::string& text) {
+  QWidget* control = Control(id);
+  if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) edit->setPlainText(ToQString(text));
+  if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(ToQString(text));
+  if (auto* button = qobject_cast<QPushButton*>(control)) button->setText(ToQString(text));
+}
+
+void DropletWindow::SetCaption(const std::string& text) { setWindowTitle(ToQString(text)); }
+
+void DropletWindow::AddDevice(const std::string& label) { devices_->addItem(ToQString(label)); }
+
+int DropletWindow::DeviceCount() { return devices_->count(); }
+
+void DropletWindow::SelectDevice(int index) { devices_->setCurrentIndex(index); }
+
+int DropletWindow::SelectedDevice() {
+  // Text typed into the box that names no device leaves no device selected.
+  const int current = devices_->currentIndex();
+  if (current >= 0 && devices_->itemText(current) == devices_->currentText()) return current;
+  return devices_->findText(devices_->currentText(), Qt::MatchExactly);
+}
+
+void DropletWindow::ShowMessage(const std::string& text, MessageIcon icon) {
+  QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
+                  QString::fromUtf8(kApplicationName), ToQString(text), QMessageBox::Ok, this);
+  box.setTextFormat(Qt::PlainText);
+  box.exec();
+}
+
+void DropletWindow::paintEvent(QPaintEvent* event) {
+  QDialog::paintEvent(event);
+  QPainter painter(this);
+  PaintDecoration(painter, decoration_, Anchor());
+}
+
+void DropletWindow::keyPressEvent(QKeyEvent* event) {
+  // Enter that no control took is the dialog's OK; Escape (the base class) its Cancel.
+  if (IsEnter(event)) {
+    accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+bool DropletWindow::eventFilter(QObject* watched, QEvent* event) {
+  // The read-only log box keeps Enter, as a multi-line box does; Qt would pass it on to the dialog.
+  if (watched == log_ && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) return true;
+  return QDialog::eventFilter(watched, event);
+}
+
+void DropletWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrop(event); }
+
+void DropletWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrop(event); }
+
+void DropletWindow::dropEvent(QDropEvent* event) {
+  const auto file = AcceptFileDrop(event);
+  if (!file) return;
+  // Handled once the drop has ended, so that a message box never holds up the file manager.
+  const std::string path = QFile::encodeName(*file).toStdString();
+  QMetaObject::invokeMethod(this, [this, path] { dlg_->OnDropFiles(path); }, Qt::QueuedConnection);
+}
+
+}  // namespace droplet

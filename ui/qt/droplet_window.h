@@ -1,0 +1,70 @@
+#pragma once
+// The main dialog as a Qt window: the controls of the dialog template, the decoration, file drops,
+// and the view that CDropletDlg works on. Worker threads reach it only through its task queue.
+#include <QDialog>
+#include <map>
+#include <memory>
+
+#include "ui/droplet_dlg.h"
+#include "ui/qt/decoration_qt.h"
+#include "ui/qt/dialog_units.h"
+#include "ui/qt/gui_thread_wake.h"
+
+class QComboBox;
+class QLabel;
+class QPlainTextEdit;
+
+namespace droplet {
+
+class DropletWindow final : public QDialog, public IDialogView {
+  Q_OBJECT
+
+ public:
+  explicit DropletWindow(DialogOptions options, QWidget* parent = nullptr);
+  // Closes the task queue first, so that no worker reaches the window again, then CDropletDlg drops
+  // the operations that still wait.
+  ~DropletWindow() override;
+
+  CDropletDlg& Logic() { return *dlg_; }
+  // The control with a template id; nullptr for an id the template does not have.
+  QWidget* Control(int id) const;
+  DialogBaseUnits BaseUnits() const { return units_; }
+  // Where the picture and the caption are placed from, in client coordinates.
+  QPoint Anchor() const;
+  const Decoration& DecorationParts() const { return decoration_; }
+
+  // IDialogView
+  std::string GetItemText(int id) override;
+  void SetItemText(int id, const std::string& text) override;
+  void SetCaption(const std::string& text) override;
+  void AddDevice(const std::string& label) override;
+  int DeviceCount() override;
+  void SelectDevice(int index) override;
+  int SelectedDevice() override;
+  void ShowMessage(const std::string& text, MessageIcon icon) override;
+  std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
+
+ private:
+  void CreateControls();
+
+  DialogBaseUnits units_;
+  std::map<int, QWidget*> controls_;
+  QPlainTextEdit* path_ = nullptr;
+  QPlainTextEdit* log_ = nullptr;
+  QComboBox* devices_ = nullptr;
+  Decoration decoration_;
+
+  GuiThreadWake wake_;
+  std::shared_ptr<WindowTasks> tasks_;
+  std::unique_ptr<CDropletDlg> dlg_;
+};
+
+}  // namespace droplet
