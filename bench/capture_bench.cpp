@@ -54,8 +54,8 @@ void MeasureCapture(benchmark::State& state, Run run) {
     const Capture capture = run();
     state.PauseTiming();
     const long peak = StatusKilobytes("VmHWM");
-    // Every 100th byte is a line feed, and the last one is trimmed off.
-    if (capture.text.size() != kOutputSize - 1) return state.SkipWithError("short capture");
+    // The writer's last byte is no whitespace, so trimming takes nothing off.
+    if (capture.text.size() != kOutputSize) return state.SkipWithError("short capture");
     peakOverOutput = std::max(peakOverOutput, (peak - before) * 1024.0 / kOutputSize);
     state.ResumeTiming();
   }

@@ -14,12 +14,14 @@ function(droplet_platform_sources target)
 endfunction()
 
 # Common warnings and the code-page rule: on Windows the program's own texts are compiled into GBK,
-# the ANSI code page of the systems Droplet is made for.
+# the ANSI code page of the systems Droplet is made for. GB18030 gives the same bytes for every GBK
+# character and also encodes the few characters GBK lacks that the standard headers use (<chrono>'s
+# "\u00b5s"), which -fexec-charset=GBK refuses.
 add_library(droplet_options INTERFACE)
 target_include_directories(droplet_options INTERFACE ${CMAKE_SOURCE_DIR})
 target_compile_options(droplet_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(WIN32)
-  target_compile_options(droplet_options INTERFACE -fexec-charset=GBK)
+  target_compile_options(droplet_options INTERFACE -fexec-charset=GB18030)
   target_compile_definitions(droplet_options INTERFACE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
   target_link_options(droplet_options INTERFACE -static -static-libgcc -static-libstdc++)
 endif()

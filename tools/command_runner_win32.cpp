@@ -144,9 +144,12 @@ StartedCommand StartCommand(const ToolCommand& command) {
   writableLine.push_back('\0');
 
   PROCESS_INFORMATION process{};
+  // No CREATE_NO_WINDOW: a console child of a windowed program gets a console of its own, hidden by
+  // SW_HIDE. Under Wine that flag starts a console host that keeps the child's output handles, so
+  // a child that closes its output would still hold the capture.
   const BOOL created =
       CreateProcessA(path->c_str(), writableLine.data(), nullptr, nullptr, TRUE,
-                     EXTENDED_STARTUPINFO_PRESENT | CREATE_NO_WINDOW, nullptr, nullptr, &startup.StartupInfo, &process);
+                     EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process);
   writeEnd.Reset();  // from now on only the child holds a write end
   if (!created) return started;
   UniqueHandle thread(process.hThread);

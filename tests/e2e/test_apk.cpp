@@ -9,7 +9,10 @@
 namespace droplet::test {
 
 std::string BuildTestApk(const std::string& folder, const std::string& name, const std::string& package) {
-  const std::string manifest = folder + "/" + name + ".AndroidManifest.xml";
+  // aapt takes the manifest only under its own name, so each APK's manifest has a folder.
+  const std::string sources = folder + "/" + name;
+  std::filesystem::create_directories(sources);
+  const std::string manifest = sources + "/AndroidManifest.xml";
   const std::string apk = folder + "/" + name + ".apk";
   std::ofstream(manifest) << "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                              "<manifest xmlns:android=\"http://schemas.android.com/apk/res/android\"\n"

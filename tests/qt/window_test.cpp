@@ -73,6 +73,10 @@ class WindowTest : public QObject {
     QTest::addColumn<int>("index");
     int index = 0;
     for (const ControlTemplate& item : DialogControls()) {
+      if (item.kind == ControlKind::Anchor) {
+        ++index;
+        continue;
+      }
       const QByteArray name = QByteArray(item.text).replace('\n', ' ');
       QTest::addRow("%d %s", item.id, name.constData()) << index++;
     }
@@ -127,8 +131,52 @@ class WindowTest : public QObject {
         break;
       }
       case ControlKind::Label:
+      case ControlKind::Anchor:
         break;
     }
+  }
+
+  // The Windows dialog resource and this template must not drift apart.
+  void templateMatchesTheWindowsResource() {
+    QFile file(DROPLET_SOURCE_DIR "/res/droplet.rc");
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString rc = QString::fromUtf8(file.readAll());
+    const qsizetype begin = rc.indexOf("BEGIN", rc.indexOf("IDD_MAIN_DIALOG DIALOGEX"));
+    const QString block = rc.mid(begin, rc.indexOf("\nEND", begin) - begin);
+    const QMap<QString, int> ids{{"-1", -1},
+                                 {"IDC_INSTALL", IDC_INSTALL},
+                                 {"IDC_APK_PATH", IDC_APK_PATH},
+                                 {"IDC_DEVICES", IDC_DEVICES},
+                                 {"IDC_LOG", IDC_LOG},
+                                 {"IDC_UNINSTALL", IDC_UNINSTALL},
+                                 {"IDC_ANCHOR", IDC_ANCHOR},
+                                 {"IDC_ASSOCIATE", IDC_ASSOCIATE}};
+    const QRegularExpression control(
+        "CONTROL\\s+\"((?:[^\"\\\\]|\\\\.)*)\",\\s*([-\\w]+),\\s*\"\\w+\",[^\"]*?"
+        "(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)\\s*(?:,|\\n|$)");
+    QStringList fromResource, fromTemplate;
+    for (auto match = control.globalMatch(block); match.hasNext();) {
+      const QRegularExpressionMatch m = match.next();
+      QString text = m.captured(1);
+      text.replace("\\r\\n", "\n");
+      QVERIFY2(ids.contains(m.captured(2)), qPrintable(m.captured(2)));
+      fromResource << QString("%1 \"%2\" %3,%4,%5,%6")
+                          .arg(ids[m.captured(2)])
+                          .arg(text, m.captured(3), m.captured(4), m.captured(5), m.captured(6));
+    }
+    for (const ControlTemplate& item : DialogControls()) {
+      fromTemplate << QString("%1 \"%2\" %3,%4,%5,%6")
+                          .arg(item.id)
+                          .arg(QString::fromUtf8(item.text))
+                          .arg(item.x)
+                          .arg(item.y)
+                          .arg(item.width)
+                          .arg(item.height);
+    }
+    QCOMPARE(fromTemplate, fromResource);
+    QVERIFY(rc.contains(QString("DIALOGEX 0, 0, %1, %2").arg(kDialogWidthDlu).arg(kDialogHeightDlu)));
+    QVERIFY(rc.contains(QString::fromUtf8("CAPTION \"%1\"").arg(QString::fromUtf8(kDialogCaption))));
+    QVERIFY(rc.contains(QString("FONT %1,").arg(kDialogFontPoints)));
   }
 
   void webAddressLabelEndsWithTheVersion() {
@@ -349,6 +397,30 @@ class WindowTest : public QObject {
       }
       QCOMPARE(DarkPixels(canvas, captionArea) > 20, withFont);
       QCOMPARE(DarkPixels(canvas, canvas.rect()), DarkPixels(canvas, captionArea));
+    }
+  }
+
+  // The picture and the caption show where no control covers them: below the log box, between the
+  // device box and the buttons.
+  void decorationShowsBetweenTheControls() {
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shot = window.grab().toImage();
+    const QRect gap(QPoint(window.Control(IDC_DEVICES)->geometry().right() + 1,
+                           window.Control(IDC_LOG)->geometry().bottom() + 1),
+                    QPoint(window.Control(IDC_ASSOCIATE)->geometry().left() - 1, shot.height() - 1));
+    const QPoint corner = window.Anchor() + kPictureOffset;
+    QVERIFY2(gap.contains(corner + QPoint(10, 10)), "the picture's corner lies outside the gap");
+    const QColor background = shot.pixelColor(gap.left() + 1, gap.bottom());
+    int picture = 0;
+    for (int y = corner.y(); y <= gap.bottom(); ++y) {
+      for (int x = corner.x(); x < gap.right(); ++x) picture += shot.pixelColor(x, y) != background;
+    }
+    QVERIFY2(picture > 200, qPrintable(QString::number(picture)));
+    if (window.DecorationParts().fontFamily) {
+      const QRect caption(window.Anchor() + kCaptionOffset, QSize(40, 12));
+      QVERIFY(DarkPixels(shot, caption) > 10);
     }
   }
 

@@ -68,7 +68,6 @@ TEST(CodePageTest, WholeCharacters) {
   return ::testing::AssertionFailure() << testing::PrintToString(text);
 }
 
-// Kept out of the assertion macros, which would spell them in the GBK execution character set.
 const std::string kEmojiBetween = Utf8(u8"a😀b");
 const std::string kBulletBetween = Utf8(u8"a•b");
 const std::string kChineseAndEmoji = Utf8(u8"中文 😀");

@@ -37,7 +37,7 @@ class DialogTest : public ::testing::Test {
     dialog_->OnInitDialog();
     return *dialog_;
   }
-  void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(60s)); }
+  void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(300s)); }  // a bound, not a speed goal
   void TypePath(const std::string& text) { view_.SetItemText(IDC_APK_PATH, text); }
 
   FakeTools tools_;

@@ -1,5 +1,7 @@
 #include "ui/qt/dialog_template.h"
 
+#include <iterator>
+
 namespace droplet {
 namespace {
 
@@ -12,10 +14,13 @@ constexpr ControlTemplate kControls[] = {
     {IDC_UNINSTALL, ControlKind::PushButton, "卸载", 221, 127, 40, 14},
     {IDC_ASSOCIATE, ControlKind::PushButton, "关联文件", 177, 127, 40, 14},
     {-1, ControlKind::Label, "droplet.example \n\nv1.0", 258, 3, 48, 24},
+    {IDC_ANCHOR, ControlKind::Anchor, "", 150, 120, 0, 0},
 };
 
 }  // namespace
 
 std::span<const ControlTemplate> DialogControls() { return kControls; }
+
+const ControlTemplate& AnchorControl() { return kControls[std::size(kControls) - 1]; }
 
 }  // namespace droplet

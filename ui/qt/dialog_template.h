@@ -7,7 +7,8 @@
 
 namespace droplet {
 
-enum class ControlKind { PushButton, PathEdit, LogEdit, DeviceCombo, Label };
+// Anchor: never shown; its top-left corner is where the decoration is painted from.
+enum class ControlKind { PushButton, PathEdit, LogEdit, DeviceCombo, Label, Anchor };
 
 struct ControlTemplate {
   int id;  // -1 for the labels
@@ -20,11 +21,9 @@ inline constexpr int kDialogWidthDlu = 311;
 inline constexpr int kDialogHeightDlu = 146;
 inline constexpr int kDialogFontPoints = 9;
 inline constexpr const char* kDialogCaption = "请将APK文件拖放于此窗口";
-// The decoration's anchor point (the top-left corner of the IDC_ANCHOR control on Windows).
-inline constexpr int kAnchorXDlu = 250;
-inline constexpr int kAnchorYDlu = 30;
 
 // In template order, which is also the tab order.
 std::span<const ControlTemplate> DialogControls();
+const ControlTemplate& AnchorControl();
 
 }  // namespace droplet

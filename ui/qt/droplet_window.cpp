@@ -48,6 +48,12 @@ bool IsEnter(const QKeyEvent* event) {
   return key && modifiers == Qt::NoModifier;
 }
 
+// A flat push button as Windows draws one: a thin frame around the face, no raised edges.
+constexpr const char* kFlatButtonStyle =
+    "QPushButton { border: 1px solid palette(window-text); background: palette(button); }"
+    "QPushButton:pressed { background: palette(mid); }"
+    "QPushButton:focus { border: 2px solid palette(highlight); }";
+
 QFont DialogFont() {
   QFont font = QApplication::font();
   font.setPointSize(kDialogFontPoints);
@@ -90,6 +96,7 @@ void DropletWindow::CreateControls() {
       case ControlKind::PushButton: {
         auto* button = new QPushButton(text, this);
         button->setFlat(true);
+        button->setStyleSheet(QString::fromLatin1(kFlatButtonStyle));
         const int id = item.id;
         connect(button, &QPushButton::clicked, this, [this, id] {
           if (id == IDC_INSTALL) dlg_->OnInstallClicked();
@@ -137,6 +144,8 @@ void DropletWindow::CreateControls() {
         control = label;
         break;
       }
+      case ControlKind::Anchor:
+        continue;  // a point of the template, not a control
     }
     QRect geometry = ToPixels(QRect(item.x, item.y, item.width, item.height), units_);
     // The template's height of a combo box includes its dropped-down list.
@@ -160,7 +169,8 @@ QWidget* DropletWindow::Control(int id) const {
 }
 
 QPoint DropletWindow::Anchor() const {
-  return QPoint(MulDiv(kAnchorXDlu, units_.x, 4), MulDiv(kAnchorYDlu, units_.y, 8));
+  const ControlTemplate& anchor = AnchorControl();
+  return ToPixels(QRect(anchor.x, anchor.y, 0, 0), units_).topLeft();
 }
 
 std::string DropletWindow::GetItemText(int id) {

@@ -1,0 +1,87 @@
+#include "ui/decoration_win32.h"
+
+#include "res/resource.h"
+#include "ui/decoration_layout.h"
+#include "ui/paint_objects_win32.h"
+#include "ui/png_resource_win32.h"
+
+namespace droplet {
+namespace {
+
+using namespace Gdiplus::DllExports;
+
+constexpr wchar_t kCaption[] = L"安装器";
+constexpr wchar_t kCaptionFont[] = L"微软雅黑";  // where it is not installed, no caption is drawn
+constexpr Gdiplus::REAL kCaptionPoints = 11;
+constexpr Gdiplus::ARGB kCaptionColour = 0xFF000000;
+
+void PaintMinimised(HWND dialog, HICON icon) {
+  PaintScope paint(dialog);
+  SendMessageA(dialog, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(paint.Dc()), 0);
+  RECT client{};
+  GetClientRect(dialog, &client);
+  const PixelPoint at = CentredIconOrigin(client.right - client.left, client.bottom - client.top,
+                                          GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
+  DrawIcon(paint.Dc(), at.x, at.y, icon);
+}
+
+// The top-left corner of the anchor control, in the dialog's client coordinates.
+bool FindAnchor(HWND dialog, PixelPoint& anchor) {
+  HWND control = GetDlgItem(dialog, IDC_ANCHOR);
+  if (!control) return false;
+  RECT rect{};
+  GetWindowRect(control, &rect);
+  POINT corner{rect.left, rect.top};
+  MapWindowPoints(HWND_DESKTOP, dialog, &corner, 1);
+  anchor = {corner.x, corner.y};
+  return true;
+}
+
+// Drawn on a device context of the whole client area, over the child controls, after the dialog
+// has painted itself. Every call that fails just leaves its part out.
+void PaintDecoration(HWND dialog) {
+  PixelPoint anchor{};
+  if (!FindAnchor(dialog, anchor)) return;
+
+  ClientDc dc(dialog);
+  Gdiplus::GpGraphics* rawGraphics = nullptr;
+  GdipCreateFromHDC(dc.Get(), &rawGraphics);
+  GdipGraphics graphics(rawGraphics);
+  if (!graphics) return;  // no device context, or GDI+ not started
+
+  const auto module = reinterpret_cast<HMODULE>(GetWindowLongPtrA(dialog, GWLP_HINSTANCE));
+  if (GdipImage image = LoadPngResource(module)) {
+    const PixelPoint at = PictureOrigin(anchor);
+    GdipDrawImageI(graphics.Get(), image.Get(), at.x, at.y);  // at its physical size
+  }
+
+  Gdiplus::GpFontFamily* rawFamily = nullptr;
+  GdipCreateFontFamilyFromName(kCaptionFont, nullptr, &rawFamily);
+  GdipFontFamily family(rawFamily);
+  if (!family) return;
+  Gdiplus::GpFont* rawFont = nullptr;
+  GdipCreateFont(family.Get(), kCaptionPoints, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint, &rawFont);
+  GdipFont font(rawFont);
+  Gdiplus::GpSolidFill* rawBrush = nullptr;
+  GdipCreateSolidFill(kCaptionColour, &rawBrush);
+  GdipSolidBrush brush(rawBrush);
+  if (!font || !brush) return;
+
+  const PixelPoint at = CaptionOrigin(anchor);
+  // An empty layout rectangle: the text is neither wrapped nor clipped.
+  const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(at.x), static_cast<Gdiplus::REAL>(at.y), 0, 0);
+  GdipDrawString(graphics.Get(), kCaption, 3, font.Get(), &layout, nullptr, brush.Get());
+}
+
+}  // namespace
+
+void PaintDialog(HWND dialog, HICON icon) {
+  if (IsIconic(dialog)) {
+    PaintMinimised(dialog, icon);
+    return;
+  }
+  { PaintScope paint(dialog); }  // the dialog's own painting: its background, erased as it asks
+  PaintDecoration(dialog);
+}
+
+}  // namespace droplet
