@@ -1,5 +1,6 @@
 // Starts a tool with posix_spawn (no shell, no PATH search: the located file itself), standard output
 // and standard error into one pipe, standard input from /dev/null, and no other descriptor.
+#define _GNU_SOURCE 1
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -158,6 +159,7 @@ StartedCommand StartCommand(const ToolCommand& command) {
     return started;
   }
 
+  fcntl(readEnd.Get(), F_SETPIPE_SZ, 1 << 20);
   SpawnActions actions;
   SpawnAttributes attributes;
   std::vector<char*> argv;

@@ -169,7 +169,7 @@ class OperationsTest : public QObject {
     test::FakeTools tools;
     test::TempDir dir;
     const std::string apk = dir.WriteFile("slow.apk", "PK");
-    tools.On("aapt", "d badging *", "sleep 3000");  // ends on its own, after the test
+    tools.On("aapt", "d badging *", "sleep 1000\nout package: name='com.example.slow'\\n");
     auto window = std::make_unique<DropletWindow>(DialogOptions{});
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -179,7 +179,26 @@ class OperationsTest : public QObject {
     timer.start();
     window->close();
     window.reset();  // the worker still waits for aapt; the window must not wait for it
-    QVERIFY2(timer.elapsed() < 5000, qPrintable(QString::number(timer.elapsed())));
+    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    // aapt ends and its worker tries to show the output in the window that has gone.
+    QTRY_COMPARE_WITH_TIMEOUT(tools.Calls("aapt").size(), std::size_t(1), 5000);
+    QTest::qWait(1500);
+  }
+
+  void startUpWithAMissingFileShowsTheMessageBeforeTheWindow() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string missing = dir.Path() + "/gone.apk";
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.Logic().SetStartupPath(missing);
+    window.Logic().OnInitDialog();  // returns once the message box has been dismissed
+    QCOMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
+    QVERIFY(!window.isVisible());
+    QCOMPARE(window.GetItemText(IDC_APK_PATH), missing);
+    QVERIFY(Idle(window));
+    QCOMPARE(tools.Calls("aapt"), Calls{});
   }
 };
 
