@@ -1,6 +1,7 @@
 // The two captures over StartCommand: every chunk goes through one local buffer; only the text grows.
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "tools/command_runner.h"
@@ -17,6 +18,12 @@ void TrimInPlace(std::string& text) {
   std::size_t begin = 0;
   while (begin < end && IsWhitespace(text[begin])) ++begin;
   text.erase(0, begin);
+}
+
+// Drops the NUL bytes of a chunk in place (memchr first: most chunks have none).
+std::string_view WithoutNuls(char* bytes, std::size_t count) {
+  if (std::memchr(bytes, '\0', count) == nullptr) return {bytes, count};
+  return {bytes, static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes)};
 }
 
 // Reads the command's output to its end (or to the bound) and hands each chunk, without its NUL
@@ -40,8 +47,7 @@ Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
       capture.timedOut = true;
       break;
     }
-    char* const end = std::remove(buffer.data(), buffer.data() + count, '\0');
-    take(capture.text, std::string_view(buffer.data(), static_cast<std::size_t>(end - buffer.data())));
+    take(capture.text, WithoutNuls(buffer.data(), count));
   }
   return capture;
 }

@@ -22,12 +22,17 @@ enum class StartResult {
   StartFailed,   // the executable was found but could not be started
 };
 
-// The read end of one started command's pipe and the child; the one owner of both.
+// The read end of one started command's pipe and the child; the one owner of both. Going away
+// closes the read end and lets the child go: it is never waited for (on POSIX it is reaped
+// without blocking the caller).
 class CommandOutput {
  public:
+  // Data: `count` (at least 1) bytes were read. End: every write end is closed (or the read failed,
+  // which ends the output alike). TimedOut: `deadline` passed first.
   enum class ReadStatus { Data, End, TimedOut };
   virtual ~CommandOutput() = default;
-  // Reads what the child has written, at most `size` bytes, waiting no later than `deadline`.
+  // Reads what the child has written, at most `size` bytes, waiting no later than `deadline`
+  // (without one: until data or the end comes).
   virtual ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
                           std::optional<Clock::time_point> deadline) = 0;
   // Ends the child (when a capture gives up on it).
@@ -39,6 +44,8 @@ struct StartedCommand {
   std::unique_ptr<CommandOutput> output;  // set only when the child started
 };
 
+// Locates the tool (tool_locator.h) and starts that file with the arguments, one by one, hidden,
+// with standard input from the null device. The result says why a tool did not start.
 StartedCommand StartCommand(const ToolCommand& command);
 
 struct Capture {
@@ -50,7 +57,8 @@ struct Capture {
 // Size of one read of a child's output.
 inline constexpr std::size_t kCaptureBufferSize = 10240;
 
-// All output as it came (NUL bytes dropped), trimmed once at the end.
+// All output as it came (NUL bytes dropped), trimmed once at the end. With a bound, a child whose
+// output has not ended by then is ended, and the text holds what came before.
 Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt);
 // The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,

@@ -1,6 +1,5 @@
 // Starts a tool with posix_spawn (no shell, no PATH search: the located file itself), standard output
 // and standard error into one pipe, standard input from /dev/null, and no other descriptor.
-#define _GNU_SOURCE 1
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -52,15 +51,17 @@ class SpawnActions {
 class SpawnAttributes {
  public:
   SpawnAttributes() {
-    ok_ = posix_spawnattr_init(&attributes_) == 0;
+    initialized_ = posix_spawnattr_init(&attributes_) == 0;
     sigset_t none, all;
     sigemptyset(&none);
     sigfillset(&all);
-    ok_ = ok_ && posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
+    ok_ = initialized_ && posix_spawnattr_setsigmask(&attributes_, &none) == 0 &&
           posix_spawnattr_setsigdefault(&attributes_, &all) == 0 &&
           posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF) == 0;
   }
-  ~SpawnAttributes() { posix_spawnattr_destroy(&attributes_); }
+  ~SpawnAttributes() {
+    if (initialized_) posix_spawnattr_destroy(&attributes_);
+  }
   SpawnAttributes(const SpawnAttributes&) = delete;
   SpawnAttributes& operator=(const SpawnAttributes&) = delete;
   bool Ok() const { return ok_; }
@@ -68,6 +69,7 @@ class SpawnAttributes {
 
  private:
   posix_spawnattr_t attributes_;
+  bool initialized_ = false;
   bool ok_ = false;
 };
 
@@ -159,7 +161,6 @@ StartedCommand StartCommand(const ToolCommand& command) {
     return started;
   }
 
-  fcntl(readEnd.Get(), F_SETPIPE_SZ, 1 << 20);
   SpawnActions actions;
   SpawnAttributes attributes;
   std::vector<char*> argv;

@@ -376,7 +376,7 @@ class WindowTest : public QObject {
       QPainter painter(&canvas);
       PaintDecoration(painter, Decoration{RedPicture(pictureDotsPerMetre), std::nullopt}, anchor);
     }
-    const QPoint corner = anchor + kPictureOffset;
+    const QPoint corner = PictureCorner(anchor);
     QCOMPARE(canvas.pixelColor(corner + QPoint(1, 1)), QColor(Qt::red));
     QCOMPARE(canvas.pixelColor(corner + QPoint(drawnSize - 2, drawnSize - 2)), QColor(Qt::red));
     QCOMPARE(canvas.pixelColor(corner + QPoint(drawnSize + 1, drawnSize / 2)).alpha(), 0);
@@ -388,7 +388,7 @@ class WindowTest : public QObject {
     const auto family = CaptionFontFamily(QFontDatabase::families());
     if (!family) QSKIP("no Simplified Chinese font installed");
     const QPoint anchor(100, 20);
-    const QRect captionArea(anchor + kCaptionOffset, QSize(80, 30));
+    const QRect captionArea(CaptionCorner(anchor), QSize(80, 30));
     for (bool withFont : {true, false}) {
       QImage canvas = Canvas(96);
       {
@@ -410,16 +410,18 @@ class WindowTest : public QObject {
     const QRect gap(QPoint(window.Control(IDC_DEVICES)->geometry().right() + 1,
                            window.Control(IDC_LOG)->geometry().bottom() + 1),
                     QPoint(window.Control(IDC_ASSOCIATE)->geometry().left() - 1, shot.height() - 1));
-    const QPoint corner = window.Anchor() + kPictureOffset;
-    QVERIFY2(gap.contains(corner + QPoint(10, 10)), "the picture's corner lies outside the gap");
+    const QPoint anchor = window.Anchor();
+    const QRect picture = QRect(PictureCorner(anchor), QSize(92, 92)) & gap;
+    QVERIFY2(picture.height() > 10 && picture.width() > 40, "the controls cover the picture");
     const QColor background = shot.pixelColor(gap.left() + 1, gap.bottom());
-    int picture = 0;
-    for (int y = corner.y(); y <= gap.bottom(); ++y) {
-      for (int x = corner.x(); x < gap.right(); ++x) picture += shot.pixelColor(x, y) != background;
+    int drawn = 0;
+    for (int y = picture.top(); y <= picture.bottom(); ++y) {
+      for (int x = picture.left(); x <= picture.right(); ++x) drawn += shot.pixelColor(x, y) != background;
     }
-    QVERIFY2(picture > 200, qPrintable(QString::number(picture)));
+    QVERIFY2(drawn > 100, qPrintable(QString::number(drawn)));
     if (window.DecorationParts().fontFamily) {
-      const QRect caption(window.Anchor() + kCaptionOffset, QSize(40, 12));
+      const QRect caption(CaptionCorner(anchor), QSize(40, 16));
+      QVERIFY2(gap.contains(caption), "the caption is cut off");
       QVERIFY(DarkPixels(shot, caption) > 10);
     }
   }

@@ -166,7 +166,7 @@ TEST(CommandRunner, QuickCaptureEndsWhileAnotherCapturesChildStillRuns) {
 
 TEST(CommandRunner, ChildInheritsNoHandleOfTheCallerButItsOwn) {
   FakeTools fake;
-  fake.On("adb", "devices", "sleep 3000");
+  fake.On("adb", "devices", "sleep 2000");
   test::InheritablePipe probe;
   std::thread capture([] { RunCommandCapture(kAdbDevices); });
   const bool started = WaitUntil([&] { return !fake.Calls("adb").empty(); }, 20s);

@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QRectF>
 
+#include "ui/decoration_layout.h"
+
 namespace droplet {
 namespace {
 
@@ -18,7 +20,13 @@ const char* const kCaptionFamilies[] = {
 
 double ImageDpi(int dotsPerMetre) { return dotsPerMetre * kMetresPerInch; }
 
+QPoint ToQPoint(PixelPoint point) { return QPoint(point.x, point.y); }
+
 }  // namespace
+
+QPoint PictureCorner(QPoint anchor) { return ToQPoint(PictureOrigin({anchor.x(), anchor.y()})); }
+
+QPoint CaptionCorner(QPoint anchor) { return ToQPoint(CaptionOrigin({anchor.x(), anchor.y()})); }
 
 std::optional<QString> CaptionFontFamily(const QStringList& installedFamilies) {
   for (const char* family : kCaptionFamilies) {
@@ -43,7 +51,7 @@ void PaintDecoration(QPainter& painter, const Decoration& decoration, QPoint anc
     const QPaintDevice* device = painter.device();
     const QSizeF size = PhysicalSize(decoration.picture, device->logicalDpiX(), device->logicalDpiY());
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(QRectF(anchor + kPictureOffset, size), decoration.picture);
+    painter.drawImage(QRectF(PictureCorner(anchor), size), decoration.picture);
   }
   if (decoration.fontFamily) {
     QFont font(*decoration.fontFamily);
@@ -53,7 +61,7 @@ void PaintDecoration(QPainter& painter, const Decoration& decoration, QPoint anc
     painter.setFont(font);
     painter.setPen(Qt::black);
     // A layout box of no size: the text starts at the point and is neither wrapped nor clipped.
-    painter.drawText(QRectF(anchor + kCaptionOffset, QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
+    painter.drawText(QRectF(CaptionCorner(anchor), QSizeF(0, 0)), Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip,
                      QString::fromUtf8(kDecorationCaption));
   }
   painter.restore();

@@ -14,8 +14,10 @@ namespace droplet {
 
 inline constexpr const char* kDecorationCaption = "安装器";
 inline constexpr int kCaptionPoints = 11;
-inline constexpr QPoint kPictureOffset{-20, 0};
-inline constexpr QPoint kCaptionOffset{10, 30};
+
+// The picture's and the caption's top-left corners (ui/decoration_layout.h, shared with Windows).
+QPoint PictureCorner(QPoint anchor);
+QPoint CaptionCorner(QPoint anchor);
 
 // The caption's font: "微软雅黑" where it is installed, as on Windows; otherwise the first installed
 // of the Simplified Chinese sans-serif families that Linux systems carry in its place; nothing when

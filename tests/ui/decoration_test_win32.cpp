@@ -1,0 +1,227 @@
+// The main dialog's painting, in a dialog made from the program's own template: the decoration is
+// drawn where it covers no control, and many paints leave no object and no memory behind.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "res/resource.h"
+#include "ui/decoration_layout.h"
+#include "ui/decoration_win32.h"
+#include "ui/gdiplus_session_win32.h"
+#include "ui/png_resource_win32.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace Gdiplus::DllExports;
+
+const GdiplusSession gdiplus;  // as the application object holds it: before any window
+
+// The template's dialog, with a procedure that only paints.
+class PaintedDialog {
+ public:
+  PaintedDialog() {
+    icon_ = LoadIconA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    hwnd_ = CreateDialogParamA(GetModuleHandleA(nullptr), MAKEINTRESOURCEA(IDD_MAIN_DIALOG), nullptr, Procedure,
+                               reinterpret_cast<LPARAM>(this));
+    SetDlgItemTextA(hwnd_, IDC_LOG, "adb: Performing Streamed Install\r\nSuccess");
+    Paint();
+  }
+  ~PaintedDialog() { DestroyWindow(hwnd_); }
+  PaintedDialog(const PaintedDialog&) = delete;
+  PaintedDialog& operator=(const PaintedDialog&) = delete;
+
+  HWND Handle() const { return hwnd_; }
+  int Paints() const { return paints_; }
+  // Invalidates the whole client area and has it painted before returning.
+  void Paint() { RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
+
+ private:
+  static INT_PTR CALLBACK Procedure(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
+    if (message == WM_INITDIALOG) SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+    auto* self = reinterpret_cast<PaintedDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    if (message != WM_PAINT || !self) return message == WM_INITDIALOG;
+    ++self->paints_;
+    PaintDialog(hwnd, self->icon_);
+    return TRUE;
+  }
+
+  HICON icon_ = nullptr;
+  HWND hwnd_ = nullptr;
+  int paints_ = 0;
+};
+
+RECT ClientRectOf(HWND window, HWND dialog) {
+  RECT rect{};
+  GetWindowRect(window, &rect);
+  MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&rect), 2);
+  return rect;
+}
+
+PixelPoint Anchor(HWND dialog) {
+  const RECT rect = ClientRectOf(GetDlgItem(dialog, IDC_ANCHOR), dialog);
+  return {rect.left, rect.top};
+}
+
+int SurfaceDpi(HWND dialog) {
+  HDC dc = GetDC(dialog);
+  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
+  ReleaseDC(dialog, dc);
+  return dpi;
+}
+
+// The bounds of the picture's visible (not fully transparent) pixels, in its own pixels.
+RECT OpaqueBounds(Gdiplus::GpImage* image) {
+  auto* bitmap = static_cast<Gdiplus::GpBitmap*>(image);
+  RECT bounds{144, 144, 0, 0};
+  for (int y = 0; y < 144; ++y) {
+    for (int x = 0; x < 144; ++x) {
+      Gdiplus::ARGB pixel = 0;
+      GdipBitmapGetPixel(bitmap, x, y, &pixel);
+      if ((pixel >> 24) == 0) continue;
+      bounds = {std::min<LONG>(bounds.left, x), std::min<LONG>(bounds.top, y), std::max<LONG>(bounds.right, x + 1),
+                std::max<LONG>(bounds.bottom, y + 1)};
+    }
+  }
+  return bounds;
+}
+
+// The picture's visible part where the dialog draws it: at its physical size, 150 dpi to the screen's.
+RECT PictureOnDialog(HWND dialog) {
+  GdipImage image = LoadPngResource(GetModuleHandleA(nullptr));
+  const RECT own = OpaqueBounds(image.Get());
+  const double scale = SurfaceDpi(dialog) / 150.0;
+  const PixelPoint at = PictureOrigin(Anchor(dialog));
+  return {at.x + static_cast<LONG>(std::floor(own.left * scale)), at.y + static_cast<LONG>(std::floor(own.top * scale)),
+          at.x + static_cast<LONG>(std::ceil(own.right * scale)), at.y + static_cast<LONG>(std::ceil(own.bottom * scale))};
+}
+
+// The caption's box, measured with its font or, where that is missing (Wine), with another
+// Chinese sans-serif family of like metrics; failing both, from its size in points.
+RECT CaptionOnDialog(HWND dialog) {
+  const PixelPoint at = CaptionOrigin(Anchor(dialog));
+  const double em = 11.0 * SurfaceDpi(dialog) / 72.0;
+  Gdiplus::RectF box(0, 0, static_cast<Gdiplus::REAL>(3.4 * em), static_cast<Gdiplus::REAL>(1.4 * em));
+  for (const wchar_t* name : {L"微软雅黑", L"WenQuanYi Micro Hei"}) {
+    Gdiplus::GpFontFamily* family = nullptr;
+    if (GdipCreateFontFamilyFromName(name, nullptr, &family) != Gdiplus::Ok) continue;
+    Gdiplus::GpFont* font = nullptr;
+    GdipCreateFont(family, 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint, &font);
+    HDC dc = GetDC(dialog);
+    Gdiplus::GpGraphics* graphics = nullptr;
+    GdipCreateFromHDC(dc, &graphics);
+    const Gdiplus::RectF layout(0, 0, 0, 0);
+    GdipMeasureString(graphics, L"安装器", 3, font, &layout, nullptr, &box, nullptr, nullptr);
+    GdipDeleteGraphics(graphics);
+    ReleaseDC(dialog, dc);
+    GdipDeleteFont(font);
+    GdipDeleteFontFamily(family);
+    break;
+  }
+  return {at.x + static_cast<LONG>(box.X), at.y + static_cast<LONG>(box.Y),
+          at.x + static_cast<LONG>(std::ceil(box.X + box.Width)), at.y + static_cast<LONG>(std::ceil(box.Y + box.Height))};
+}
+
+bool Inside(const RECT& inner, const RECT& outer) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+
+bool Overlap(const RECT& a, const RECT& b) {
+  RECT common{};
+  return IntersectRect(&common, &a, &b);
+}
+
+SIZE_T PrivateBytes() {
+  PROCESS_MEMORY_COUNTERS_EX counters{};
+  counters.cb = sizeof counters;
+  GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
+  return std::max(counters.PrivateUsage, counters.PagefileUsage);
+}
+
+constexpr SIZE_T kMiB = 1024 * 1024;
+
+TEST(Decoration, LiesInsideTheClientAreaAndCoversNoControl) {
+  PaintedDialog dialog;
+  HWND hwnd = dialog.Handle();
+  ASSERT_TRUE(GetDlgItem(hwnd, IDC_ANCHOR));
+  EXPECT_FALSE(IsWindowVisible(GetDlgItem(hwnd, IDC_ANCHOR)));
+
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  const RECT picture = PictureOnDialog(hwnd);
+  const RECT caption = CaptionOnDialog(hwnd);
+  EXPECT_TRUE(Inside(picture, client));
+  EXPECT_TRUE(Inside(caption, client));
+  EXPECT_FALSE(Overlap(picture, caption));  // the caption stands beside the figure, hiding none of it
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (!IsWindowVisible(child)) continue;
+    const RECT control = ClientRectOf(child, hwnd);
+    EXPECT_FALSE(Overlap(picture, control)) << "picture over control " << GetDlgCtrlID(child);
+    EXPECT_FALSE(Overlap(caption, control)) << "caption over control " << GetDlgCtrlID(child);
+  }
+}
+
+TEST(Decoration, DrawsTheRobotAtItsPlace) {
+  PaintedDialog dialog;
+  HWND hwnd = dialog.Handle();
+  const RECT picture = PictureOnDialog(hwnd);
+  // The middle of the figure's body, a little below the middle of its box: the robot's green.
+  const POINT body{(picture.left + picture.right) / 2 - 3, picture.top + (picture.bottom - picture.top) * 2 / 3};
+  HDC dc = GetDC(hwnd);
+  const COLORREF pixel = GetPixel(dc, body.x, body.y);
+  ReleaseDC(hwnd, dc);
+  EXPECT_GT(GetGValue(pixel), GetRValue(pixel) + 60) << std::hex << pixel;
+  EXPECT_GT(GetGValue(pixel), GetBValue(pixel) + 60) << std::hex << pixel;
+}
+
+TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
+  PaintedDialog dialog;
+  for (int i = 0; i < 50; ++i) dialog.Paint();  // warm-up: caches of GDI+ and the heap
+  const int paintsBefore = dialog.Paints();
+  const SIZE_T memoryBefore = PrivateBytes();
+  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
+  const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
+
+  for (int i = 0; i < 1000; ++i) {
+    dialog.Paint();
+    ASSERT_EQ(LivePaintObjects(), 0) << "after paint " << i;
+  }
+  EXPECT_EQ(dialog.Paints() - paintsBefore, 1000);
+  EXPECT_LT(PrivateBytes(), memoryBefore + 2 * kMiB) << "before " << memoryBefore << ", after " << PrivateBytes();
+  // Both counts are 0 under Wine, which does not keep them; on Windows they are the real ones.
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
+  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+}
+
+TEST(Decoration, MinimisedPaintsDrawTheIconAndReleaseThePaint) {
+  PaintedDialog dialog;
+  ShowWindow(dialog.Handle(), SW_MINIMIZE);
+  ASSERT_TRUE(IsIconic(dialog.Handle()));
+  const int paintsBefore = dialog.Paints();
+  for (int i = 0; i < 100; ++i) {
+    InvalidateRect(dialog.Handle(), nullptr, TRUE);
+    SendMessageA(dialog.Handle(), WM_PAINT, 0, 0);
+    ASSERT_EQ(LivePaintObjects(), 0);
+  }
+  EXPECT_GE(dialog.Paints() - paintsBefore, 100);
+}
+
+TEST(LoadPngResource, ReleasesTheImageTheStreamAndItsBlockTogether) {
+  for (int i = 0; i < 20; ++i) LoadPngResource(GetModuleHandleA(nullptr));
+  const SIZE_T before = PrivateBytes();
+  // The encoded bytes alone are about 3 KiB: kept by every load, they would be some 6 MiB here.
+  for (int i = 0; i < 2000; ++i) {
+    GdipImage image = LoadPngResource(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(image);
+  }
+  EXPECT_EQ(LivePaintObjects(), 0);
+  EXPECT_LT(PrivateBytes(), before + 1 * kMiB) << "before " << before << ", after " << PrivateBytes();
+}
+
+}  // namespace
+}  // namespace droplet::test
