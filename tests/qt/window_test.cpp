@@ -152,7 +152,7 @@ class WindowTest : public QObject {
                                  {"IDC_ANCHOR", IDC_ANCHOR},
                                  {"IDC_ASSOCIATE", IDC_ASSOCIATE}};
     const QRegularExpression control(
-        "CONTROL\\s+\"((?:[^\"\\\\]|\\\\.)*)\",\\s*([-\\w]+),\\s*\"\\w+\",[^\"]*?"
+        "CONTROL\\s+\"((?:[^\"\\\\]|\\\\.)*)\",\\s*([-\\w]+),\\s*(?:\"\\w+\"|\\w+),[^\"]*?"
         "(\\d+),\\s*(\\d+),\\s*(\\d+),\\s*(\\d+)\\s*(?:,|\\n|$)");
     QStringList fromResource, fromTemplate;
     for (auto match = control.globalMatch(block); match.hasNext();) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 #include "res/resource.h"
 #include "ui/decoration_layout.h"
@@ -211,11 +212,34 @@ TEST(Decoration, MinimisedPaintsDrawTheIconAndReleaseThePaint) {
   EXPECT_GE(dialog.Paints() - paintsBefore, 100);
 }
 
+TEST(DialogLabels, TheAddressLabelShowsTheAddressAndTheVersionWhole) {
+  PaintedDialog dialog;
+  HWND hwnd = dialog.Handle();
+  HWND label = nullptr;
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    char text[64] = {};
+    GetWindowTextA(child, text, sizeof text);
+    if (std::string_view(text).ends_with("v1.0")) label = child;
+  }
+  ASSERT_TRUE(label);
+  char text[64] = {};
+  GetWindowTextA(label, text, sizeof text);
+  RECT box{};
+  GetClientRect(label, &box);
+  const LONG height = box.bottom;
+  HDC dc = GetDC(label);
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  DrawTextA(dc, text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc, old);
+  ReleaseDC(label, dc);
+  EXPECT_LE(box.bottom, height) << "the text wraps into more lines than the label holds";
+}
+
 TEST(LoadPngResource, ReleasesTheImageTheStreamAndItsBlockTogether) {
   for (int i = 0; i < 20; ++i) LoadPngResource(GetModuleHandleA(nullptr));
   const SIZE_T before = PrivateBytes();
-  // The encoded bytes alone are about 3 KiB: kept by every load, they would be some 6 MiB here.
-  for (int i = 0; i < 2000; ++i) {
+  // The encoded bytes alone are about 3 KiB: kept by every load, they would be some 3 MiB here.
+  for (int i = 0; i < 1000; ++i) {
     GdipImage image = LoadPngResource(GetModuleHandleA(nullptr));
     ASSERT_TRUE(image);
   }

@@ -14,7 +14,7 @@ constexpr ControlTemplate kControls[] = {
     {IDC_UNINSTALL, ControlKind::PushButton, "卸载", 221, 127, 40, 14},
     {IDC_ASSOCIATE, ControlKind::PushButton, "关联文件", 177, 127, 40, 14},
     {-1, ControlKind::Label, "droplet.test \n\nv1.0", 258, 3, 48, 24},
-    {IDC_ANCHOR, ControlKind::Anchor, "", 138, 110, 0, 0},
+    {IDC_ANCHOR, ControlKind::Anchor, "", 136, 110, 0, 0},
 };
 
 }  // namespace

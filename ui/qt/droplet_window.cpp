@@ -27,6 +27,14 @@ QString ToQString(const std::string& text) {
   return result;
 }
 
+std::string ToCore(const QString& text) { return text.toUtf8().toStdString(); }
+
+bool IsEnter(const QKeyEvent* event) {
+  const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  return key && modifiers == Qt::NoModifier;
+}
+
 // Accepts a drag or drop that brings a local file, without letting the source move it.
 std::optional<QString> AcceptFileDrop(QDropEvent* event) {
   const auto action = DropActionFor(event->possibleActions());
@@ -40,24 +48,65 @@ std::optional<QString> AcceptFileDrop(QDropEvent* event) {
   return file;
 }
 
-std::string ToCore(const QString& text) { return text.toUtf8().toStdString(); }
-
-bool IsEnter(const QKeyEvent* event) {
-  const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-  return key && modifiers == Qt::NoModifier;
-}
-
-// A flat push button as Windows draws one: a thin frame around the face, no raised edges.
-constexpr const char* kFlatButtonStyle =
-    "QPushButton { border: 1px solid palette(window-text); background: palette(button); }"
-    "QPushButton:pressed { background: palette(mid); }"
-    "QPushButton:focus { border: 2px solid palette(highlight); }";
-
 QFont DialogFont() {
   QFont font = QApplication::font();
   font.setPointSize(kDialogFontPoints);
   return font;
+}
+
+using ClickHandler = void (CDropletDlg::*)();
+
+ClickHandler HandlerOf(int buttonId) {
+  switch (buttonId) {
+    case IDC_INSTALL: return &CDropletDlg::OnInstallClicked;
+    case IDC_UNINSTALL: return &CDropletDlg::OnUninstallClicked;
+    case IDC_ASSOCIATE: return &CDropletDlg::OnAssociateClicked;
+  }
+  return nullptr;
+}
+
+// A flat push button as Windows draws one: a thin frame around the face, no raised edges.
+QPushButton* MakeButton(const QString& text, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setFlat(true);
+  button->setStyleSheet(QStringLiteral("QPushButton { border: 1px solid palette(window-text); background: palette(button); }"
+                                       "QPushButton:pressed { background: palette(mid); }"
+                                       "QPushButton:focus { border: 2px solid palette(highlight); }"));
+  return button;
+}
+
+// Multi-line: Enter breaks the line, Tab moves on as in a dialog. A dropped file goes to the window,
+// not into the text.
+QPlainTextEdit* MakeEdit(bool readOnly, QWidget* parent) {
+  auto* edit = new QPlainTextEdit(parent);
+  edit->setTabChangesFocus(true);
+  edit->setAcceptDrops(false);
+  edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  edit->setVerticalScrollBarPolicy(readOnly ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+  if (readOnly) {
+    edit->setReadOnly(true);
+    edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    edit->setFocusPolicy(Qt::StrongFocus);
+  }
+  return edit;
+}
+
+// An editable field with a list, kept in the order the devices are added; typing adds nothing.
+QComboBox* MakeDeviceBox(QWidget* parent) {
+  auto* combo = new QComboBox(parent);
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->lineEdit()->setCompleter(nullptr);
+  combo->lineEdit()->setAcceptDrops(false);
+  return combo;
+}
+
+QLabel* MakeLabel(const QString& text, QWidget* parent) {
+  auto* label = new QLabel(text, parent);
+  label->setTextFormat(Qt::PlainText);
+  label->setWordWrap(true);
+  label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  return label;
 }
 
 }  // namespace
@@ -94,56 +143,26 @@ void DropletWindow::CreateControls() {
     QWidget* control = nullptr;
     switch (item.kind) {
       case ControlKind::PushButton: {
-        auto* button = new QPushButton(text, this);
-        button->setFlat(true);
-        button->setStyleSheet(QString::fromLatin1(kFlatButtonStyle));
-        const int id = item.id;
-        connect(button, &QPushButton::clicked, this, [this, id] {
-          if (id == IDC_INSTALL) dlg_->OnInstallClicked();
-          if (id == IDC_UNINSTALL) dlg_->OnUninstallClicked();
-          if (id == IDC_ASSOCIATE) dlg_->OnAssociateClicked();
+        QPushButton* button = MakeButton(text, this);
+        connect(button, &QPushButton::clicked, this, [this, handler = HandlerOf(item.id)] {
+          if (handler) (dlg_.get()->*handler)();
         });
         control = button;
         break;
       }
       case ControlKind::PathEdit:
-      case ControlKind::LogEdit: {
-        auto* edit = new QPlainTextEdit(text, this);
-        edit->setTabChangesFocus(true);
-        edit->setAcceptDrops(false);  // a dropped file goes to the window, not into the text
-        edit->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-        if (item.kind == ControlKind::LogEdit) {
-          edit->setReadOnly(true);
-          edit->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-          edit->setFocusPolicy(Qt::StrongFocus);
-          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-          edit->installEventFilter(this);
-          log_ = edit;
-        } else {
-          edit->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-          path_ = edit;
-        }
-        control = edit;
+        control = path_ = MakeEdit(false, this);
         break;
-      }
-      case ControlKind::DeviceCombo: {
-        auto* combo = new QComboBox(this);
-        combo->setEditable(true);
-        combo->setInsertPolicy(QComboBox::NoInsert);
-        combo->lineEdit()->setCompleter(nullptr);
-        combo->lineEdit()->setAcceptDrops(false);
-        devices_ = combo;
-        control = combo;
+      case ControlKind::LogEdit:
+        control = log_ = MakeEdit(true, this);
+        log_->installEventFilter(this);
         break;
-      }
-      case ControlKind::Label: {
-        auto* label = new QLabel(text, this);
-        label->setTextFormat(Qt::PlainText);
-        label->setWordWrap(true);
-        label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        control = label;
+      case ControlKind::DeviceCombo:
+        control = devices_ = MakeDeviceBox(this);
         break;
-      }
+      case ControlKind::Label:
+        control = MakeLabel(text, this);
+        break;
       case ControlKind::Anchor:
         continue;  // a point of the template, not a control
     }
