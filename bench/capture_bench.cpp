@@ -1,12 +1,14 @@
 // Capture throughput: a child writes 64 MiB; RunCommandCapture and RunCommandCaptureUtf8 read it,
-// against a plain read loop over the same child's pipe that keeps nothing. Also the peak memory
-// of each capture over the output's size. The ratios come last.
+// against a plain read loop over the same child's pipe that keeps nothing. Each capture's
+// iteration also runs the plain loop (untimed) right before it, so that the ratio compares runs
+// made under the same load:
+//   of_plain         capture throughput / plain loop throughput (1.0: the capture costs nothing)
+//   peak_mem/output  the rise of the peak resident size during the capture / the output size
 #include <benchmark/benchmark.h>
 
 #include <array>
-#include <cstdio>
+#include <chrono>
 #include <fstream>
-#include <map>
 #include <optional>
 #include <string>
 
@@ -28,31 +30,45 @@ long StatusKilobytes(const char* field) {
 }
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
-void PlainReadLoop(benchmark::State& state) {
+// Reads the writer's whole output through one buffer and keeps nothing; the bytes read.
+std::size_t ReadAndDiscard() {
+  StartedCommand started = StartCommand(kWriter);
+  if (!started.output) return 0;
   std::array<char, kCaptureBufferSize> buffer;
+  std::size_t total = 0, count = 0;
+  while (started.output->Read(buffer.data(), buffer.size(), count, std::nullopt) == CommandOutput::ReadStatus::Data) {
+    total += count;
+    benchmark::DoNotOptimize(buffer.data());
+  }
+  return total;
+}
+
+double SecondsOf(auto work) {
+  const auto start = std::chrono::steady_clock::now();
+  work();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void PlainReadLoop(benchmark::State& state) {
   for (auto _ : state) {
-    StartedCommand started = StartCommand(kWriter);
-    if (!started.output) return state.SkipWithError("the writer did not start");
-    std::size_t total = 0, count = 0;
-    while (started.output->Read(buffer.data(), buffer.size(), count, std::nullopt) ==
-           CommandOutput::ReadStatus::Data) {
-      total += count;
-      benchmark::DoNotOptimize(buffer.data());
-    }
-    if (total != kOutputSize) return state.SkipWithError("short output");
+    if (ReadAndDiscard() != kOutputSize) return state.SkipWithError("short output");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputSize));
 }
 
 template <typename Run>
 void MeasureCapture(benchmark::State& state, Run run) {
-  double peakOverOutput = 0;
+  double plainSeconds = 0, captureSeconds = 0, peakOverOutput = 0;
   for (auto _ : state) {
     state.PauseTiming();
+    plainSeconds += SecondsOf(ReadAndDiscard);
     ResetPeakResident();
     const long before = StatusKilobytes("VmRSS");
     state.ResumeTiming();
-    std::optional<Capture> capture = run();
+
+    std::optional<Capture> capture;
+    captureSeconds += SecondsOf([&] { capture = run(); });
+
     state.PauseTiming();
     const long peak = StatusKilobytes("VmHWM");
     // The writer's last byte is no whitespace, so trimming takes nothing off.
@@ -62,54 +78,26 @@ void MeasureCapture(benchmark::State& state, Run run) {
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputSize));
+  state.counters["of_plain"] = plainSeconds / captureSeconds;
   state.counters["peak_mem/output"] = peakOverOutput;
 }
 
-void Capture_(benchmark::State& state) {
+void Plain(benchmark::State& state) {
   MeasureCapture(state, [] { return RunCommandCapture(kWriter); });
 }
-void CaptureBounded(benchmark::State& state) {
+void Bounded(benchmark::State& state) {
   MeasureCapture(state, [] { return RunCommandCapture(kWriter, std::chrono::minutes(5)); });
 }
-void CaptureUtf8(benchmark::State& state) {
+void Utf8(benchmark::State& state) {
   MeasureCapture(state, [] { return RunCommandCaptureUtf8(kWriter); });
 }
 
 BENCHMARK(PlainReadLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(Capture_)->Name("RunCommandCapture")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CaptureBounded)->Name("RunCommandCapture/bounded")->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(CaptureUtf8)->Name("RunCommandCaptureUtf8")->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Prints each capture's throughput as a share of the plain loop's once all have run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.error_occurred || (run.run_type == Run::RT_Aggregate && run.aggregate_name != "median")) continue;
-      seconds_[run.run_name.function_name] = run.GetAdjustedRealTime();
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    const auto plain = seconds_.find("PlainReadLoop");
-    if (plain == seconds_.end()) return;
-    for (const auto& [name, time] : seconds_) {
-      if (name != plain->first) std::printf("%-28s %.2f of the plain loop's throughput\n", name.c_str(), plain->second / time);
-    }
-  }
-
- private:
-  std::map<std::string, double> seconds_;
-};
+BENCHMARK(Plain)->Name("RunCommandCapture")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Bounded)->Name("RunCommandCapture/bounded")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Utf8)->Name("RunCommandCaptureUtf8")->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace droplet
 
-int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  droplet::RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
-}
+BENCHMARK_MAIN();

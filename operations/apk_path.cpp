@@ -13,7 +13,7 @@ std::string NormalizePathText(std::string_view text) {
 
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage) {
   if (Find(path, "apk", 0, codePage) < 0) return PathProblem::NoApk;
-  if (path.size() >= kMaxPathBytes) return PathProblem::TooLong;
+  if (path.size() >= MaxPathBytes()) return PathProblem::TooLong;
   if (!ProbePath(path)) return PathProblem::NotFound;
   return PathProblem::None;
 }
@@ -23,7 +23,7 @@ std::string PathProblemText(PathProblem problem) {
     case PathProblem::NoApk:
       return "请指定APK文件";
     case PathProblem::TooLong:
-      return "文件路径过长(不能超过 " + std::to_string(kMaxPathBytes - 1) + " 字节),请将文件移到路径较短的文件夹后重试。";
+      return "文件路径过长(不能超过 " + std::to_string(MaxPathBytes() - 1) + " 字节),请将文件移到路径较短的文件夹后重试。";
     case PathProblem::NotFound:
       return "指定文件不存在";
     case PathProblem::None:

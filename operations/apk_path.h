@@ -7,9 +7,6 @@
 
 namespace droplet {
 
-// Paths of this many bytes or more are refused, as the system's file functions refuse them.
-inline constexpr std::size_t kMaxPathBytes = 260;
-
 enum class PathProblem { None, NoApk, TooLong, NotFound };
 
 // The path box's text as a path: surrounding whitespace and line breaks off, and one pair of

@@ -1,5 +1,6 @@
 #pragma once
 // What the file system says about a path, without opening it.
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,5 +16,8 @@ struct FileFacts {
 
 // Nothing when there is no file or folder at the path.
 std::optional<FileFacts> ProbePath(const std::string& path);
+
+// Paths of this many bytes or more are refused, as the system's file functions refuse them.
+std::size_t MaxPathBytes();
 
 }  // namespace droplet

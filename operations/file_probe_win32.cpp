@@ -13,4 +13,8 @@ std::optional<FileFacts> ProbePath(const std::string& path) {
                    static_cast<std::int64_t>(join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime))};
 }
 
+std::size_t MaxPathBytes() {
+  return MAX_PATH;
+}
+
 }  // namespace droplet

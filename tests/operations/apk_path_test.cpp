@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "operations/apk_path.h"
+#include "operations/file_probe.h"
 #include "operations/known_packages.h"
 #include "tests/support/fake_tools.h"
 
@@ -36,7 +37,8 @@ TEST(ApkPath, ChecksTheWordTheLengthAndTheFile) {
       {folderNamedApk + "/inside.txt", PathProblem::None},  // "apk" in a folder name counts
       {dir.Path() + "/APP.APK", PathProblem::NoApk},
       {dir.Path() + "/missing.apk", PathProblem::NotFound},
-      {std::string(259, 'a') + "apk", PathProblem::TooLong},
+      {std::string(MaxPathBytes() - 3, 'a') + "apk", PathProblem::TooLong},
+      {std::string(MaxPathBytes() - 4, 'a') + "apk", PathProblem::NotFound},
       {"文件路径", PathProblem::NoApk},
   };
   for (const auto& c : cases) EXPECT_EQ(ExamineApkPath(c.path, SystemCodePage()), c.problem) << c.path;

@@ -8,6 +8,7 @@
 #include <thread>
 #include <vector>
 
+#include "operations/file_probe.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
@@ -96,7 +97,7 @@ TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {
   Settle();
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
 
-  const std::string longPath = std::string(300, 'x') + ".apk";
+  const std::string longPath = std::string(MaxPathBytes(), 'x') + ".apk";
   dialog_->OnDropFiles(longPath);
   EXPECT_EQ(view_.Text(IDC_APK_PATH), longPath);
   ASSERT_EQ(view_.Messages().size(), 1u);
