@@ -60,7 +60,7 @@ inline void DisposeImage(Gdiplus::GpImage* i) { Gdiplus::DllExports::GdipDispose
 inline void DeleteFontFamily(Gdiplus::GpFontFamily* f) { Gdiplus::DllExports::GdipDeleteFontFamily(f); }
 inline void DeleteFont(Gdiplus::GpFont* f) { Gdiplus::DllExports::GdipDeleteFont(f); }
 inline void DeleteBrush(Gdiplus::GpSolidFill* b) { Gdiplus::DllExports::GdipDeleteBrush(b); }
-inline void ReleaseStream(IStream*) {}
+inline void ReleaseStream(IStream* s) { s->Release(); }
 inline void FreeGlobal(void* block) { GlobalFree(block); }
 }  // namespace paint_objects_detail
 

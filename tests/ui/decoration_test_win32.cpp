@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <string_view>
 
 #include "res/resource.h"
@@ -184,6 +183,7 @@ TEST(Decoration, DrawsTheRobotAtItsPlace) {
 TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
   PaintedDialog dialog;
   for (int i = 0; i < 50; ++i) dialog.Paint();  // warm-up: caches of GDI+ and the heap
+  // A paint that kept no more than the PNG's copy (about 3 KiB) would keep some 3 MiB in all.
   const int paintsBefore = dialog.Paints();
   const SIZE_T memoryBefore = PrivateBytes();
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
@@ -193,9 +193,8 @@ TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
     dialog.Paint();
     ASSERT_EQ(LivePaintObjects(), 0) << "after paint " << i;
   }
-  std::printf("PAINT growth %ld\n", (long)(PrivateBytes()-memoryBefore));
   EXPECT_EQ(dialog.Paints() - paintsBefore, 1000);
-  EXPECT_LT(PrivateBytes(), memoryBefore + 2 * kMiB) << "before " << memoryBefore << ", after " << PrivateBytes();
+  EXPECT_LT(PrivateBytes(), memoryBefore + 1 * kMiB) << "before " << memoryBefore << ", after " << PrivateBytes();
   // Both counts are 0 under Wine, which does not keep them; on Windows they are the real ones.
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
@@ -235,21 +234,6 @@ TEST(DialogLabels, TheAddressLabelShowsTheAddressAndTheVersionWhole) {
   SelectObject(dc, old);
   ReleaseDC(label, dc);
   EXPECT_LE(box.bottom, height) << "the text wraps into more lines than the label holds";
-}
-
-TEST(LoadPngResource, ReleasesTheImageTheStreamAndItsBlockTogether) {
-  for (int i = 0; i < 20; ++i) LoadPngResource(GetModuleHandleA(nullptr));
-  const SIZE_T before = PrivateBytes();
-  // The encoded bytes alone are about 3 KiB: kept by every load, they would be some 3 MiB here.
-  const auto t0 = GetTickCount();
-  for (int i = 0; i < 1000; ++i) {
-    if (i == 10) std::printf("10 loads %lu ms\n", GetTickCount() - t0);
-    GdipImage image = LoadPngResource(GetModuleHandleA(nullptr));
-    ASSERT_TRUE(image);
-  }
-  std::printf("LOAD growth %ld\n", (long)(PrivateBytes()-before));
-  EXPECT_EQ(LivePaintObjects(), 0);
-  EXPECT_LT(PrivateBytes(), before + 1 * kMiB) << "before " << before << ", after " << PrivateBytes();
 }
 
 }  // namespace
