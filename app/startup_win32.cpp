@@ -23,12 +23,16 @@ std::string ProgramPath() {
 }
 
 std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine) {
+  // The program's name knows no escapes: quotes only switch blanks on and off.
   std::size_t pos = 0;
-  if (!commandLine.empty() && commandLine[0] == L'"') {
-    const std::size_t close = commandLine.find(L'"', 1);
-    pos = close == std::wstring_view::npos ? commandLine.size() : close + 1;
-  } else {
-    while (pos < commandLine.size() && commandLine[pos] != L' ' && commandLine[pos] != L'\t') ++pos;
+  bool quoted = false;
+  for (; pos < commandLine.size(); ++pos) {
+    const wchar_t c = commandLine[pos];
+    if (c == L'"') {
+      quoted = !quoted;
+    } else if (!quoted && (c == L' ' || c == L'\t')) {
+      break;
+    }
   }
   while (pos < commandLine.size() && (commandLine[pos] == L' ' || commandLine[pos] == L'\t')) ++pos;
   return commandLine.substr(pos);

@@ -13,8 +13,8 @@ std::string StartupPathArgument(int argc, char** argv);
 // The full path of the running executable, however long.
 std::string ProgramPath();
 
-// What follows the program's name on a command line, as the C runtime splits off argv[0]
-// (a quoted name up to its closing quote, otherwise up to the first blank or tab).
+// What follows the program's name on a command line, as the C runtime splits off argv[0]: the
+// name ends at the first blank or tab outside double quotes.
 std::wstring_view ArgumentsAfterProgramName(std::wstring_view commandLine);
 
 // Asks the system to restart the program with the same arguments after a crash or an update.

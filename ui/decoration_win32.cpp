@@ -37,15 +37,13 @@ bool FindAnchor(HWND dialog, PixelPoint& anchor) {
   return true;
 }
 
-// Drawn on a device context of the whole client area, over the child controls, after the dialog
-// has painted itself. Every call that fails just leaves its part out.
-void PaintDecoration(HWND dialog) {
+// Every call that fails just leaves its part out.
+void PaintDecoration(HWND dialog, HDC dc) {
   PixelPoint anchor{};
   if (!FindAnchor(dialog, anchor)) return;
 
-  ClientDc dc(dialog);
   Gdiplus::GpGraphics* rawGraphics = nullptr;
-  GdipCreateFromHDC(dc.Get(), &rawGraphics);
+  GdipCreateFromHDC(dc, &rawGraphics);
   GdipGraphics graphics(rawGraphics);
   if (!graphics) return;  // no device context, or GDI+ not started
 
@@ -80,8 +78,11 @@ void PaintDialog(HWND dialog, HICON icon) {
     PaintMinimised(dialog, icon);
     return;
   }
-  { PaintScope paint(dialog); }  // the dialog's own painting: its background, erased as it asks
-  PaintDecoration(dialog);
+  // The dialog's own painting is the erasing of its background that BeginPaint asks for. The
+  // decoration goes on the same device context: clipped to what this paint erased, it is never
+  // drawn over itself, which darkened its soft edges with every paint of another part.
+  PaintScope paint(dialog);
+  PaintDecoration(dialog, paint.Dc());
 }
 
 }  // namespace droplet

@@ -14,16 +14,6 @@ void CountTaken() { ++live; }
 void CountReleased() { --live; }
 }  // namespace paint_objects_detail
 
-ClientDc::ClientDc(HWND window) : window_(window), dc_(GetDC(window)) {
-  if (dc_) paint_objects_detail::CountTaken();
-}
-
-ClientDc::~ClientDc() {
-  if (!dc_) return;
-  ReleaseDC(window_, dc_);
-  paint_objects_detail::CountReleased();
-}
-
 PaintScope::PaintScope(HWND window) : window_(window) {
   if (BeginPaint(window_, &paint_)) paint_objects_detail::CountTaken();
 }

@@ -72,21 +72,6 @@ using GdipSolidBrush = Owned<Gdiplus::GpSolidFill, paint_objects_detail::DeleteB
 using StreamReference = Owned<IStream, paint_objects_detail::ReleaseStream>;  // one COM reference
 using GlobalBlock = Owned<void, paint_objects_detail::FreeGlobal>;             // an HGLOBAL
 
-// A device context of a window's whole client area (GetDC), handed back with ReleaseDC.
-class ClientDc {
- public:
-  explicit ClientDc(HWND window);
-  ~ClientDc();
-  ClientDc(const ClientDc&) = delete;
-  ClientDc& operator=(const ClientDc&) = delete;
-
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
-
 // One WM_PAINT's BeginPaint and EndPaint.
 class PaintScope {
  public:

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string_view>
+#include <vector>
 
 #include "res/resource.h"
 #include "ui/decoration_layout.h"
@@ -38,6 +39,7 @@ class PaintedDialog {
 
   HWND Handle() const { return hwnd_; }
   int Paints() const { return paints_; }
+  int IconErases() const { return iconErases_; }
   // Invalidates the whole client area and has it painted before returning.
   void Paint() { RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW); }
 
@@ -45,7 +47,9 @@ class PaintedDialog {
   static INT_PTR CALLBACK Procedure(HWND hwnd, UINT message, WPARAM, LPARAM lParam) {
     if (message == WM_INITDIALOG) SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
     auto* self = reinterpret_cast<PaintedDialog*>(GetWindowLongPtrA(hwnd, DWLP_USER));
-    if (message != WM_PAINT || !self) return message == WM_INITDIALOG;
+    if (!self) return FALSE;
+    if (message == WM_ICONERASEBKGND) ++self->iconErases_;
+    if (message != WM_PAINT) return message == WM_INITDIALOG;
     ++self->paints_;
     PaintDialog(hwnd, self->icon_);
     return TRUE;
@@ -54,6 +58,7 @@ class PaintedDialog {
   HICON icon_ = nullptr;
   HWND hwnd_ = nullptr;
   int paints_ = 0;
+  int iconErases_ = 0;
 };
 
 RECT ClientRectOf(HWND window, HWND dialog) {
@@ -141,7 +146,7 @@ SIZE_T PrivateBytes() {
   PROCESS_MEMORY_COUNTERS_EX counters{};
   counters.cb = sizeof counters;
   GetProcessMemoryInfo(GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters), sizeof counters);
-  return std::max(counters.PrivateUsage, counters.PagefileUsage);
+  return counters.PrivateUsage;
 }
 
 constexpr SIZE_T kMiB = 1024 * 1024;
@@ -170,11 +175,17 @@ TEST(Decoration, LiesInsideTheClientAreaAndCoversNoControl) {
 TEST(Decoration, DrawsTheRobotAtItsPlace) {
   PaintedDialog dialog;
   HWND hwnd = dialog.Handle();
-  const RECT picture = PictureOnDialog(hwnd);
-  // The middle of the figure's body, a little below the middle of its box: the robot's green.
-  const POINT body{(picture.left + picture.right) / 2 - 3, picture.top + (picture.bottom - picture.top) * 2 / 3};
+  // A point inside the robot's body, clear of its edges and of the drop on its chest: in the
+  // picture's own pixels, then where the dialog shows it.
+  const POINT inBody{13, 76};
+  GdipImage image = LoadPngResource(GetModuleHandleA(nullptr));
+  Gdiplus::ARGB own = 0;
+  GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image.Get()), inBody.x, inBody.y, &own);
+  ASSERT_EQ(own >> 24, 0xFFu) << "the point is not inside the figure";
+  const double scale = SurfaceDpi(hwnd) / 150.0;
+  const PixelPoint at = PictureOrigin(Anchor(hwnd));
   HDC dc = GetDC(hwnd);
-  const COLORREF pixel = GetPixel(dc, body.x, body.y);
+  const COLORREF pixel = GetPixel(dc, at.x + static_cast<int>(inBody.x * scale), at.y + static_cast<int>(inBody.y * scale));
   ReleaseDC(hwnd, dc);
   EXPECT_GT(GetGValue(pixel), GetRValue(pixel) + 60) << std::hex << pixel;
   EXPECT_GT(GetGValue(pixel), GetBValue(pixel) + 60) << std::hex << pixel;
@@ -183,7 +194,6 @@ TEST(Decoration, DrawsTheRobotAtItsPlace) {
 TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
   PaintedDialog dialog;
   for (int i = 0; i < 50; ++i) dialog.Paint();  // warm-up: caches of GDI+ and the heap
-  // A paint that kept no more than the PNG's copy (about 3 KiB) would keep some 3 MiB in all.
   const int paintsBefore = dialog.Paints();
   const SIZE_T memoryBefore = PrivateBytes();
   const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
@@ -194,23 +204,53 @@ TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
     ASSERT_EQ(LivePaintObjects(), 0) << "after paint " << i;
   }
   EXPECT_EQ(dialog.Paints() - paintsBefore, 1000);
+  // A paint that kept no more than the PNG's copy (about 3 KiB) would have kept some 3 MiB.
   EXPECT_LT(PrivateBytes(), memoryBefore + 1 * kMiB) << "before " << memoryBefore << ", after " << PrivateBytes();
   // Both counts are 0 under Wine, which does not keep them; on Windows they are the real ones.
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
   EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
 }
 
-TEST(Decoration, MinimisedPaintsDrawTheIconAndReleaseThePaint) {
+TEST(Decoration, MinimisedPaintsEraseForTheIconAndReleaseThePaint) {
   PaintedDialog dialog;
   ShowWindow(dialog.Handle(), SW_MINIMIZE);
   ASSERT_TRUE(IsIconic(dialog.Handle()));
   const int paintsBefore = dialog.Paints();
+  const int erasesBefore = dialog.IconErases();
   for (int i = 0; i < 100; ++i) {
     InvalidateRect(dialog.Handle(), nullptr, TRUE);
     SendMessageA(dialog.Handle(), WM_PAINT, 0, 0);
     ASSERT_EQ(LivePaintObjects(), 0);
   }
   EXPECT_GE(dialog.Paints() - paintsBefore, 100);
+  EXPECT_EQ(dialog.IconErases() - erasesBefore, dialog.Paints() - paintsBefore);
+}
+
+// What the screen shows of a rectangle of the client area, pixel by pixel.
+std::vector<COLORREF> Pixels(HWND dialog, const RECT& rect) {
+  std::vector<COLORREF> pixels;
+  HDC dc = GetDC(dialog);
+  for (LONG y = rect.top; y < rect.bottom; ++y) {
+    for (LONG x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+  }
+  ReleaseDC(dialog, dc);
+  return pixels;
+}
+
+TEST(Decoration, PaintsOfOtherPartsLeaveItAsOnePaintDrawsIt) {
+  PaintedDialog dialog;
+  HWND hwnd = dialog.Handle();
+  RECT around = PictureOnDialog(hwnd);
+  InflateRect(&around, 2, 2);
+  const std::vector<COLORREF> once = Pixels(hwnd, around);
+  const RECT elsewhere{0, 0, 8, 8};
+  for (int i = 0; i < 20; ++i) {
+    RedrawWindow(hwnd, &elsewhere, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
+  }
+  const std::vector<COLORREF> after = Pixels(hwnd, around);
+  int changed = 0;
+  for (size_t i = 0; i < once.size(); ++i) changed += once[i] != after[i];
+  EXPECT_EQ(changed, 0) << "of " << once.size() << " pixels";
 }
 
 TEST(DialogLabels, TheAddressLabelShowsTheAddressAndTheVersionWhole) {
@@ -227,13 +267,14 @@ TEST(DialogLabels, TheAddressLabelShowsTheAddressAndTheVersionWhole) {
   GetWindowTextA(label, text, sizeof text);
   RECT box{};
   GetClientRect(label, &box);
-  const LONG height = box.bottom;
+  const RECT space = box;
   HDC dc = GetDC(label);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
   DrawTextA(dc, text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
   SelectObject(dc, old);
   ReleaseDC(label, dc);
-  EXPECT_LE(box.bottom, height) << "the text wraps into more lines than the label holds";
+  EXPECT_LE(box.right, space.right) << "a word is wider than the label";
+  EXPECT_LE(box.bottom, space.bottom) << "the text wraps into more lines than the label holds";
 }
 
 }  // namespace

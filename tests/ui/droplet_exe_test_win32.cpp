@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/startup_win32.h"
 #include "res/resource.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/dialog_driver_win32.h"
@@ -144,6 +145,22 @@ TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnce) {
     EXPECT_EQ(droplet.WaitForExit(10s), 0u);  // well before the hung tool would end
   }
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.size() > 2 ? call[2] : "", "install");
+}
+
+// What the restart registration hands back to the program: the arguments, without its name.
+TEST(RestartArguments, AreWhatFollowsTheProgramName) {
+  const struct {
+    std::wstring commandLine, arguments;
+  } cases[] = {
+      {LR"("C:\Program Files\Droplet\Droplet.exe" "C:\a b.apk")", LR"("C:\a b.apk")"},
+      {LR"(Droplet.exe C:\x.apk)", LR"(C:\x.apk)"},
+      {L"Droplet.exe \t  x  y", L"x  y"},
+      {LR"("C:\My Apps"\Droplet.exe x)", L"x"},  // quotes anywhere in the name
+      {L"Droplet.exe", L""},
+      {LR"("C:\unterminated x)", L""},
+      {L"", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ArgumentsAfterProgramName(c.commandLine), c.arguments);
 }
 
 }  // namespace
