@@ -24,16 +24,6 @@ bool KnownScriptLine(const std::string& line) {
   return false;
 }
 
-std::string ReadWholeFile(const std::string& path) {
-  std::string content;
-  if (std::FILE* file = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) content.append(buffer, n);
-    std::fclose(file);
-  }
-  return content;
-}
-
 void AppendWholeFile(const std::string& path, const std::string& content) {
   std::FILE* file = std::fopen(path.c_str(), "ab");
   ASSERT_NE(file, nullptr) << "cannot write " << path;
@@ -101,7 +91,7 @@ void FakeTools::On(const std::string& tool, const std::string& args, const std::
 
 std::vector<std::vector<std::string>> FakeTools::Calls(const std::string& tool) const {
   std::vector<std::vector<std::string>> calls;
-  const std::string records = ReadWholeFile(fake::CallsFile(Dir(), tool));
+  const std::string records = fake::ReadWholeFile(fake::CallsFile(Dir(), tool));
   std::size_t start = 0;
   for (std::size_t end; (end = records.find('\n', start)) != std::string::npos; start = end + 1) {
     calls.push_back(fake::DecodeCall(std::string_view(records).substr(start, end - start)));
