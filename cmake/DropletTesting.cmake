@@ -14,6 +14,12 @@ endif()
 
 set(DROPLET_TEST_RESULTS "${CMAKE_BINARY_DIR}/test-results")
 file(MAKE_DIRECTORY "${DROPLET_TEST_RESULTS}")
+# Windows programs under Wine see the Linux file system as drive Z:.
+if(WIN32)
+  set(DROPLET_TEST_RESULTS_FOR_PROGRAM "Z:${DROPLET_TEST_RESULTS}")
+else()
+  set(DROPLET_TEST_RESULTS_FOR_PROGRAM "${DROPLET_TEST_RESULTS}")
+endif()
 
 # droplet_add_test(<name> SOURCES ... DEPS ...): one test program, run by CTest as one test
 # (under Wine in the Windows build); each writes its results as XML for the summary.
@@ -24,6 +30,6 @@ function(droplet_add_test name)
   add_dependencies(${name} droplet_fake_tools)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "GTEST_OUTPUT=xml:${DROPLET_TEST_RESULTS}/${name}.xml"
+    ENVIRONMENT "GTEST_OUTPUT=xml:${DROPLET_TEST_RESULTS_FOR_PROGRAM}/${name}.xml"
     TIMEOUT 900)
 endfunction()

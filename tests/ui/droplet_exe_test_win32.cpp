@@ -56,6 +56,7 @@ class DropletExeTest : public ::testing::Test {
 
 TEST_F(DropletExeTest, TakesTheFirstArgumentWholeAsThePath) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.app'\\n");
+  ASSERT_EQ(plain_.find(' '), std::string::npos) << "the unquoted case needs a path without blanks";
   const struct {
     std::string arguments;
     std::string path;  // empty: nothing is inspected
