@@ -58,7 +58,10 @@ RefreshOutcome RefreshDevices(std::vector<std::string>& serials, std::vector<std
     const std::string& serial = serials[devicesFrom + i];
     const std::string& state = states[devicesFrom + i];
     Capture properties;
-    if (state == kReadyState) properties = RunCommandCapture(DevicePropertiesCommand(serial), bounds.deviceProperties);
+    // Properties are UTF-8 on the device (a manufacturer may be "小米"); labels are in the program's code page.
+    if (state == kReadyState) {
+      properties = RunCommandCaptureUtf8(DevicePropertiesCommand(serial), bounds.deviceProperties, codePage);
+    }
     labels[i] = DeviceLabel(serial, state, properties, codePage);
   });
 

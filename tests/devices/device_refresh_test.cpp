@@ -71,6 +71,14 @@ TEST_F(RefreshFixture, DevicesInListOrderWhateverTheirQueriesTake) {
   EXPECT_EQ(states, (Strings{"", "device", "device", "offline"}));
 }
 
+TEST_F(RefreshFixture, LabelsAreShownInTheProgramsCodePage) {
+  tools.On("adb", "devices", "out List of devices attached\\nM1\\tdevice\\n");
+  tools.On("adb", "-s M1 shell getprop",
+           "out [ro.product.manufacturer]: [\\xe5\\xb0\\x8f\\xe7\\xb1\\xb3]\\n[ro.product.model]: [Mi 10]\\n");
+  Refresh();
+  EXPECT_EQ(combo.items, Strings{"小米Mi 10"});
+}
+
 TEST_F(RefreshFixture, LinesSplitAcrossReadsStayApart) {
   tools.On("adb", "devices", "out List of devices attached\\nA\\tdevice\\n\nsleep 100\nout B\\tdevice\\n");
   Refresh();
