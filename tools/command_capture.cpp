@@ -1,4 +1,5 @@
-// The two captures over StartCommand: every chunk goes through one local buffer; only the text grows.
+// Starting a tool by name, and the two captures over it: every chunk goes through one local buffer;
+// only the text grows.
 #include <algorithm>
 #include <array>
 #include <cstring>
@@ -6,6 +7,7 @@
 
 #include "tools/command_runner.h"
 #include "tools/string_rules.h"
+#include "tools/tool_locator.h"
 #include "tools/utf8_chunks.h"
 
 namespace droplet {
@@ -53,6 +55,12 @@ Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
 }
 
 }  // namespace
+
+StartedCommand StartCommand(const ToolCommand& command) {
+  const std::optional<std::string> executable = LocateTool(command.tool);
+  if (!executable) return StartedCommand{StartResult::ToolNotFound};
+  return StartResolvedCommand(*executable, command.args);
+}
 
 Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound) {
   Capture capture = Run(command, bound, [](std::string& text, std::string_view chunk) { text.append(chunk); });

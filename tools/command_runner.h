@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tools/tool_commands.h"
 
@@ -46,7 +47,10 @@ struct StartedCommand {
 
 // Locates the tool (tool_locator.h) and starts that file with the arguments, one by one, hidden,
 // with standard input from the null device. The result says why a tool did not start.
+// Finds the tool (see tool_locator.h) and starts it with the command's arguments.
 StartedCommand StartCommand(const ToolCommand& command);
+// Starts an executable found beforehand; one implementation per platform.
+StartedCommand StartResolvedCommand(const std::string& executable, const std::vector<std::string>& args);
 
 struct Capture {
   std::string text;  // all output, trimmed once at the end

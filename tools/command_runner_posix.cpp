@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "tools/command_runner.h"
-#include "tools/tool_locator.h"
 #include "tools/unique_fd_posix.h"
 
 extern char** environ;
@@ -141,13 +140,8 @@ class PosixOutput final : public CommandOutput {
 
 }  // namespace
 
-StartedCommand StartCommand(const ToolCommand& command) {
+StartedCommand StartResolvedCommand(const std::string& executable, const std::vector<std::string>& args) {
   StartedCommand started;
-  const std::optional<std::string> path = LocateTool(command.tool);
-  if (!path) {
-    started.result = StartResult::ToolNotFound;
-    return started;
-  }
 
   int ends[2];
   if (pipe2(ends, O_CLOEXEC) != 0) {
@@ -164,14 +158,14 @@ StartedCommand StartCommand(const ToolCommand& command) {
   SpawnActions actions;
   SpawnAttributes attributes;
   std::vector<char*> argv;
-  argv.reserve(command.args.size() + 2);
-  argv.push_back(const_cast<char*>(path->c_str()));
-  for (const std::string& arg : command.args) argv.push_back(const_cast<char*>(arg.c_str()));
+  argv.reserve(args.size() + 2);
+  argv.push_back(const_cast<char*>(executable.c_str()));
+  for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
   pid_t pid = 0;
   if (!actions.Connect(writeEnd.Get()) || !attributes.Ok() ||
-      posix_spawn(&pid, path->c_str(), actions.Get(), attributes.Get(), argv.data(), environ) != 0) {
+      posix_spawn(&pid, executable.c_str(), actions.Get(), attributes.Get(), argv.data(), environ) != 0) {
     started.result = StartResult::StartFailed;
     return started;
   }

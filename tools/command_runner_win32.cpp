@@ -10,7 +10,6 @@
 
 #include "tools/code_page.h"
 #include "tools/command_runner.h"
-#include "tools/tool_locator.h"
 #include "tools/unique_handle_win32.h"
 #include "tools/windows_command_line.h"
 
@@ -98,13 +97,8 @@ class WindowsOutput final : public CommandOutput {
 
 }  // namespace
 
-StartedCommand StartCommand(const ToolCommand& command) {
+StartedCommand StartResolvedCommand(const std::string& executable, const std::vector<std::string>& args) {
   StartedCommand started;
-  const std::optional<std::string> path = LocateTool(command.tool);
-  if (!path) {
-    started.result = StartResult::ToolNotFound;
-    return started;
-  }
 
   // Neither end is inheritable when made; the write end becomes so just for the handle list.
   HANDLE readHandle = nullptr;
@@ -139,7 +133,7 @@ StartedCommand StartCommand(const ToolCommand& command) {
   startup.lpAttributeList = inherited.Get();
 
   // CreateProcessA may write into the command line, so it gets a copy of its own.
-  const std::string line = BuildWindowsCommandLine(*path, command.args, SystemCodePage());
+  const std::string line = BuildWindowsCommandLine(executable, args, SystemCodePage());
   std::vector<char> writableLine(line.begin(), line.end());
   writableLine.push_back('\0');
 
@@ -148,7 +142,7 @@ StartedCommand StartCommand(const ToolCommand& command) {
   // SW_HIDE. Under Wine that flag starts a console host that keeps the child's output handles, so
   // a child that closes its output would still hold the capture.
   const BOOL created =
-      CreateProcessA(path->c_str(), writableLine.data(), nullptr, nullptr, TRUE,
+      CreateProcessA(executable.c_str(), writableLine.data(), nullptr, nullptr, TRUE,
                      EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process);
   writeEnd.Reset();  // from now on only the child holds a write end
   if (!created) return started;
