@@ -3,39 +3,38 @@
 #include <thread>
 
 #include "tests/support/process_probe.h"
+#include "tools/unique_handle_win32.h"
 
 namespace droplet::test {
 
 bool ProcessExists(unsigned long pid) {
-  const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, pid);
-  if (process == nullptr) return false;
-  const bool running = WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-  CloseHandle(process);
-  return running;
+  const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+  return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
 }
 
 struct InheritablePipe::Ends {
-  HANDLE read = nullptr;
-  HANDLE write = nullptr;
+  UniqueHandle read;
+  UniqueHandle write;
 };
 
 InheritablePipe::InheritablePipe() : ends_(std::make_unique<Ends>()) {
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  if (!CreatePipe(&ends_->read, &ends_->write, &inheritable, 0)) ends_->read = ends_->write = nullptr;
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (CreatePipe(&read, &write, &inheritable, 0)) {
+    ends_->read.Reset(read);
+    ends_->write.Reset(write);
+  }
 }
 
-InheritablePipe::~InheritablePipe() {
-  if (ends_->read) CloseHandle(ends_->read);
-  if (ends_->write) CloseHandle(ends_->write);
-}
+InheritablePipe::~InheritablePipe() = default;
 
 bool InheritablePipe::EndsWithin(std::chrono::milliseconds bound) {
-  if (ends_->write) CloseHandle(ends_->write);
-  ends_->write = nullptr;
+  ends_->write.Reset();
   const auto deadline = std::chrono::steady_clock::now() + bound;
   for (;;) {
     DWORD available = 0;
-    if (!PeekNamedPipe(ends_->read, nullptr, 0, nullptr, &available, nullptr)) {
+    if (!PeekNamedPipe(ends_->read.Get(), nullptr, 0, nullptr, &available, nullptr)) {
       return GetLastError() == ERROR_BROKEN_PIPE;
     }
     if (std::chrono::steady_clock::now() >= deadline) return false;

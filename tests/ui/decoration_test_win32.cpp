@@ -23,6 +23,20 @@ using namespace Gdiplus::DllExports;
 
 const GdiplusSession gdiplus;  // as the application object holds it: before any window
 
+// A window's device context, released when the owner goes.
+class WindowDc {
+ public:
+  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
+  ~WindowDc() { ReleaseDC(window_, dc_); }
+  WindowDc(const WindowDc&) = delete;
+  WindowDc& operator=(const WindowDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+};
+
 // The template's dialog, with a procedure that only paints.
 class PaintedDialog {
  public:
@@ -74,10 +88,7 @@ PixelPoint Anchor(HWND dialog) {
 }
 
 int SurfaceDpi(HWND dialog) {
-  HDC dc = GetDC(dialog);
-  const int dpi = GetDeviceCaps(dc, LOGPIXELSX);
-  ReleaseDC(dialog, dc);
-  return dpi;
+  return GetDeviceCaps(WindowDc(dialog).Get(), LOGPIXELSX);
 }
 
 // The bounds of the picture's visible (not fully transparent) pixels, in its own pixels.
@@ -117,13 +128,12 @@ RECT CaptionOnDialog(HWND dialog) {
     if (GdipCreateFontFamilyFromName(name, nullptr, &family) != Gdiplus::Ok) continue;
     Gdiplus::GpFont* font = nullptr;
     GdipCreateFont(family, 11, Gdiplus::FontStyleRegular, Gdiplus::UnitPoint, &font);
-    HDC dc = GetDC(dialog);
+    const WindowDc dc(dialog);
     Gdiplus::GpGraphics* graphics = nullptr;
-    GdipCreateFromHDC(dc, &graphics);
+    GdipCreateFromHDC(dc.Get(), &graphics);
     const Gdiplus::RectF layout(0, 0, 0, 0);
     GdipMeasureString(graphics, L"安装器", 3, font, &layout, nullptr, &box, nullptr, nullptr);
     GdipDeleteGraphics(graphics);
-    ReleaseDC(dialog, dc);
     GdipDeleteFont(font);
     GdipDeleteFontFamily(family);
     break;
@@ -184,9 +194,8 @@ TEST(Decoration, DrawsTheRobotAtItsPlace) {
   ASSERT_EQ(own >> 24, 0xFFu) << "the point is not inside the figure";
   const double scale = SurfaceDpi(hwnd) / 150.0;
   const PixelPoint at = PictureOrigin(Anchor(hwnd));
-  HDC dc = GetDC(hwnd);
-  const COLORREF pixel = GetPixel(dc, at.x + static_cast<int>(inBody.x * scale), at.y + static_cast<int>(inBody.y * scale));
-  ReleaseDC(hwnd, dc);
+  const COLORREF pixel = GetPixel(WindowDc(hwnd).Get(), at.x + static_cast<int>(inBody.x * scale),
+                                  at.y + static_cast<int>(inBody.y * scale));
   EXPECT_GT(GetGValue(pixel), GetRValue(pixel) + 60) << std::hex << pixel;
   EXPECT_GT(GetGValue(pixel), GetBValue(pixel) + 60) << std::hex << pixel;
 }
@@ -229,11 +238,10 @@ TEST(Decoration, MinimisedPaintsEraseForTheIconAndReleaseThePaint) {
 // What the screen shows of a rectangle of the client area, pixel by pixel.
 std::vector<COLORREF> Pixels(HWND dialog, const RECT& rect) {
   std::vector<COLORREF> pixels;
-  HDC dc = GetDC(dialog);
+  const WindowDc dc(dialog);
   for (LONG y = rect.top; y < rect.bottom; ++y) {
-    for (LONG x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(dc, x, y));
+    for (LONG x = rect.left; x < rect.right; ++x) pixels.push_back(GetPixel(dc.Get(), x, y));
   }
-  ReleaseDC(dialog, dc);
   return pixels;
 }
 
@@ -268,11 +276,10 @@ TEST(DialogLabels, TheAddressLabelShowsTheAddressAndTheVersionWhole) {
   RECT box{};
   GetClientRect(label, &box);
   const RECT space = box;
-  HDC dc = GetDC(label);
-  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
-  DrawTextA(dc, text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
-  SelectObject(dc, old);
-  ReleaseDC(label, dc);
+  const WindowDc dc(label);
+  HGDIOBJ old = SelectObject(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(label, WM_GETFONT, 0, 0)));
+  DrawTextA(dc.Get(), text, -1, &box, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+  SelectObject(dc.Get(), old);
   EXPECT_LE(box.right, space.right) << "a word is wider than the label";
   EXPECT_LE(box.bottom, space.bottom) << "the text wraps into more lines than the label holds";
 }

@@ -23,25 +23,23 @@ DropletProcess::DropletProcess(const std::string& arguments) {
   PROCESS_INFORMATION info{};
   if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
                      &startup, &info)) {
-    process_ = info.hProcess;
-    thread_ = info.hThread;
+    process_.Reset(info.hProcess);
+    thread_.Reset(info.hThread);
     id_ = info.dwProcessId;
   }
 }
 
 DropletProcess::~DropletProcess() {
   if (!process_) return;
-  if (WaitForSingleObject(process_, 0) == WAIT_TIMEOUT) {
-    TerminateProcess(process_, 1);
-    WaitForSingleObject(process_, 10000);
+  if (WaitForSingleObject(process_.Get(), 0) == WAIT_TIMEOUT) {
+    TerminateProcess(process_.Get(), 1);
+    WaitForSingleObject(process_.Get(), 10000);
   }
   EndChildrenOf(id_);
-  CloseHandle(thread_);
-  CloseHandle(process_);
 }
 
 void DropletProcess::Resume() {
-  if (thread_) ResumeThread(thread_);
+  if (thread_) ResumeThread(thread_.Get());
 }
 
 HWND DropletProcess::WaitForDialog(std::chrono::milliseconds timeout) {
@@ -49,32 +47,30 @@ HWND DropletProcess::WaitForDialog(std::chrono::milliseconds timeout) {
   while (std::chrono::steady_clock::now() < deadline) {
     HWND dialog = FindMainDialog(id_);
     if (dialog && IsWindowVisible(dialog)) return dialog;
-    if (WaitForSingleObject(process_, 20) != WAIT_TIMEOUT) return nullptr;
+    if (WaitForSingleObject(process_.Get(), 20) != WAIT_TIMEOUT) return nullptr;
   }
   return nullptr;
 }
 
 std::optional<DWORD> DropletProcess::WaitForExit(std::chrono::milliseconds timeout) {
-  if (WaitForSingleObject(process_, static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
+  if (WaitForSingleObject(process_.Get(), static_cast<DWORD>(timeout.count())) != WAIT_OBJECT_0) return std::nullopt;
   DWORD code = 0;
-  GetExitCodeProcess(process_, &code);
+  GetExitCodeProcess(process_.Get(), &code);
   return code;
 }
 
 void EndChildrenOf(DWORD parentId) {
-  HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-  if (snapshot == INVALID_HANDLE_VALUE) return;
+  const UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return;
   PROCESSENTRY32 entry{};
   entry.dwSize = sizeof entry;
-  for (BOOL more = Process32First(snapshot, &entry); more; more = Process32Next(snapshot, &entry)) {
+  for (BOOL more = Process32First(snapshot.Get(), &entry); more; more = Process32Next(snapshot.Get(), &entry)) {
     if (entry.th32ParentProcessID != parentId || entry.th32ProcessID == parentId) continue;
-    if (HANDLE child = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)) {
-      TerminateProcess(child, 1);
-      WaitForSingleObject(child, 5000);
-      CloseHandle(child);
+    if (const UniqueHandle child(OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, entry.th32ProcessID)); child) {
+      TerminateProcess(child.Get(), 1);
+      WaitForSingleObject(child.Get(), 5000);
     }
   }
-  CloseHandle(snapshot);
 }
 
 }  // namespace droplet::test

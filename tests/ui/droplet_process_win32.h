@@ -6,6 +6,8 @@
 #include <optional>
 #include <string>
 
+#include "tools/unique_handle_win32.h"
+
 namespace droplet::test {
 
 // The built Droplet.exe, found beside the test program's build folder.
@@ -20,7 +22,7 @@ class DropletProcess {
   DropletProcess(const DropletProcess&) = delete;
   DropletProcess& operator=(const DropletProcess&) = delete;
 
-  bool Started() const { return process_ != nullptr; }
+  bool Started() const { return static_cast<bool>(process_); }
   DWORD Id() const { return id_; }
   void Resume();
   // The main dialog once it shows; null when it did not show within `timeout`.
@@ -29,8 +31,8 @@ class DropletProcess {
   std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout);
 
  private:
-  HANDLE process_ = nullptr;
-  HANDLE thread_ = nullptr;
+  UniqueHandle process_;
+  UniqueHandle thread_;
   DWORD id_ = 0;
 };
 
