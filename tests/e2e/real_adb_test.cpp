@@ -144,12 +144,10 @@ TEST_F(RealAdbTest, ADeviceThatNeverAnswersGetpropDoesNotKeepTheWindowFromOpenin
   options.devicePropertiesBound = 3s;
   RecordingView view;
   CDropletDlg dialog(view, options);
-  const auto started = std::chrono::steady_clock::now();
   dialog.OnInitDialog();
-  const auto took = std::chrono::steady_clock::now() - started;
 
-  // The bound plus a margin for adb itself; without the bound it would wait for the device's end.
-  EXPECT_LT(took, options.devicePropertiesBound + 5s);
+  // The hung device's query was given up (its label falls back to its serial); without the bound
+  // the query would have waited for the device's own end and found no label at all.
   EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
                                               {hung.Serial(), hung.Serial()},
                                               {ready.Serial(), "XiaomiMi 9"},

@@ -169,7 +169,7 @@ class OperationsTest : public QObject {
     test::FakeTools tools;
     test::TempDir dir;
     const std::string apk = dir.WriteFile("slow.apk", "PK");
-    tools.On("aapt", "d badging *", "sleep 1000\nout package: name='com.example.slow'\\n");
+    tools.On("aapt", "d badging *", "sleep 6000\nout package: name='com.example.slow'\\n");
     auto window = std::make_unique<DropletWindow>(DialogOptions{});
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -179,10 +179,11 @@ class OperationsTest : public QObject {
     timer.start();
     window->close();
     window.reset();  // the worker still waits for aapt; the window must not wait for it
-    QVERIFY2(timer.elapsed() < 500, qPrintable(QString::number(timer.elapsed())));
+    // Not a speed goal: a window that waited for the tool would take its whole 6 s here.
+    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    QTRY_COMPARE_WITH_TIMEOUT(tools.Calls("aapt").size(), std::size_t(1), 3000);
     // aapt ends and its worker tries to show the output in the window that has gone.
-    QTRY_COMPARE_WITH_TIMEOUT(tools.Calls("aapt").size(), std::size_t(1), 5000);
-    QTest::qWait(1500);
+    QTest::qWait(int(6500 - timer.elapsed()));
   }
 
   void startUpWithAMissingFileShowsTheMessageBeforeTheWindow() {
