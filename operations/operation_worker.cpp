@@ -13,7 +13,7 @@ namespace {
 // Runs the inspection of an uninstall whose package was not known at its request; the package
 // name, or nothing after telling the log why.
 std::optional<std::string> InspectBeforeUninstall(const PendingOperation& operation, const OperationContext& context) {
-  const ToolCommand inspect = InspectCommand(operation.apkPath);
+  const ToolCommand& inspect = operation.command;  // the inspection of operation.apkPath
   const Capture capture = RunCommandCaptureUtf8(inspect, std::nullopt, context.codePage);
   std::string package;
   if (capture.start != StartResult::Started) {

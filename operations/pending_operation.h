@@ -9,7 +9,7 @@ namespace droplet {
 
 struct PendingOperation {
   OperationMode mode = MODE_INSTALL;
-  ToolCommand command;  // what runs; for an uninstall that must inspect first, filled once the name is known
+  ToolCommand command;  // what runs; for an uninstall that must inspect first, that inspection
   std::string apkPath;  // the APK it is about (inspect, and an uninstall that must inspect first)
   std::string serial;   // the device of an uninstall that must inspect first
   bool inspectFirst = false;
