@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/file_argument.h"
 #include "ui/qt/droplet_window.h"
 
 namespace {
@@ -28,6 +29,8 @@ bool HasDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A file named like one of Qt's options ("-style=x.apk") is ours: taken before Qt reads argv.
+  std::string startupPath = droplet::TakeFileArgument(argc, argv);
   if (!HasDisplay(argc, argv)) {
     std::fputs("Droplet 无法启动:没有可用的图形显示(DISPLAY 和 WAYLAND_DISPLAY 均未设置)。"
                "请在图形桌面中启动本程序。\n",
@@ -35,12 +38,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   QApplication app(argc, argv);  // takes Qt's own options out of argv
+  if (startupPath.empty() && argc > 1) startupPath = argv[1];
   QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
 
   droplet::DialogOptions options;
   options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
   droplet::DropletWindow window(std::move(options));
-  window.Logic().SetStartupPath(argc > 1 ? argv[1] : "");
+  window.Logic().SetStartupPath(startupPath);
   // The device list is read before the window shows.
   window.Logic().OnInitDialog();
   window.exec();

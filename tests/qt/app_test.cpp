@@ -6,6 +6,7 @@
 
 #include "association/desktop_entry.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/process_probe.h"
 
 namespace {
 
@@ -31,6 +32,39 @@ class AppTest : public QObject {
     QCOMPARE(program.exitCode(), 1);
     const QString error = QString::fromUtf8(program.readAllStandardError());
     QVERIFY2(error.contains(QString::fromUtf8("没有可用的图形显示")), qPrintable(error));
+  }
+
+  // The path reaches the inspection as given, even when it is shaped like one of Qt's options.
+  void commandLinePathIsTakenBeforeQtReadsIt_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("inspected");
+    QTest::newRow("a file named like a Qt option") << QStringList{"-style=x.apk"} << "-style=x.apk";
+    QTest::newRow("a Qt option, then the file") << QStringList{"-reverse", "x.apk"} << "x.apk";
+  }
+
+  void commandLinePathIsTakenBeforeQtReadsIt() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, inspected);
+    droplet::test::FakeTools tools;
+    droplet::test::TempDir folder;
+    folder.WriteFile(inspected.toStdString(), "PK");
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    program.setProcessEnvironment(environment);
+    program.setWorkingDirectory(QString::fromStdString(folder.Path()));
+    program.start(DROPLET_PROGRAM, arguments);
+    QVERIFY(program.waitForStarted(30000));
+    const std::vector<std::string> expected = {"d", "badging", inspected.toStdString()};
+    const bool seen = droplet::test::WaitUntil(
+        [&] {
+          const auto calls = tools.Calls("aapt");
+          return std::find(calls.begin(), calls.end(), expected) != calls.end();
+        },
+        std::chrono::seconds(30));
+    program.kill();
+    program.waitForFinished(30000);
+    QVERIFY2(seen, qPrintable(inspected));
   }
 
   void installPutsProgramEntryAndIconInPlace_data() {
