@@ -14,7 +14,7 @@ std::size_t CharLength(CodePage codePage, std::string_view text, std::size_t pos
   if (pos >= text.size()) return 0;
   switch (codePage) {
     case CodePage::Gbk:
-      return IsGbkLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+      return IsWholeCharacter(codePage, text, pos) && IsGbkLeadByte(static_cast<unsigned char>(text[pos])) ? 2 : 1;
     case CodePage::Utf8: {
       const utf8::Sequence sequence = utf8::ScanSequence(text, pos);
       return sequence.whole ? sequence.length : 1;

@@ -16,8 +16,9 @@ enum class CodePage {
 CodePage SystemCodePage();
 
 // The number of bytes of the character that starts at `pos`: at least 1 and never past the end for a
-// `pos` inside the text, 0 at or past its end. A GBK lead byte takes whatever byte follows it; a
-// malformed UTF-8 byte counts as one character.
+// `pos` inside the text, 0 at or past its end. A GBK lead byte pairs only with a trail byte after
+// it (so never with a quote, a TAB or a line break); a lead byte without one, like a malformed
+// UTF-8 byte, counts as one character.
 std::size_t CharLength(CodePage codePage, std::string_view text, std::size_t pos);
 
 // Whether the character at `pos` (inside the text) is well formed: false for a GBK lead byte that

@@ -28,6 +28,10 @@ TEST(CodePageTest, CharLengthTable) {
       {CodePage::Gbk, "\x81\x40", 0, 2},
       {CodePage::Gbk, "\xFE\xFE", 0, 2},
       {CodePage::Gbk, "a\xD6", 1, 1},   // a lead byte that ends the text
+      {CodePage::Gbk, "\x81'", 0, 1},    // a lead byte pairs only with a trail byte
+      {CodePage::Gbk, "\xD6\t", 0, 1},
+      {CodePage::Gbk, "\xD6\x7F", 0, 1},
+      {CodePage::Gbk, "\xD6\xFF", 0, 1},
       {CodePage::Gbk, "\x80" "a", 0, 1},  // 0x80 and 0xFF lead nothing
       {CodePage::Gbk, "\xFF" "a", 0, 1},
       {CodePage::Gbk, "ab", 2, 0},

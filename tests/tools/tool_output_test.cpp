@@ -128,6 +128,8 @@ TEST(ParsePackageNameTest, TakesTheNameOrKeepsTheOldOne) {
       {"no marker", "ERROR: dump failed because no AndroidManifest.xml found\n", false, "old"},
       {"empty name", "package: name='' versionCode='1'", false, "old"},
       {"no closing quote", "package: name='com.example", false, "old"},
+      {"lead byte before the quote", "package: name='a\x81'b' versionCode='1'", true, "a\x81"},
+      {"whole character before the quote", "package: name='a\xD6\xD0' versionCode='1'", true, "a\xD6\xD0"},
   };
   for (const Case& c : cases) {
     std::string package = "old";
