@@ -138,12 +138,13 @@ StartedCommand StartResolvedCommand(const std::string& executable, const std::ve
   writableLine.push_back('\0');
 
   PROCESS_INFORMATION process{};
-  // No CREATE_NO_WINDOW: a console child of a windowed program gets a console of its own, hidden by
-  // SW_HIDE. Under Wine that flag starts a console host that keeps the child's output handles, so
-  // a child that closes its output would still hold the capture.
+  // DETACHED_PROCESS: the child gets no console. Without it a console child of a windowed program
+  // gets a console host of its own, whose start costs most of a short tool run; CREATE_NO_WINDOW
+  // still starts that host, which under Wine keeps the child's output handles open.
   const BOOL created =
       CreateProcessA(executable.c_str(), writableLine.data(), nullptr, nullptr, TRUE,
-                     EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &process);
+                     DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
+                     &process);
   writeEnd.Reset();  // from now on only the child holds a write end
   if (!created) return started;
   UniqueHandle thread(process.hThread);

@@ -10,6 +10,8 @@
 //   hang         wait 30 s (a child that does not end on its own)
 //   pid          write the fake tool's process id and a line feed to standard output
 //   close        close standard output and standard error (the tool itself goes on)
+//   spawn ARGS   start the same tool with ARGS (split at blanks) as a detached server that holds
+//                none of this tool's handles, and write its process id and a line feed
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
 #include <utility>
 #include <string>

@@ -12,6 +12,8 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
 
 // Whether a process with this id exists (on POSIX an unreaped child counts as existing).
 bool ProcessExists(unsigned long pid);
+// Ends the process with this id (one the test started indirectly, such as a detached server).
+void EndProcess(unsigned long pid);
 
 // A pipe whose write end any child could inherit: on Windows an inheritable handle, on POSIX a
 // descriptor without close-on-exec. Start children while it lives, then ask whether one kept it.

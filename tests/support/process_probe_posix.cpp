@@ -12,6 +12,8 @@ bool ProcessExists(unsigned long pid) {
   return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
 }
 
+void EndProcess(unsigned long pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); }
+
 struct InheritablePipe::Ends {
   int read = -1;
   int write = -1;

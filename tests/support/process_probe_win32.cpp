@@ -12,6 +12,11 @@ bool ProcessExists(unsigned long pid) {
   return process && WaitForSingleObject(process.Get(), 0) == WAIT_TIMEOUT;
 }
 
+void EndProcess(unsigned long pid) {
+  const UniqueHandle process(OpenProcess(PROCESS_TERMINATE, FALSE, pid));
+  if (process) TerminateProcess(process.Get(), 1);
+}
+
 struct InheritablePipe::Ends {
   UniqueHandle read;
   UniqueHandle write;

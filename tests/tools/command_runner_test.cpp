@@ -147,6 +147,21 @@ TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
   EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
 }
 
+// As adb starts its server: the server outlives the tool and holds none of its handles, so the
+// capture ends with the tool (the bound is far shorter than the server's life).
+TEST(CommandRunner, ToolThatStartsALongLivedServerEndsItsCaptureWithItself) {
+  FakeTools fake;
+  fake.On("adb", "start-server", "spawn fork-server\nout started\\n");
+  fake.On("adb", "fork-server", "sleep 60000");
+  const Capture capture = RunCommandCapture({"adb", {"start-server"}}, 20s);
+  const unsigned long server = FirstLineNumber(capture.text);
+  ASSERT_NE(server, 0u) << capture.text;
+  EXPECT_TRUE(ProcessExists(server)) << "the server did not outlive the tool";
+  test::EndProcess(server);
+  EXPECT_FALSE(capture.timedOut) << "the capture waited for the server";
+  EXPECT_EQ(capture.text.substr(capture.text.find('\n') + 1), "started");
+}
+
 // A child started while another capture's child runs: neither holds the other's pipe.
 TEST(CommandRunner, QuickCaptureEndsWhileAnotherCapturesChildStillRuns) {
   FakeTools fake;
