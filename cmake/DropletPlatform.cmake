@@ -26,6 +26,13 @@ if(WIN32)
   target_link_options(droplet_options INTERFACE -static -static-libgcc -static-libstdc++)
 endif()
 
+# The release build (MinSizeRel): every function and datum in a section of its own, so that the
+# linker drops what nothing uses, and no symbols in the program.
+if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
+  target_compile_options(droplet_options INTERFACE -ffunction-sections -fdata-sections)
+  target_link_options(droplet_options INTERFACE -Wl,--gc-sections -s)
+endif()
+
 if(DROPLET_SANITIZE)
   target_compile_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE} -fno-omit-frame-pointer -g)
   target_link_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE})
