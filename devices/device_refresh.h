@@ -1,10 +1,6 @@
 #pragma once
-// Lists the attached devices once, at start-up, and offers them in the device combo box under a
-// label of manufacturer and model. Item k of the box stands for device list entry k + 1.
-#include <string>
-#include <vector>
-
-#include "devices/device_combo_box.h"
+// Lists the attached devices and labels them: the start-up listing.
+#include "devices/device.h"
 #include "tools/command_runner.h"
 
 namespace droplet {
@@ -19,15 +15,8 @@ struct RefreshOutcome {
   bool listTimedOut = false;
 };
 
-// The label of one device: manufacturer and model, run together, for a ready device; the serial
-// and the state for one that is not ready (say "R58M12345 unauthorized").
-std::string DeviceLabel(const std::string& serial, const std::string& state, const Capture& properties,
-                        CodePage codePage);
-
-// Appends to `serials` and `states` (entry 0 is the listing's header line) and one combo item per
-// device; selects item 0 when there is one. The property queries of ready devices run at the same
-// time, each within its bound.
-RefreshOutcome RefreshDevices(std::vector<std::string>& serials, std::vector<std::string>& states,
-                              DeviceComboBox& combo, const RefreshBounds& bounds, CodePage codePage);
+// Replaces `devices` with the devices "adb devices" lists, in its order, each labelled; the property
+// queries of the ready ones run at the same time, each within its bound.
+RefreshOutcome RefreshDevices(DeviceList& devices, const RefreshBounds& bounds, CodePage codePage);
 
 }  // namespace droplet

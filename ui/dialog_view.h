@@ -3,8 +3,8 @@
 // box and message boxes. The Win32 dialog, the Qt window and the tests' recording view implement it.
 #include <memory>
 #include <string>
+#include <vector>
 
-#include "devices/device_combo_box.h"
 #include "res/resource.h"
 #include "ui/window_tasks.h"
 
@@ -15,13 +15,17 @@ inline constexpr const char* kApplicationName = "友情提示";
 
 enum class MessageIcon { None, Exclamation };
 
-// The window's thread only, but for Tasks(). The device combo box's operations (AddDevice,
-// DeviceCount, SelectDevice) come from DeviceComboBox.
-class IDialogView : public DeviceComboBox {
+// The window's thread only, but for Tasks().
+class IDialogView {
  public:
+  virtual ~IDialogView() = default;
   virtual std::string GetItemText(int id) = 0;
   virtual void SetItemText(int id, const std::string& text) = 0;
   virtual void SetCaption(const std::string& text) = 0;
+  // The device box: its items become `labels`, in order (an item that already reads so is left as it
+  // is), the drop-down is wide enough for the longest, and item `selected` is selected (-1: none).
+  virtual void ShowDevices(const std::vector<std::string>& labels, int selected) = 0;
+  virtual int DeviceCount() = 0;
   virtual int SelectedDevice() = 0;  // -1 when none is selected
   // A modal message box with an OK button, captioned kApplicationName; returns once dismissed.
   virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;

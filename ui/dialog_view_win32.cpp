@@ -1,5 +1,7 @@
 #include "ui/dialog_view_win32.h"
 
+#include <algorithm>
+
 #include "ui/edit_line_breaks.h"
 
 namespace droplet {
@@ -17,6 +19,54 @@ std::string WindowText(HWND window) {
   std::string text(static_cast<std::size_t>(length) + 1, '\0');
   text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), length + 1)));
   return text;
+}
+
+std::string ComboItemText(HWND box, WPARAM item) {
+  const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, item, 0);
+  if (length == CB_ERR) return {};
+  std::string text(static_cast<std::size_t>(length) + 1, '\0');
+  const LRESULT got = SendMessageA(box, CB_GETLBTEXT, item, reinterpret_cast<LPARAM>(text.data()));
+  text.resize(got == CB_ERR ? 0 : static_cast<std::size_t>(got));
+  return text;
+}
+
+// A window's device context with the window's font selected, both given back at the end.
+class FontDc {
+ public:
+  explicit FontDc(HWND window) : window_(window), dc_(GetDC(window)) {
+    if (dc_) previous_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  }
+  ~FontDc() {
+    if (!dc_) return;
+    SelectObject(dc_, previous_);
+    ReleaseDC(window_, dc_);
+  }
+  FontDc(const FontDc&) = delete;
+  FontDc& operator=(const FontDc&) = delete;
+  HDC Get() const { return dc_; }
+
+ private:
+  HWND window_;
+  HDC dc_;
+  HGDIOBJ previous_ = nullptr;
+};
+
+// Wide enough for the longest label in the box's font, never narrower than the box itself.
+int DroppedWidth(HWND box, const std::vector<std::string>& labels) {
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  int width = frame.right - frame.left;
+  const FontDc dc(box);
+  if (!dc.Get()) return width;
+  // Room for the list's own frame, a scroll bar and a margin.
+  const int extra = 2 * GetSystemMetrics(SM_CXEDGE) + GetSystemMetrics(SM_CXVSCROLL) + 8;
+  for (const std::string& label : labels) {
+    SIZE size{};
+    if (GetTextExtentPoint32A(dc.Get(), label.c_str(), static_cast<int>(label.size()), &size)) {
+      width = std::max<int>(width, size.cx + extra);
+    }
+  }
+  return width;
 }
 
 }  // namespace
@@ -59,17 +109,26 @@ void DialogViewWin32::SetCaption(const std::string& text) {
   if (dialog_) SetWindowTextA(dialog_, text.c_str());
 }
 
-void DialogViewWin32::AddDevice(const std::string& label) {
-  SendDlgItemMessageA(dialog_, IDC_DEVICES, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(label.c_str()));
+void DialogViewWin32::ShowDevices(const std::vector<std::string>& labels, int selected) {
+  HWND box = GetDlgItem(dialog_, IDC_DEVICES);
+  if (!box) return;
+  const auto count = static_cast<std::size_t>(DeviceCount());
+  for (std::size_t i = 0; i < labels.size(); ++i) {
+    const auto item = static_cast<WPARAM>(i);
+    if (i < count) {
+      if (ComboItemText(box, item) == labels[i]) continue;
+      SendMessageA(box, CB_DELETESTRING, item, 0);
+    }
+    SendMessageA(box, CB_INSERTSTRING, item, reinterpret_cast<LPARAM>(labels[i].c_str()));
+  }
+  for (std::size_t i = count; i > labels.size(); --i) SendMessageA(box, CB_DELETESTRING, i - 1, 0);
+  SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  SendMessageA(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(DroppedWidth(box, labels)), 0);
 }
 
 int DialogViewWin32::DeviceCount() {
   const LRESULT count = SendDlgItemMessageA(dialog_, IDC_DEVICES, CB_GETCOUNT, 0, 0);
   return count == CB_ERR ? 0 : static_cast<int>(count);
-}
-
-void DialogViewWin32::SelectDevice(int index) {
-  SendDlgItemMessageA(dialog_, IDC_DEVICES, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
 }
 
 int DialogViewWin32::SelectedDevice() {

@@ -30,9 +30,8 @@ class DialogViewWin32 final : public IDialogView {
   std::string GetItemText(int id) override;
   void SetItemText(int id, const std::string& text) override;
   void SetCaption(const std::string& text) override;
-  void AddDevice(const std::string& label) override;
+  void ShowDevices(const std::vector<std::string>& labels, int selected) override;
   int DeviceCount() override;
-  void SelectDevice(int index) override;
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }

@@ -5,6 +5,7 @@
 
 #include "association/apk_association.h"
 #include "devices/device_refresh.h"
+#include "devices/device_texts.h"
 #include "operations/apk_path.h"
 #include "operations/command_limits.h"
 #include "operations/known_packages.h"
@@ -73,8 +74,10 @@ void CDropletDlg::OnDropFiles(const std::string& firstPath) {
 void CDropletDlg::RefreshDevices() {
   std::strncpy(m_szCommand, CommandLineText(DeviceListCommand(), options_.codePage).c_str(), kBufferSize - 1);
   deviceListOutcome_ = droplet::RefreshDevices(
-      m_astrSerials, m_astrStates, view_,
-      RefreshBounds{options_.deviceListBound, options_.devicePropertiesBound}, options_.codePage);
+      m_devices, RefreshBounds{options_.deviceListBound, options_.devicePropertiesBound}, options_.codePage);
+  std::vector<std::string> labels;
+  for (const Device& device : m_devices) labels.push_back(device.label);
+  view_.ShowDevices(labels, m_devices.empty() ? -1 : 0);
 }
 
 bool CDropletDlg::CheckApkPath(const std::string& path) {
@@ -150,17 +153,16 @@ std::string CDropletDlg::LastPackage() const {
 
 bool CDropletDlg::SelectedReadySerial(std::string& serial) {
   const int item = view_.SelectedDevice();
-  if (item < 0 || static_cast<std::size_t>(item) + 1 >= m_astrSerials.size()) {
-    Message("请先选择一台安卓设备。如果列表中没有设备,请连接设备并打开 USB 调试,然后重新启动本程序。");
+  if (item < 0 || static_cast<std::size_t>(item) >= m_devices.size()) {
+    Message(NoDeviceSelectedText());
     return false;
   }
-  const std::string& state = m_astrStates[item + 1];
-  if (state != kReadyState) {
-    Message("设备 " + m_astrSerials[item + 1] + " 当前状态为 " + state +
-            ",无法操作。请在设备上允许 USB 调试,然后重新启动本程序。");
+  const Device device = m_devices[item];  // a copy: the list may change while a message box is open
+  if (!device.Ready()) {
+    Message(NotReadyText(device.serial, device.state));
     return false;
   }
-  serial = m_astrSerials[item + 1];
+  serial = device.serial;
   return true;
 }
 

@@ -52,9 +52,8 @@ class CDropletDlg {
   // Tests and shutdown: waits until no operation runs or waits, at most `timeout`.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
-  // The device list: entry 0 is the listing's header line, entry i + 1 stands for combo item i.
-  const std::vector<std::string>& Serials() const { return m_astrSerials; }
-  const std::vector<std::string>& States() const { return m_astrStates; }
+  // The device list: device k is item k of the device box.
+  const DeviceList& Devices() const { return m_devices; }
   // The package name of the last inspection that found one.
   std::string LastPackage() const;
 
@@ -76,8 +75,7 @@ class CDropletDlg {
   RefreshOutcome deviceListOutcome_;
   char m_szCommand[kBufferSize] = {};
   int m_nMode = MODE_INSTALL;
-  std::vector<std::string> m_astrSerials;
-  std::vector<std::string> m_astrStates;
+  DeviceList m_devices;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
   std::unique_ptr<OperationQueue> m_operations;  // runs one operation at a time, in request order
 };

@@ -32,13 +32,12 @@ std::string ReadFile(const std::string& path) {
   return bytes.str();
 }
 
-// Combo item i stands for device list entry i + 1: the label each listed serial got.
+// Item k of the device box stands for device k: the label each listed serial got.
 std::map<std::string, std::string> LabelsBySerial(const CDropletDlg& dialog, RecordingView& view) {
   std::map<std::string, std::string> labels;
   const std::vector<std::string> items = view.Devices();
-  for (std::size_t i = 0; i < items.size() && i + 1 < dialog.Serials().size(); ++i) {
-    labels[dialog.Serials()[i + 1]] = items[i];
-  }
+  const DeviceList devices = dialog.Devices();
+  for (std::size_t i = 0; i < items.size() && i < devices.size(); ++i) labels[devices[i].serial] = items[i];
   return labels;
 }
 
@@ -69,7 +68,7 @@ TEST_F(RealAdbTest, ListsTheReadyDeviceByManufacturerAndModelAndTheOtherBySerial
 
   EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
                                                {ready.Serial(), "XiaomiRedmi Note 12"},
-                                               {locked.Serial(), locked.Serial() + " unauthorized"},
+                                               {locked.Serial(), locked.Serial() + "（未授权：请在手机上允许 USB 调试）"},
                                            }));
   EXPECT_EQ(view.Devices().size(), 2u);
   EXPECT_EQ(view.SelectedDevice(), 0);

@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "tests/tools/windows_argv_reference.h"
+#include "devices/device_listing.h"
+#include "devices/device_properties.h"
 #include "tools/code_page.h"
 #include "tools/string_rules.h"
 #include "tools/tool_output.h"
@@ -70,13 +72,12 @@ void CheckStringRules(std::string_view text, std::size_t cut, CodePage codePage)
 }
 
 void CheckParsers(std::string_view text, CodePage codePage) {
-  std::vector<std::string> serials = {"kept"};
-  std::vector<std::string> states = {"kept"};
-  SplitDeviceList(text, "\n", serials, states, codePage);
-  Require(serials.size() == states.size() && serials[0] == "kept" && states[0] == "kept");
-  if (serials.size() > 1) Require(serials[1] == "List of devices attached" && states[1].empty());
-  for (std::size_t i = 2; i < serials.size(); ++i) {
-    Require(!serials[i].empty() && Trim(serials[i]) == serials[i] && !states[i].empty() && Trim(states[i]) == states[i]);
+  for (const Device& device : ParseDeviceListing(text, codePage)) {
+    Require(!device.serial.empty() && Trim(device.serial) == device.serial && !device.state.empty() &&
+            Trim(device.state) == device.state);
+  }
+  for (const auto& [name, value] : ParseDeviceProperties(text, codePage)) {
+    Require(!name.empty() && text.find("[" + name + "]: [" + value + "]") != std::string_view::npos);
   }
 
   const std::string value = ExtractBetween(text, "[", "]", codePage);

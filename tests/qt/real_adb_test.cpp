@@ -22,7 +22,7 @@ class RealAdbTest : public QObject {
     QCOMPARE(window.DeviceCount(), 0);
     QCOMPARE(window.SelectedDevice(), -1);
     QCOMPARE(qobject_cast<QComboBox*>(window.Control(IDC_DEVICES))->currentText(), QString());
-    QCOMPARE(window.Logic().Serials().size(), std::size_t(1));  // the listing's header line alone
+    QVERIFY(window.Logic().Devices().empty());
     QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_LOG)), QString::fromUtf8("日志"));
     QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_APK_PATH)), QString::fromUtf8("文件路径"));
     QVERIFY(server.Stop());

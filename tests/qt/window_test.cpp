@@ -265,9 +265,7 @@ class WindowTest : public QObject {
   void selectedDeviceFollowsTheBoxText() {
     DropletWindow window(DialogOptions{});
     QCOMPARE(window.SelectedDevice(), -1);
-    window.AddDevice("AcmeX1");
-    window.AddDevice("");
-    window.AddDevice("AcmeX1");  // two devices of one model
+    window.ShowDevices({"AcmeX1", "", "AcmeX1"}, -1);  // two devices of one model
     QCOMPARE(window.DeviceCount(), 3);
     window.SelectDevice(2);
     QCOMPARE(window.SelectedDevice(), 2);

@@ -12,7 +12,7 @@
 #include "tools/command_runner.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_locator.h"
-#include "tools/tool_output.h"
+#include "devices/device_listing.h"
 
 namespace droplet {
 namespace {
@@ -60,9 +60,8 @@ TEST(RealAdb, DevicesFromAStoppedServerListsTheHeaderAndNoDevice) {
   ASSERT_FALSE(capture.timedOut);
   EXPECT_NE(capture.text.find("daemon started successfully"), std::string::npos) << capture.text;
 
-  std::vector<std::string> serials, states;
-  SplitDeviceList(capture.text, "\n", serials, states, SystemCodePage());
-  EXPECT_EQ(serials.size(), 1u) << capture.text;  // the header's entry alone
+  EXPECT_NE(capture.text.find("List of devices attached"), std::string::npos) << capture.text;
+  EXPECT_TRUE(ParseDeviceListing(capture.text, SystemCodePage()).empty()) << capture.text;
 }
 
 TEST(RealAapt, InspectsAnApkItBuilt) {

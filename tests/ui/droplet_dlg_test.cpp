@@ -50,11 +50,13 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   Open();
-  EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3 unauthorized"}));
+  EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）"}));
   EXPECT_EQ(view_.SelectedDevice(), 0);
   EXPECT_EQ(view_.Text(IDC_LOG), "日志");
   EXPECT_EQ(view_.Text(IDC_APK_PATH), "文件路径");
-  EXPECT_EQ(dialog_->Serials(), (Args{"List of devices attached", "S1", "S2", "S3"}));
+  Args serials;
+  for (const Device& device : dialog_->Devices()) serials.push_back(device.serial);
+  EXPECT_EQ(serials, (Args{"S1", "S2", "S3"}));
   // A device that is not ready is not asked for its properties.
   EXPECT_EQ(tools_.Calls("adb").size(), 3u);
   EXPECT_TRUE(view_.Messages().empty());
@@ -172,7 +174,7 @@ TEST_F(DialogTest, RequestsThatStartNothing) {
     std::string path;
     std::string messageStart;
   } cases[] = {
-      {"a device that is not ready", 2, apk_, "设备 S3 当前状态为 unauthorized"},
+      {"a device that is not ready", 2, apk_, "设备 S3 尚未允许本电脑调试"},
       {"no device selected", -1, apk_, "请先选择一台安卓设备"},
       {"the placeholder text", 0, "文件路径", "请指定APK文件"},
       {"upper-case APK only", 0, dir_.Path() + "/X.APK", "请指定APK文件"},

@@ -60,7 +60,7 @@ class MainDialogTest : public ::testing::Test {
 
 TEST_F(MainDialogTest, OpensWithTheDevicesTextsAndIcons) {
   Open();
-  EXPECT_EQ(DeviceItems(hwnd_), (Args{"XiaomiMI 9", "AcmeX1", "S3 unauthorized"}));
+  EXPECT_EQ(DeviceItems(hwnd_), (Args{"XiaomiMI 9", "AcmeX1", "S3（未授权：请在手机上允许 USB 调试）"}));
   EXPECT_EQ(SendDlgItemMessageA(hwnd_, IDC_DEVICES, CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "日志");
   EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), "文件路径");

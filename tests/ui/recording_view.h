@@ -32,15 +32,17 @@ class RecordingView : public IDialogView {
     std::lock_guard lock(mutex_);
     captions_.push_back(text);
   }
-  void AddDevice(const std::string& label) override {
+  void ShowDevices(const std::vector<std::string>& labels, int selected) override {
     std::lock_guard lock(mutex_);
-    devices_.push_back(label);
+    devices_ = labels;
+    selected_ = selected;
   }
   int DeviceCount() override {
     std::lock_guard lock(mutex_);
     return static_cast<int>(devices_.size());
   }
-  void SelectDevice(int index) override {
+  // As the user would pick it.
+  void SelectDevice(int index) {
     std::lock_guard lock(mutex_);
     selected_ = index;
   }

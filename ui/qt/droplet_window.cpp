@@ -1,5 +1,6 @@
 #include "ui/qt/droplet_window.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDragEnterEvent>
@@ -13,6 +14,8 @@
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <algorithm>
 
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dropped_files.h"
@@ -209,7 +212,32 @@ void DropletWindow::SetItemText(int id, const std::string& text) {
 
 void DropletWindow::SetCaption(const std::string& text) { setWindowTitle(ToQString(text)); }
 
-void DropletWindow::AddDevice(const std::string& label) { devices_->addItem(ToQString(label)); }
+void DropletWindow::ShowDevices(const std::vector<std::string>& labels, int selected) {
+  const bool hadSelection = SelectedDevice() >= 0;
+  const int count = static_cast<int>(labels.size());
+  int widest = 0;
+  const QFontMetrics metrics(devices_->view()->font());
+  for (int i = 0; i < count; ++i) {
+    const QString label = ToQString(labels[i]);
+    widest = std::max(widest, metrics.horizontalAdvance(label));
+    if (i >= devices_->count()) {
+      devices_->addItem(label);
+    } else if (devices_->itemText(i) != label) {
+      devices_->setItemText(i, label);
+    }
+  }
+  while (devices_->count() > count) devices_->removeItem(devices_->count() - 1);
+  // The drop-down list is as wide as its longest label (room for a scroll bar and the frame).
+  devices_->view()->setMinimumWidth(widest + devices_->view()->verticalScrollBar()->sizeHint().width() + 16);
+  if (selected >= 0 && selected < count) {
+    devices_->setCurrentIndex(selected);
+    devices_->setEditText(devices_->itemText(selected));
+  } else if (hadSelection) {
+    // Text the user typed stays; a selection that went away leaves the box empty.
+    devices_->setCurrentIndex(-1);
+    devices_->setEditText(QString());
+  }
+}
 
 int DropletWindow::DeviceCount() { return devices_->count(); }
 

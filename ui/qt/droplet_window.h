@@ -37,9 +37,9 @@ class DropletWindow final : public QDialog, public IDialogView {
   std::string GetItemText(int id) override;
   void SetItemText(int id, const std::string& text) override;
   void SetCaption(const std::string& text) override;
-  void AddDevice(const std::string& label) override;
+  void ShowDevices(const std::vector<std::string>& labels, int selected) override;
   int DeviceCount() override;
-  void SelectDevice(int index) override;
+  void SelectDevice(int index);  // as the user would pick it
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
