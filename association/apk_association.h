@@ -5,8 +5,17 @@
 
 namespace droplet {
 
-// `programPath` is the full path of the running program. Returns the line for the log box that
-// says whether it worked and, if not, what could not be written.
-std::string AssociateApkFiles(const std::string& programPath);
+struct AssociationReport {
+  std::string line;  // for the log box: what holds now, and what to do about what does not
+  // A choice of the user's that the system protects still sends APK files elsewhere; the system's
+  // default-apps settings are where the user can change it.
+  bool offerDefaultAppsSettings = false;
+};
+
+// `programPath` is the full path of the running program, in UTF-8.
+AssociationReport AssociateApkFiles(const std::string& programPath);
+
+// Opens the system's default-apps settings; false when they could not be opened.
+bool OpenDefaultAppsSettings();
 
 }  // namespace droplet

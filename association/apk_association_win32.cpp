@@ -1,12 +1,22 @@
+#include <windows.h>
+#include <shellapi.h>
+
 #include "association/apk_association.h"
 #include "association/association_writer.h"
 #include "association/registry.h"
 
 namespace droplet {
 
-std::string AssociateApkFiles(const std::string& programPath) {
+AssociationReport AssociateApkFiles(const std::string& programPath) {
   const auto registry = MakeSystemRegistry();
-  return OutcomeLine(RegisterApkAssociation(*registry, ".apk", programPath, SystemCodePage()));
+  return {OutcomeLine(RegisterApkAssociation(*registry, ".apk", programPath, SystemCodePage()))};
+}
+
+bool OpenDefaultAppsSettings() {
+  // ShellExecute reports success as a value above 32.
+  const HINSTANCE result =
+      ShellExecuteW(nullptr, L"open", L"ms-settings:defaultapps", nullptr, nullptr, SW_SHOWNORMAL);
+  return reinterpret_cast<INT_PTR>(result) > 32;
 }
 
 }  // namespace droplet

@@ -79,4 +79,18 @@ std::string WithDefaultApplication(std::string_view text, std::string_view mimeT
   return edited;
 }
 
+std::string DefaultApplicationIn(std::string_view text, std::string_view mimeType) {
+  bool inGroup = false;
+  for (const std::string& line : Lines(text)) {
+    const std::string content = Trim(line);
+    if (!content.empty() && content[0] == '[') {
+      inGroup = content == kGroup;
+    } else if (inGroup && KeyOf(content) == mimeType) {
+      const std::string value = Trim(std::string_view(content).substr(content.find('=') + 1));
+      return Trim(std::string_view(value).substr(0, value.find(';')));
+    }
+  }
+  return {};
+}
+
 }  // namespace droplet

@@ -10,4 +10,8 @@ namespace droplet {
 // group, and the group at the end of the text when there is none.
 std::string WithDefaultApplication(std::string_view text, std::string_view mimeType, std::string_view desktopId);
 
+// The first desktop file id that [Default Applications] names for `mimeType` (the first line for
+// it counts); empty when there is none.
+std::string DefaultApplicationIn(std::string_view text, std::string_view mimeType);
+
 }  // namespace droplet

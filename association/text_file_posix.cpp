@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,6 +20,11 @@ class FileDescriptor {
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
   int Get() const { return fd_; }
+  int Release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
   bool Close() {
     const bool closed = fd_ < 0 || close(fd_) == 0;
     fd_ = -1;
@@ -40,6 +46,8 @@ bool WriteAll(int fd, const std::string& content) {
   return true;
 }
 
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
 // The file a path stands for: the target of a symbolic link, the path itself otherwise.
 bool ResolveTarget(const std::string& path, std::string& target) {
   struct stat status {};
@@ -58,18 +66,73 @@ bool IsFolder(const std::string& path) {
   return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
 }
 
+// Opens `target` only while it is still the regular file `expected` (no link followed, no wait on
+// a FIFO's other end).
+int OpenSame(const std::string& target, int flags, const struct stat& expected) {
+  FileDescriptor file(open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  struct stat opened {};
+  if (file.Get() < 0 || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !SameFile(opened, expected)) {
+    return -1;
+  }
+  return file.Release();
+}
+
+// A temporary file beside `target` with the content, flushed, renamed onto it. Without `existing`
+// the target must still be absent; with it, still that file.
+WriteResult WriteBesideAndRename(const std::string& target, const std::string& content, const struct stat* existing) {
+  std::string temporary = target + ".XXXXXX";
+  FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+  if (file.Get() < 0) return WriteResult::Failed;
+  const mode_t mode = existing ? existing->st_mode & 07777 : 0644;
+  const bool written = fchmod(file.Get(), mode) == 0 && WriteAll(file.Get(), content) && fsync(file.Get()) == 0;
+  bool renamed = false;
+  WriteResult result = WriteResult::Failed;
+  if (file.Close() && written) {
+    if (existing) {
+      struct stat now {};
+      if (lstat(target.c_str(), &now) == 0 && S_ISREG(now.st_mode) && SameFile(now, *existing)) {
+        renamed = rename(temporary.c_str(), target.c_str()) == 0;
+      } else {
+        result = WriteResult::NotRegular;  // replaced meanwhile by something else
+      }
+    } else {
+      renamed = renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0;
+    }
+  }
+  if (renamed) return WriteResult::Written;
+  unlink(temporary.c_str());
+  return result;
+}
+
+WriteResult RewriteInPlace(const std::string& target, const std::string& content, const struct stat& existing) {
+  FileDescriptor file(OpenSame(target, O_WRONLY, existing));
+  if (file.Get() < 0) return WriteResult::NotRegular;
+  const bool written = ftruncate(file.Get(), 0) == 0 && WriteAll(file.Get(), content) && fsync(file.Get()) == 0;
+  return file.Close() && written ? WriteResult::Written : WriteResult::Failed;
+}
+
 }  // namespace
 
 ReadResult ReadTextFile(const std::string& path, std::string& content) {
   content.clear();
-  FileDescriptor file(open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.Get() < 0) return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  struct stat status {};
+  if (stat(path.c_str(), &status) != 0) {
+    return errno == ENOENT || errno == ENOTDIR ? ReadResult::Missing : ReadResult::Failed;
+  }
+  if (!S_ISREG(status.st_mode)) return ReadResult::NotRegular;
+  if (static_cast<unsigned long long>(status.st_size) > kMaxTextFileSize) return ReadResult::TooLarge;
+
+  std::string target;
+  if (!ResolveTarget(path, target)) return ReadResult::Failed;
+  FileDescriptor file(OpenSame(target, O_RDONLY, status));
+  if (file.Get() < 0) return ReadResult::Failed;
   char chunk[4096];
   for (;;) {
     const ssize_t n = read(file.Get(), chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) return ReadResult::Failed;
     if (n == 0) return ReadResult::Read;
+    if (content.size() + static_cast<std::size_t>(n) > kMaxTextFileSize) return ReadResult::TooLarge;  // it grew
     content.append(chunk, static_cast<std::size_t>(n));
   }
 }
@@ -83,21 +146,19 @@ bool MakeFolders(const std::string& path) {
   return IsFolder(path);
 }
 
-bool ReplaceTextFile(const std::string& path, const std::string& content) {
+WriteResult ReplaceTextFile(const std::string& path, const std::string& content) {
   std::string target;
-  if (!ResolveTarget(path, target)) return false;
+  if (!ResolveTarget(path, target)) return WriteResult::Failed;
 
-  mode_t mode = 0644;
   struct stat existing {};
-  if (stat(target.c_str(), &existing) == 0) mode = existing.st_mode & 07777;
-
-  std::string temporary = target + ".XXXXXX";
-  FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
-  if (file.Get() < 0) return false;
-  const bool written = fchmod(file.Get(), mode) == 0 && WriteAll(file.Get(), content) && fsync(file.Get()) == 0;
-  if (file.Close() && written && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  unlink(temporary.c_str());
-  return false;
+  if (lstat(target.c_str(), &existing) != 0) {
+    return errno == ENOENT ? WriteBesideAndRename(target, content, nullptr) : WriteResult::Failed;
+  }
+  if (!S_ISREG(existing.st_mode)) return WriteResult::NotRegular;
+  // Root may write any file; a file that nobody may write is still not ours to replace.
+  if ((existing.st_mode & 0222) == 0 || access(target.c_str(), W_OK) != 0) return WriteResult::ReadOnly;
+  if (existing.st_nlink > 1) return RewriteInPlace(target, content, existing);
+  return WriteBesideAndRename(target, content, &existing);
 }
 
 }  // namespace droplet

@@ -137,7 +137,7 @@ void CDropletDlg::OnUninstallClicked() {
 
 void CDropletDlg::OnAssociateClicked() {
   try {
-    view_.SetItemText(IDC_LOG, AssociateApkFiles(options_.programPath));
+    view_.SetItemText(IDC_LOG, AssociateApkFiles(options_.programPath).line);
   } catch (const std::exception& error) {
     Message(error.what());
   }

@@ -1,11 +1,13 @@
 // The Linux association in a temporary home: the desktop entry, mimeapps.list, and what the desktop's
 // own tool (xdg-mime) makes of them.
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,7 +81,7 @@ class XdgAssociation : public ::testing::Test {
 TEST_F(XdgAssociation, FreshHomeGetsDesktopEntryAndDefault) {
   // Every character the Exec= line gives a meaning, so that the validator checks their escapes.
   const std::string program = "/opt/Droplet \"1\" $HOME `id` \\ 100%/工具/droplet";
-  EXPECT_EQ(AssociateApkFiles(program), kSuccess);
+  EXPECT_EQ(AssociateApkFiles(program).line, kSuccess);
 
   EXPECT_EQ(ReadFile(DesktopEntry()), DesktopEntryText(program));
   EXPECT_EQ(ReadFile(MimeAppsList()),
@@ -92,7 +94,7 @@ TEST_F(XdgAssociation, FreshHomeGetsDesktopEntryAndDefault) {
 TEST_F(XdgAssociation, DefaultsBelowHomeWhenXdgFoldersAreUnset) {
   SetEnvVar("XDG_DATA_HOME", "");
   SetEnvVar("XDG_CONFIG_HOME", "");
-  EXPECT_EQ(AssociateApkFiles(kProgram), kSuccess);
+  EXPECT_EQ(AssociateApkFiles(kProgram).line, kSuccess);
   EXPECT_TRUE(Exists(home_ + "/.local/share/applications/droplet.desktop"));
   EXPECT_TRUE(Exists(home_ + "/.config/mimeapps.list"));
   EXPECT_EQ(DefaultForApk(), "droplet.desktop\n");
@@ -119,7 +121,7 @@ TEST_F(XdgAssociation, ExistingMimeAppsListKeepsEverythingElse) {
   }
   ASSERT_EQ(DefaultForApk(), "org.gnome.FileRoller.desktop\n");
 
-  EXPECT_EQ(AssociateApkFiles(kProgram), kSuccess);
+  EXPECT_EQ(AssociateApkFiles(kProgram).line, kSuccess);
 
   EXPECT_EQ(ReadFile(MimeAppsList()),
             "# my settings\n"
@@ -138,7 +140,7 @@ TEST_F(XdgAssociation, LinkedMimeAppsListStaysALink) {
   const std::string kept = temp_.WriteFile("kept-mimeapps.list", "[Added Associations]\ntext/plain=a.desktop;\n");
   ASSERT_EQ(symlink(kept.c_str(), MimeAppsList().c_str()), 0);
 
-  EXPECT_EQ(AssociateApkFiles(kProgram), kSuccess);
+  EXPECT_EQ(AssociateApkFiles(kProgram).line, kSuccess);
 
   struct stat status {};
   ASSERT_EQ(lstat(MimeAppsList().c_str(), &status), 0);
@@ -148,32 +150,159 @@ TEST_F(XdgAssociation, LinkedMimeAppsListStaysALink) {
             "[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n");
 }
 
-TEST_F(XdgAssociation, FileThatCannotBeWrittenIsNamed) {
+TEST_F(XdgAssociation, FileThatCannotBeWrittenIsNamedWithWhatHolds) {
   // A regular file where a folder should be stops even root.
   const std::string blocker = temp_.WriteFile("blocker", "");
 
   SetEnvVar("XDG_DATA_HOME", blocker + "/data");
-  EXPECT_EQ(AssociateApkFiles(kProgram),
-            "未能完成 .apk 文件关联:无法写入文件 " + blocker + "/data/applications/droplet.desktop。");
+  EXPECT_EQ(AssociateApkFiles(kProgram).line,
+            "未能完成 .apk 文件关联：无法创建文件夹 " + blocker + "/data/applications。");
   EXPECT_FALSE(Exists(MimeAppsList()));
 
   SetEnvVar("XDG_DATA_HOME", data_);
   SetEnvVar("XDG_CONFIG_HOME", blocker + "/config");
-  EXPECT_EQ(AssociateApkFiles(kProgram),
-            "未能完成 .apk 文件关联:无法写入文件 " + blocker + "/config/mimeapps.list。");
+  EXPECT_EQ(AssociateApkFiles(kProgram).line,
+            "已写入 " + DesktopEntry() + "，Droplet 已出现在 .apk 文件的“打开方式”中，但未能把它设为默认程序：" +
+                "无法创建文件夹 " + blocker + "/config。");
   EXPECT_TRUE(Exists(DesktopEntry()));
-}
-
-TEST_F(XdgAssociation, UnreadableMimeAppsListIsLeftAlone) {
-  ASSERT_EQ(mkdir(config_.c_str(), 0755), 0);
-  ASSERT_EQ(mkdir(MimeAppsList().c_str(), 0755), 0);
-  EXPECT_EQ(AssociateApkFiles(kProgram), "未能完成 .apk 文件关联:无法读取文件 " + MimeAppsList() + "。");
 }
 
 TEST_F(XdgAssociation, NoHomeIsReported) {
   SetEnvVar("HOME", "");
   SetEnvVar("XDG_DATA_HOME", "");
-  EXPECT_EQ(AssociateApkFiles(kProgram), "未能完成 .apk 文件关联:找不到用户主目录(HOME 未设置)。");
+  EXPECT_EQ(AssociateApkFiles(kProgram).line, "未能完成 .apk 文件关联：找不到用户主目录（HOME 未设置）。请设置 HOME 后再试。");
+}
+
+// What may stand at the path of mimeapps.list. Only a regular file that may be written is changed;
+// anything else is left exactly as it was and named in the report, without waiting or reading on.
+struct ListShape {
+  const char* name;
+  // Puts the shape at `list` (in the folder `scratch`); false to skip the case here.
+  bool (*make)(const std::string& list, const std::string& scratch);
+  const char* problem;  // after the path in the report; empty: written
+};
+
+constexpr const char* kNotRegular = " 不是普通文件（可能是管道、设备或文件夹），未作改动。请删除或改名该项后再试";
+constexpr const char* kOldList = "[Added Associations]\ntext/plain=a.desktop;\n";
+
+bool WriteOld(const std::string& path) {
+  std::ofstream(path, std::ios::binary) << kOldList;
+  return true;
+}
+
+const ListShape kListShapes[] = {
+    {"fifo", [](const std::string& list, const std::string&) { return mkfifo(list.c_str(), 0644) == 0; }, kNotRegular},
+    {"link to /dev/zero", [](const std::string& list, const std::string&) { return symlink("/dev/zero", list.c_str()) == 0; },
+     kNotRegular},
+    {"device node",
+     [](const std::string& list, const std::string&) {
+       // Made here only (never on the real /dev), and only where this may be done.
+       return geteuid() == 0 && mknod(list.c_str(), S_IFCHR | 0644, makedev(1, 3)) == 0;
+     },
+     kNotRegular},
+    {"folder", [](const std::string& list, const std::string&) { return mkdir(list.c_str(), 0755) == 0; }, kNotRegular},
+    {"read-only file", [](const std::string& list, const std::string&) { return WriteOld(list) && chmod(list.c_str(), 0444) == 0; },
+     " 是只读的，未作改动。如需关联，请先允许写入该文件后再试"},
+    {"file of 2 MiB",
+     [](const std::string& list, const std::string&) {
+       std::ofstream(list, std::ios::binary) << std::string(2u << 20, '#');
+       return true;
+     },
+     " 过大（超过 1 MiB），不像是关联设置文件，未作改动"},
+    {"hard link",
+     [](const std::string& list, const std::string& scratch) {
+       return WriteOld(scratch + "/other-name") && link((scratch + "/other-name").c_str(), list.c_str()) == 0;
+     },
+     ""},
+};
+
+struct FileFacts {
+  mode_t mode = 0;
+  ino_t inode = 0;
+  dev_t device = 0;
+  std::string content;  // regular files only
+};
+
+FileFacts FactsOf(const std::string& path) {
+  FileFacts facts;
+  struct stat status {};
+  if (lstat(path.c_str(), &status) != 0) return facts;
+  facts.mode = status.st_mode;
+  facts.inode = status.st_ino;
+  facts.device = status.st_rdev;
+  if (S_ISREG(status.st_mode)) facts.content = ReadFile(path);
+  return facts;
+}
+
+TEST_F(XdgAssociation, OnlyAWritableRegularListIsChanged) {
+  for (const ListShape& shape : kListShapes) {
+    SCOPED_TRACE(shape.name);
+    TempDir scratch;
+    SetEnvVar("XDG_CONFIG_HOME", scratch.Path());
+    const std::string list = scratch.Path() + "/mimeapps.list";
+    if (!shape.make(list, scratch.Path())) {
+      std::cout << "[ SKIPPED  ] " << shape.name << ": cannot be made here\n";
+      continue;
+    }
+    const FileFacts before = FactsOf(list);
+
+    const std::string line = AssociateApkFiles(kProgram).line;
+
+    const FileFacts after = FactsOf(list);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.inode, before.inode);
+    if (*shape.problem == '\0') {
+      EXPECT_EQ(line, kSuccess);
+      const std::string updated = std::string(kOldList) +
+                                  "\n[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n";
+      EXPECT_EQ(after.content, updated);
+      EXPECT_EQ(ReadFile(scratch.Path() + "/other-name"), updated);  // the other name shows it too
+    } else {
+      EXPECT_EQ(line, "已写入 " + DesktopEntry() + "，Droplet 已出现在 .apk 文件的“打开方式”中，但未能把它设为默认程序：" +
+                          "文件 " + list + shape.problem + "。");
+      EXPECT_EQ(after.content, before.content);
+      EXPECT_EQ(after.device, before.device);
+    }
+    EXPECT_EQ(FileNames(scratch.Path()).size(), *shape.problem == '\0' ? 2u : 1u) << "a temporary file was left";
+  }
+}
+
+TEST_F(XdgAssociation, DesktopEntryThatIsNoRegularFileIsLeftAlone) {
+  ASSERT_EQ(mkdir(data_.c_str(), 0755), 0);
+  ASSERT_EQ(mkdir((data_ + "/applications").c_str(), 0755), 0);
+  ASSERT_EQ(mkfifo(DesktopEntry().c_str(), 0644), 0);
+  EXPECT_EQ(AssociateApkFiles(kProgram).line, "未能完成 .apk 文件关联：文件 " + DesktopEntry() + kNotRegular + "。");
+  struct stat status {};
+  ASSERT_EQ(lstat(DesktopEntry().c_str(), &status), 0);
+  EXPECT_TRUE(S_ISFIFO(status.st_mode));
+  EXPECT_FALSE(Exists(MimeAppsList()));
+}
+
+// A desktop's own list comes first (the XDG rules); the report says so instead of claiming success.
+TEST_F(XdgAssociation, DesktopsOwnListThatNamesAnotherProgramIsReported) {
+  ASSERT_EQ(mkdir(config_.c_str(), 0755), 0);
+  const std::string gnomeList = config_ + "/gnome-mimeapps.list";
+  const struct {
+    const char* content;
+    bool overrides;
+  } cases[] = {
+      {"[Default Applications]\napplication/vnd.android.package-archive=org.gnome.FileRoller.desktop;\n", true},
+      {"[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;other.desktop;\n", false},
+      {"[Default Applications]\ntext/plain=gedit.desktop;\n[Added Associations]\n"
+       "application/vnd.android.package-archive=org.gnome.FileRoller.desktop;\n",
+       false},
+  };
+  ScopedEnvVar desktop("XDG_CURRENT_DESKTOP", "ubuntu:GNOME");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.content);
+    { std::ofstream(gnomeList, std::ios::binary) << c.content; }
+    EXPECT_EQ(AssociateApkFiles(kProgram).line,
+              c.overrides ? "已在 " + MimeAppsList() + " 中把 Droplet 设为 .apk 文件的默认程序，但桌面环境自己的 " +
+                                gnomeList + " 仍指定 org.gnome.FileRoller.desktop，它优先生效。"
+                                "请在桌面环境的“默认应用程序”设置中为 APK 文件选择 Droplet。"
+                          : kSuccess);
+    EXPECT_EQ(ReadFile(gnomeList), c.content);  // never ours to change
+  }
 }
 
 }  // namespace

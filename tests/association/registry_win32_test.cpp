@@ -70,7 +70,7 @@ class WindowsRegistryAssociation : public ::testing::Test {
 };
 
 TEST_F(WindowsRegistryAssociation, CleanRegistryGetsEveryKey) {
-  EXPECT_EQ(AssociateApkFiles(kProgram), "已将 .apk 文件关联到本程序。");
+  EXPECT_EQ(AssociateApkFiles(kProgram).line, "已将 .apk 文件关联到本程序。");
 
   ExpectProgId(HKEY_CLASSES_ROOT, ".apk", nullptr);
   ExpectProgId(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.apk", nullptr);

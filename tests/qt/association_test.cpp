@@ -83,7 +83,7 @@ class AssociationTest : public QObject {
     QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
     const QString log = QString::fromUtf8(window.GetItemText(IDC_LOG));
     QVERIFY2(log.startsWith(QString::fromUtf8("未能完成 .apk 文件关联")), qPrintable(log));
-    QVERIFY(log.contains("droplet.desktop"));
+    QVERIFY2(log.contains("/data/applications"), qPrintable(log));
   }
 };
 
