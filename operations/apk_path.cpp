@@ -5,8 +5,13 @@
 
 namespace droplet {
 
+// Blanks and quotes may be part of a file's name (on Linux "t.apk " is another file than "t.apk"),
+// so each step of trimming is taken only while the text before it names nothing.
 std::string NormalizePathText(std::string_view text) {
-  std::string path = Trim(text);
+  std::string path(text);
+  if (ProbePath(path)) return path;
+  path = Trim(path);
+  if (ProbePath(path)) return path;
   if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = Trim(path.substr(1, path.size() - 2));
   return path;
 }

@@ -9,8 +9,9 @@ namespace droplet {
 
 enum class PathProblem { None, NoApk, TooLong, NotFound };
 
-// The path box's text as a path: surrounding whitespace and line breaks off, and one pair of
-// surrounding double quotes (as a path copied from the file manager has).
+// The path box's text as a path: the text itself when it names an existing file or folder (the
+// exact path that was shown and inspected); otherwise surrounding whitespace and line breaks off,
+// and one pair of surrounding double quotes (as a path copied from the file manager has).
 std::string NormalizePathText(std::string_view text);
 
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage);

@@ -1,5 +1,5 @@
 #pragma once
-// What the file system says about a path, without opening it.
+// What the file system says about a path, without opening it for reading.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -11,6 +11,14 @@ struct FileFacts {
   bool isDirectory = false;
   std::uint64_t size = 0;
   std::int64_t modified = 0;  // last write time, in the platform's own units
+  // Which file this is: another file put under the same name, with the same size and write time,
+  // still differs here (device and inode on POSIX, volume serial and file index on Windows), and
+  // the same file rewritten in place differs in its change time (ctime on POSIX, the change time
+  // of its metadata on Windows), which no program can set back.
+  std::uint64_t volume = 0;
+  std::uint64_t fileId = 0;
+  std::int64_t changed = 0;
+  bool identified = false;  // whether the three above could be read
   bool operator==(const FileFacts&) const = default;
 };
 

@@ -4,12 +4,20 @@
 #include "operations/file_probe.h"
 
 namespace droplet {
+namespace {
+
+std::int64_t Nanoseconds(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * 1000000000 + time.tv_nsec;
+}
+
+}  // namespace
 
 std::optional<FileFacts> ProbePath(const std::string& path) {
   struct stat facts {};
   if (path.empty() || ::stat(path.c_str(), &facts) != 0) return std::nullopt;
-  return FileFacts{S_ISDIR(facts.st_mode), static_cast<std::uint64_t>(facts.st_size),
-                   static_cast<std::int64_t>(facts.st_mtim.tv_sec) * 1000000000 + facts.st_mtim.tv_nsec};
+  return FileFacts{S_ISDIR(facts.st_mode), static_cast<std::uint64_t>(facts.st_size), Nanoseconds(facts.st_mtim),
+                   static_cast<std::uint64_t>(facts.st_dev), static_cast<std::uint64_t>(facts.st_ino),
+                   Nanoseconds(facts.st_ctim), true};
 }
 
 std::size_t MaxPathBytes() {

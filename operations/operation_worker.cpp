@@ -14,6 +14,7 @@ namespace {
 // name, or nothing after telling the log why.
 std::optional<std::string> InspectBeforeUninstall(const PendingOperation& operation, const OperationContext& context) {
   const ToolCommand& inspect = operation.command;  // the inspection of operation.apkPath
+  const std::optional<FileFacts> inspected = ProbePath(operation.apkPath);
   const Capture capture = RunCommandCaptureUtf8(inspect, std::nullopt, context.codePage);
   std::string package;
   if (capture.start != StartResult::Started) {
@@ -22,8 +23,9 @@ std::optional<std::string> InspectBeforeUninstall(const PendingOperation& operat
     context.sink->SetLog("未能从文件 " + operation.apkPath + " 读取包名,没有卸载任何应用。\n" +
                          LogTextFor(capture, inspect.tool));
   } else {
-    context.packages->Remember(operation.apkPath, package);
-    return package;
+    context.packages->Remember(operation.apkPath, package, inspected);
+    if (IsAndroidPackageName(package)) return package;
+    context.sink->SetLog(InvalidPackageNameText(package));
   }
   return std::nullopt;
 }
@@ -40,11 +42,13 @@ void Run(const PendingOperation& operation, const OperationContext& context) {
     }
   }
 
+  std::optional<FileFacts> inspected;
+  if (operation.mode == MODE_INSPECT) inspected = ProbePath(operation.apkPath);
   const Capture capture = RunCommandCaptureUtf8(command, std::nullopt, context.codePage);
   context.sink->SetLog(LogTextFor(capture, command.tool));
   std::string package;
   if (operation.mode == MODE_INSPECT && ParsePackageName(capture.text, package, context.codePage)) {
-    context.packages->Remember(operation.apkPath, package);
+    context.packages->Remember(operation.apkPath, package, inspected);
   }
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The adb and aapt command lines Droplet runs: the tool's bare name and its argument list. Every
 // variable part (serial, APK path, package name) is exactly one argument, whatever it holds.
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tools/code_page.h"
@@ -17,8 +19,22 @@ struct ToolCommand {
 ToolCommand DeviceListCommand();                                                // adb devices
 ToolCommand DevicePropertiesCommand(const std::string& serial);                 // adb -s S shell getprop
 ToolCommand InstallCommand(const std::string& serial, const std::string& apk);  // adb -s S install P
+// adb -s S uninstall P, for a valid package name only (IsAndroidPackageName): any other, such as
+// "-k" or "--user", would reach adb or the device as an option. Throws InvalidPackageName otherwise.
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package);
 ToolCommand InspectCommand(const std::string& apk);  // aapt d badging P
+
+// An Android package name: at least two parts separated by dots, each a letter followed by
+// letters, digits and underscores (ASCII).
+bool IsAndroidPackageName(std::string_view name);
+
+// Why a name is not uninstalled, showing the name (cut when it is long, control characters as '?').
+std::string InvalidPackageNameText(std::string_view name);
+
+class InvalidPackageName : public std::invalid_argument {
+ public:
+  explicit InvalidPackageName(std::string_view name) : std::invalid_argument(InvalidPackageNameText(name)) {}
+};
 
 // The command as one line: the bare tool name and the arguments quoted by the Windows rules.
 std::string CommandLineText(const ToolCommand& command, CodePage codePage);

@@ -119,6 +119,10 @@ void CDropletDlg::OnUninstallClicked() {
     // The package of the APK named in the path box now; when that file was not inspected yet (or
     // has changed since), the operation inspects it first, in its turn.
     const std::optional<std::string> package = m_strPackage->ForFile(path);
+    if (package && !IsAndroidPackageName(*package)) {
+      Message(InvalidPackageNameText(*package));
+      return;
+    }
     view_.SetItemText(IDC_LOG, "正在卸载:" + package.value_or(path));
     std::string serial;
     if (!SelectedReadySerial(serial)) return;

@@ -28,8 +28,45 @@ TEST(ToolCommandsTest, CommandLineText) {
             "adb -s \"my serial\" install \"C:\\x y.apk\"");
   EXPECT_EQ(CommandLineText(InspectCommand("C:\\apks\\\xD6\xD0\xCE\xC4.apk"), CodePage::Gbk),
             "aapt d badging C:\\apks\\\xD6\xD0\xCE\xC4.apk");
-  EXPECT_EQ(CommandLineText(UninstallCommand("emulator-5554", ""), CodePage::Gbk),
-            "adb -s emulator-5554 uninstall \"\"");
+  EXPECT_EQ(CommandLineText(InstallCommand("emulator-5554", ""), CodePage::Gbk),
+            "adb -s emulator-5554 install \"\"");
+}
+
+TEST(ToolCommandsTest, OnlyAValidPackageNameIsUninstalled) {
+  const std::pair<std::string, bool> cases[] = {
+      {"com.example.app", true},
+      {"a.b", true},
+      {"Com.Example_2.x9", true},
+      {"-k", false},
+      {"--user", false},
+      {"-k.com.example", false},
+      {"com.example -k", false},
+      {"", false},
+      {"single", false},        // one part
+      {"com..example", false},  // an empty part
+      {".com.example", false},
+      {"com.example.", false},
+      {"com.1example", false},  // a part that starts with a digit
+      {"com._example", false},
+      {"com.exa-mple", false},
+      {"com.example\n", false},
+      {"com.\xD6\xD0", false},  // letters are ASCII letters
+  };
+  for (const auto& [name, valid] : cases) {
+    EXPECT_EQ(IsAndroidPackageName(name), valid) << testing::PrintToString(name);
+    if (valid) {
+      EXPECT_EQ(UninstallCommand("S1", name).args.back(), name);
+    } else {
+      EXPECT_THROW(UninstallCommand("S1", name), InvalidPackageName) << testing::PrintToString(name);
+    }
+  }
+}
+
+TEST(ToolCommandsTest, TheRefusalShowsTheName) {
+  EXPECT_EQ(InvalidPackageNameText("-k"),
+            "包名“-k”不是有效的安卓包名，没有卸载任何应用。请检查这个 APK 文件是否完好、来源是否可靠。");
+  const std::string shown = InvalidPackageNameText("a\nb" + std::string(1000000, 'x'));
+  EXPECT_EQ(shown.find("包名“a?b" + std::string(97, 'x') + "…（共 1000003 字节）”"), 0u) << shown.substr(0, 200);
 }
 
 TEST(ToolCommandsTest, AHostileSerialStaysOneArgument) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "operations/file_probe.h"
+#include "tools/tool_commands.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
@@ -71,6 +72,26 @@ TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   EXPECT_EQ(view_.Text(IDC_LOG), "package: name='com.example.first' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "com.example.first");
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
+}
+
+// "t.apk " (with its blank) is inspected, so install and uninstall act on "t.apk " too, not on
+// the "t.apk" beside it.
+TEST_F(DialogTest, InstallAndUninstallUseTheExactPathThatWasInspected) {
+  dir_.WriteFile("t.apk", "another file");
+  const std::string blank = dir_.WriteFile("t.apk ", "the file named");
+  tools_.On("aapt", "d badging " + blank, "out package: name='com.example.blank'\\n");
+  tools_.On("aapt", "d badging *", "out package: name='com.example.plain'\\n");
+  tools_.On("adb", "-s S1 *", "out Success\\n");
+  Open(blank);
+  Settle();
+  dialog_->OnInstallClicked();
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", blank}}));
+  const auto calls = tools_.Calls("adb");
+  ASSERT_GE(calls.size(), 2u);
+  EXPECT_EQ(calls[calls.size() - 2], (Args{"-s", "S1", "install", blank}));
+  EXPECT_EQ(calls.back(), (Args{"-s", "S1", "uninstall", "com.example.blank"}));
 }
 
 TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
@@ -165,6 +186,24 @@ TEST_F(DialogTest, UninstallWithoutAPackageNameUninstallsNothing) {
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
   EXPECT_NE(view_.Text(IDC_LOG).find("未能从文件"), std::string::npos);
   EXPECT_NE(view_.Text(IDC_LOG).find("no AndroidManifest.xml"), std::string::npos);
+}
+
+// A crafted APK's package name that adb would read as an option is refused, whether the name was
+// known at the request (a message) or found by the inspection the uninstall runs first (the log).
+TEST_F(DialogTest, APackageNameThatIsNoValidNameIsNeverUninstalled) {
+  tools_.On("aapt", "d badging " + apk_, "out package: name='-k' versionCode='1'\\n");
+  tools_.On("aapt", "d badging " + other_, "out package: name='--user' versionCode='1'\\n");
+  Open();
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  TypePath(apk_);
+  dialog_->OnUninstallClicked();
+  EXPECT_EQ(view_.Messages(), Args{InvalidPackageNameText("-k")});
+  TypePath(other_);
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG), InvalidPackageNameText("--user"));
+  for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
 TEST_F(DialogTest, RequestsThatStartNothing) {
