@@ -9,6 +9,7 @@
 #include "tools/string_rules.h"
 #include "tools/tool_locator.h"
 #include "tools/utf8_chunks.h"
+#include "tools/utf8_sequence.h"
 
 namespace droplet {
 namespace {
@@ -75,7 +76,14 @@ Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, Co
     text.append(piece);
   };
   Capture capture = Run(command, bound, [&](std::string& text, std::string_view chunk) {
-    append(text, joiner.Take(chunk));
+    // ASCII is the same in every code page: a run of it goes straight into the text, unless it
+    // follows an unfinished character, which it then breaks.
+    if (!joiner.Pending()) {
+      const std::size_t ascii = utf8::AsciiPrefixLength(chunk);
+      text.append(chunk.substr(0, ascii));
+      chunk.remove_prefix(ascii);
+    }
+    if (!chunk.empty()) append(text, joiner.Take(chunk));
   });
   append(capture.text, joiner.Finish());
   TrimInPlace(capture.text);

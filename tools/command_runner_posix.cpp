@@ -10,10 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
-#include <system_error>
-#include <thread>
 #include <vector>
 
+#include "tools/child_reaper_posix.h"
 #include "tools/command_runner.h"
 #include "tools/unique_fd_posix.h"
 
@@ -72,23 +71,29 @@ class SpawnAttributes {
   bool ok_ = false;
 };
 
-// Reaps the child without blocking the caller: one that has closed its output may still run, and
-// is then waited for on a thread of its own.
-void Reap(pid_t pid) {
+// A tool closes its output as it exits, and the end of the output can come a moment before its
+// end: this long it is waited for in line.
+constexpr int kEndAfterOutputMs = 10;
+
+// Whether the child is reaped now (or cannot be: it is not this process's child any more).
+bool ReapedNow(pid_t pid) {
   int status = 0;
   pid_t reaped;
   while ((reaped = waitpid(pid, &status, WNOHANG)) < 0 && errno == EINTR) {
   }
-  if (reaped != 0) return;
-  try {
-    std::thread([pid] {
-      int ignored = 0;
-      while (waitpid(pid, &ignored, 0) < 0 && errno == EINTR) {
-      }
-    }).detach();
-  } catch (const std::system_error&) {
-    // No thread to be had: the child stays a zombie until this process ends.
+  return reaped != 0;
+}
+
+// Reaps the child without making the caller wait for it: in line when it has ended (or ends a
+// moment after its output), on the reaper thread when it goes on running.
+void Reap(pid_t pid) {
+  if (ReapedNow(pid)) return;
+  {
+    const UniqueFd ended = ChildEndDescriptor(pid);
+    pollfd watch{ended.Get(), POLLIN, 0};
+    if (ended && poll(&watch, 1, kEndAfterOutputMs) > 0 && ReapedNow(pid)) return;
   }
+  ReapInBackground(pid);
 }
 
 // A descriptor numbered 0..2 would be overwritten by the child's own standard streams.

@@ -11,6 +11,8 @@ class Utf8ChunkJoiner {
   // Returns the chunk's text up to its last complete character; an incomplete trailing sequence is
   // kept and completed by the next chunk.
   std::string Take(std::string_view chunk);
+  // Whether the end of an incomplete character is still awaited.
+  bool Pending() const { return !pending_.empty(); }
   // What is still kept at the end of the output (an incomplete sequence, which stays malformed).
   std::string Finish();
 

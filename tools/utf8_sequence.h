@@ -1,6 +1,8 @@
 #pragma once
 // How UTF-8 bytes group into characters, by the Unicode standard's table of well-formed sequences.
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace droplet::utf8 {
@@ -9,6 +11,19 @@ struct Sequence {
   std::size_t length;  // at least 1, never past the end
   bool whole;          // a complete, well-formed character
 };
+
+// The length of the run of ASCII bytes (below 0x80) that `text` starts with, looked at eight bytes
+// at a time: tool output is mostly ASCII.
+inline std::size_t AsciiPrefixLength(std::string_view text) {
+  constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+  std::size_t pos = 0;
+  for (std::uint64_t word; pos + sizeof word <= text.size(); pos += sizeof word) {
+    std::memcpy(&word, text.data() + pos, sizeof word);
+    if (word & kHighBits) break;
+  }
+  while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x80) ++pos;
+  return pos;
+}
 
 // The sequence that starts at `pos` (which lies before the end). When it is not whole, `length`
 // covers the longest run that could still begin a character (the "maximal subpart"), for which one
@@ -63,7 +78,7 @@ void AppendWellFormed(std::string_view text, Output& out) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      ++pos;
+      pos += AsciiPrefixLength(text.substr(pos));
       continue;
     }
     const Sequence sequence = ScanSequence(text, pos);

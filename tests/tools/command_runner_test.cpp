@@ -107,6 +107,14 @@ TEST(RunCommandCaptureUtf8, CharacterSplitBetweenReadsComesOutWhole) {
   }
 }
 
+// ASCII that follows an unfinished character breaks it, and comes after what stands for it.
+TEST(RunCommandCaptureUtf8, AsciiAfterAnUnfinishedCharacterComesAfterIt) {
+  FakeTools fake;
+  fake.On("adb", "devices", "out ok \\xE4\nsleep 100\nout abc\\n");
+  EXPECT_EQ(RunCommandCaptureUtf8(kAdbDevices, std::nullopt, CodePage::Gbk).text, "ok ?abc");
+  EXPECT_EQ(RunCommandCaptureUtf8(kAdbDevices, std::nullopt, CodePage::Utf8).text, "ok \xEF\xBF\xBD" "abc");
+}
+
 TEST(RunCommandCaptureUtf8, IncompleteCharacterAtTheEndIsNotLost) {
   FakeTools fake;
   fake.On("adb", "devices", "out ok \\xE4\\xB8");
@@ -145,6 +153,19 @@ TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
   const unsigned long pid = FirstLineNumber(capture.text);
   EXPECT_TRUE(ProcessExists(pid)) << "the capture waited for the child to end";
   EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
+}
+
+// Children that outlive their output are waited for together: each is reaped when it ends, not
+// after the one before it.
+TEST(CommandRunner, ChildrenThatOutliveTheirOutputAreReapedAsEachEnds) {
+  FakeTools fake;
+  fake.On("adb", "-s long *", "pid\nclose\nsleep 6000");
+  fake.On("adb", "-s short *", "pid\nclose\nsleep 300");
+  const unsigned long longer = FirstLineNumber(RunCommandCapture({"adb", {"-s", "long", "shell", "getprop"}}).text);
+  const unsigned long shorter = FirstLineNumber(RunCommandCapture({"adb", {"-s", "short", "shell", "getprop"}}).text);
+  EXPECT_TRUE(WaitUntil([shorter] { return !ProcessExists(shorter); }, 4s)) << "the short child was not reaped";
+  EXPECT_TRUE(ProcessExists(longer)) << "the long child ended early";
+  EXPECT_TRUE(WaitUntil([longer] { return !ProcessExists(longer); }, 20s)) << "the long child was never reaped";
 }
 
 // As adb starts its server: the server outlives the tool and holds none of its handles, so the

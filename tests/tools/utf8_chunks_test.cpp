@@ -1,4 +1,5 @@
 #include "tools/utf8_chunks.h"
+#include "tools/utf8_sequence.h"
 
 #include <gtest/gtest.h>
 
@@ -16,6 +17,24 @@ bool EndsWithWholeCharacter(const std::string& text) {
   const auto byte = static_cast<unsigned char>(text[lead]);
   const std::size_t length = byte < 0x80 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
   return text.size() - lead == length;
+}
+
+// ASCII runs are passed over eight bytes at a time: a byte from 0x80 up ends the run wherever it
+// falls in or after those words; 0x7F, the highest ASCII byte, does not.
+TEST(Utf8SequenceTest, AsciiRunEndsAtTheFirstHighByteWhereverItFalls) {
+  for (std::size_t size = 0; size <= 20; ++size) {
+    for (std::size_t high = 0; high <= size; ++high) {
+      std::string text(size, '\x7F'), expected = text;
+      if (high < size) {
+        text[high] = '\x80';
+        expected.replace(high, 1, "\xEF\xBF\xBD");
+      }
+      EXPECT_EQ(utf8::AsciiPrefixLength(text), high) << "size " << size;
+      std::string wellFormed;
+      utf8::AppendWellFormed(text, wellFormed);
+      EXPECT_EQ(wellFormed, expected) << "size " << size << ", high byte at " << high;
+    }
+  }
 }
 
 TEST(Utf8ChunkJoinerTest, CharacterSplitAtEveryPointComesOutWhole) {
