@@ -1,7 +1,10 @@
 // Start-up with the real adb: how long the dialog takes to list n fake devices that each answer
-// getprop after 100 ms, next to the same property queries made one after another.
+// getprop after 100 ms, next to the same property queries made one after another; ends with the
+// ratio of 64 devices' start-up to one device's, both measured in this run.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <map>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -17,7 +20,8 @@ namespace droplet::test {
 namespace {
 
 constexpr int kGetpropDelayMs = 100;
-constexpr int kDeviceCounts[] = {1, 4, 16};
+constexpr int kDeviceCounts[] = {1, 8, 64};
+constexpr int kOneByOneLimit = 8;  // asking 64 devices in turn takes long and tells nothing new
 
 // n ready devices attached to a private adb server.
 struct DeviceFarm {
@@ -72,6 +76,20 @@ void PropertyQueriesOneByOne(benchmark::State& state) {
   state.counters["devices"] = n;
 }
 
+// The console report, which also keeps each start-up's time per iteration for the ratio.
+class RatioReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const Run& run : runs) {
+      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.run_name.function_name == "StartupDeviceList") {
+        startup[run.counters.at("devices")] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<double, double> startup;  // devices -> seconds
+};
+
 }  // namespace
 }  // namespace droplet::test
 
@@ -80,11 +98,16 @@ int main(int argc, char** argv) {
   for (int n : kDeviceCounts) {
     benchmark::RegisterBenchmark("StartupDeviceList", StartupDeviceList)
         ->Arg(n)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+    if (n > kOneByOneLimit) continue;
     benchmark::RegisterBenchmark("PropertyQueriesOneByOne", PropertyQueriesOneByOne)
         ->Arg(n)->Iterations(5)->Unit(benchmark::kMillisecond)->UseRealTime();
   }
   benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  if (reporter.startup.count(1) && reporter.startup.count(64)) {
+    std::printf("start-up with 64 devices / with 1 device: %.2f\n", reporter.startup[64] / reporter.startup[1]);
+  }
   farm.reset();
   benchmark::Shutdown();
   return 0;

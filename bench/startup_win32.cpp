@@ -1,14 +1,17 @@
-// Start-up under Wine: from starting Droplet.exe until its dialog shows, with 0, 2 and 8 fake
-// devices that each answer after a fixed delay, next to the same tool runs made one after another.
-// Prints one table (the figures go into bench/README.md); takes the median of several rounds.
+// Start-up under Wine: from resuming Droplet.exe until its dialog shows, with 0, 2 and 8 fake
+// devices whose every answer (the listing and each getprop) comes after a fixed delay, against
+// the baseline program (bench/baseline_dialog_win32.cpp): the same template shown empty, started
+// the same way, running the same tool commands the way Droplet does, at best. The two are started
+// in turn in every round, and the ratio is taken round by round. Prints one table of medians (the
+// figures go into bench/README.md); the tool runs made one after another are shown beside them.
 #include <windows.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/startup_script.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/droplet_process_win32.h"
 #include "tools/command_runner.h"
@@ -20,70 +23,59 @@ namespace {
 using Millis = std::chrono::duration<double, std::milli>;
 using namespace std::chrono_literals;
 
-constexpr int kDelayMs = 100;
 constexpr int kRounds = 7;
 constexpr int kDeviceCounts[] = {0, 2, 8};
-
-std::string Serial(int i) { return "BENCH" + std::to_string(i); }
-
-void Script(FakeTools& tools, int devices) {
-  const std::string sleep = "sleep " + std::to_string(kDelayMs) + "\n";
-  std::string list = "out List of devices attached\\n";
-  for (int i = 0; i < devices; ++i) list += Serial(i) + "\\tdevice\\n";
-  tools.On("adb", "devices", sleep + list + "\\n");
-  for (int i = 0; i < devices; ++i) {
-    tools.On("adb", "-s " + Serial(i) + " shell getprop",
-             sleep + "out [ro.product.manufacturer]: [Bench]\\n[ro.product.model]: [D" + std::to_string(i) + "]\\n");
-  }
-}
-
-double Median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values[values.size() / 2];
-}
 
 // The listing and each device's properties, one after another, through the program's runner.
 double ToolRunsAlone(int devices) {
   const auto start = std::chrono::steady_clock::now();
   RunCommandCapture(DeviceListCommand());
-  for (int i = 0; i < devices; ++i) RunCommandCapture(DevicePropertiesCommand(Serial(i)));
+  for (int i = 0; i < devices; ++i) RunCommandCapture(DevicePropertiesCommand(BenchSerial(i)));
   return Millis(std::chrono::steady_clock::now() - start).count();
 }
 
 // From the start of the process until its dialog is visible; the program is then closed.
-double StartUpToDialog() {
-  DropletProcess droplet("");
-  if (!droplet.Started()) return -1;
+double StartUpToDialog(const std::string& exe) {
+  DropletProcess program(exe, "");
+  if (!program.Started()) return -1;
   const auto start = std::chrono::steady_clock::now();
-  droplet.Resume();
-  HWND dialog = droplet.WaitForDialog(60s);
+  program.Resume();
+  HWND dialog = program.WaitForDialog(60s);
   const double elapsed = Millis(std::chrono::steady_clock::now() - start).count();
   if (!dialog) return -1;
   PostMessageA(dialog, WM_CLOSE, 0, 0);
-  droplet.WaitForExit(30s);
+  program.WaitForExit(30s);
   return elapsed;
 }
 
+std::string Beside(const std::string& exe, const char* name) { return exe.substr(0, exe.find_last_of("\\/") + 1) + name; }
+
 int Run() {
-  std::printf("| devices | tool runs alone (ms) | start-up to dialog shown (ms) | ratio |\n");
-  std::printf("|---:|---:|---:|---:|\n");
+  const std::string droplet = DropletExePath();
+  char own[MAX_PATH * 4] = {};
+  GetModuleFileNameA(nullptr, own, sizeof own);
+  const std::string baseline = Beside(own, "baseline_dialog_win32.exe");
+  std::printf("| devices | tool runs one by one (ms) | baseline to dialog (ms) | Droplet to dialog (ms) | ratio |\n");
+  std::printf("|---:|---:|---:|---:|---:|\n");
   for (const int devices : kDeviceCounts) {
     FakeTools tools;
-    Script(tools, devices);
+    ScriptBenchDevices(tools, devices);
     ToolRunsAlone(devices);  // warm-up: the first start of a program under Wine is slower
-    StartUpToDialog();
-    std::vector<double> alone, startUp;
+    StartUpToDialog(baseline);
+    StartUpToDialog(droplet);
+    std::vector<double> alone, floor, shown, ratio;
     for (int round = 0; round < kRounds; ++round) {
       alone.push_back(ToolRunsAlone(devices));
-      const double shown = StartUpToDialog();
-      if (shown < 0) {
-        std::fprintf(stderr, "the dialog did not show\n");
+      floor.push_back(StartUpToDialog(baseline));
+      shown.push_back(StartUpToDialog(droplet));
+      if (floor.back() < 0 || shown.back() < 0) {
+        std::fprintf(stderr, "a dialog did not show\n");
         return 1;
       }
-      startUp.push_back(shown);
+      ratio.push_back(shown.back() / floor.back());
     }
-    const double a = Median(alone), s = Median(startUp);
-    std::printf("| %d | %.0f | %.0f | %.2f |\n", devices, a, s, s / a);
+    std::printf("| %d | %.0f | %.0f | %.0f | %.2f |\n", devices, Median(alone), Median(floor), Median(shown),
+                Median(ratio));
   }
   return 0;
 }

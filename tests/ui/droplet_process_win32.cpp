@@ -16,8 +16,10 @@ std::string DropletExePath() {
   return path + DROPLET_EXE_RELATIVE;
 }
 
-DropletProcess::DropletProcess(const std::string& arguments) {
-  std::string commandLine = "\"" + DropletExePath() + "\" " + arguments;
+DropletProcess::DropletProcess(const std::string& arguments) : DropletProcess(DropletExePath(), arguments) {}
+
+DropletProcess::DropletProcess(const std::string& exe, const std::string& arguments) {
+  std::string commandLine = "\"" + exe + "\" " + arguments;
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

@@ -17,6 +17,8 @@ class DropletProcess {
  public:
   // Started suspended with `arguments` after the program's quoted name, exactly as given.
   explicit DropletProcess(const std::string& arguments);
+  // Another program started the same way (a benchmark's baseline).
+  DropletProcess(const std::string& exe, const std::string& arguments);
   // Ends the program if it still runs, and the tools it left running.
   ~DropletProcess();
   DropletProcess(const DropletProcess&) = delete;
