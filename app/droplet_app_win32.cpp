@@ -6,7 +6,7 @@
 
 #include "app/startup_win32.h"
 #include "ui/dialog_view.h"
-#include "ui/main_dialog_win32.h"
+#include "ui/win32/main_dialog_win32.h"
 
 namespace droplet {
 

@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "app/win_app_win32.h"
-#include "ui/gdiplus_session_win32.h"
+#include "ui/win32/gdiplus_session_win32.h"
 
 namespace droplet {
 

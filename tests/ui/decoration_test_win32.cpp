@@ -12,9 +12,9 @@
 
 #include "res/resource.h"
 #include "ui/decoration_layout.h"
-#include "ui/decoration_win32.h"
-#include "ui/gdiplus_session_win32.h"
-#include "ui/png_resource_win32.h"
+#include "ui/win32/decoration_win32.h"
+#include "ui/win32/gdiplus_session_win32.h"
+#include "ui/win32/png_resource_win32.h"
 
 namespace droplet::test {
 namespace {

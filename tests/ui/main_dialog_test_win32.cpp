@@ -13,7 +13,7 @@
 #include "tests/support/fake_tools.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
-#include "ui/main_dialog_win32.h"
+#include "ui/win32/main_dialog_win32.h"
 
 namespace droplet::test {
 namespace {

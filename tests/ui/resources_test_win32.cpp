@@ -10,8 +10,8 @@
 
 #include "res/resource.h"
 #include "tests/ui/dialog_template_reader_win32.h"
-#include "ui/gdiplus_session_win32.h"
-#include "ui/png_resource_win32.h"
+#include "ui/win32/gdiplus_session_win32.h"
+#include "ui/win32/png_resource_win32.h"
 
 namespace droplet::test {
 namespace {

@@ -1,6 +1,6 @@
-#include "ui/gdiplus_session_win32.h"
+#include "ui/win32/gdiplus_session_win32.h"
 
-#include "ui/gdiplus_win32.h"
+#include "ui/win32/gdiplus_win32.h"
 
 namespace droplet {
 

@@ -4,7 +4,7 @@
 // behind (GetGuiResources cannot tell under Wine).
 #include <utility>
 
-#include "ui/gdiplus_win32.h"
+#include "ui/win32/gdiplus_win32.h"
 
 namespace droplet {
 

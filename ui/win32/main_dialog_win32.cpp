@@ -1,7 +1,7 @@
-#include "ui/main_dialog_win32.h"
+#include "ui/win32/main_dialog_win32.h"
 
-#include "ui/decoration_win32.h"
-#include "ui/drop_files_win32.h"
+#include "ui/win32/decoration_win32.h"
+#include "ui/win32/drop_files_win32.h"
 
 namespace droplet {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/png_resource_win32.h"
+#include "ui/win32/png_resource_win32.h"
 
 #include <cstring>
 

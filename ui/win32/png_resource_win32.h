@@ -1,6 +1,6 @@
 #pragma once
 // The robot picture, decoded from the PNG resource that the program carries.
-#include "ui/paint_objects_win32.h"
+#include "ui/win32/paint_objects_win32.h"
 
 namespace droplet {
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "ui/dialog_view_win32.h"
-#include "ui/dialog_window_win32.h"
+#include "ui/win32/dialog_view_win32.h"
+#include "ui/win32/dialog_window_win32.h"
 #include "ui/droplet_dlg.h"
 
 namespace droplet {

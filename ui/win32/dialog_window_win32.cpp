@@ -1,4 +1,4 @@
-#include "ui/dialog_window_win32.h"
+#include "ui/win32/dialog_window_win32.h"
 
 namespace droplet {
 

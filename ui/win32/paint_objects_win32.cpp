@@ -1,4 +1,4 @@
-#include "ui/paint_objects_win32.h"
+#include "ui/win32/paint_objects_win32.h"
 
 #include <atomic>
 

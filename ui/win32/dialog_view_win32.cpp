@@ -1,8 +1,8 @@
-#include "ui/dialog_view_win32.h"
+#include "ui/win32/dialog_view_win32.h"
 
 #include <algorithm>
 
-#include "ui/edit_line_breaks.h"
+#include "ui/win32/edit_line_breaks.h"
 
 namespace droplet {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/drop_files_win32.h"
+#include "ui/win32/drop_files_win32.h"
 
 namespace droplet {
 

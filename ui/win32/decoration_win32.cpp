@@ -1,9 +1,9 @@
-#include "ui/decoration_win32.h"
+#include "ui/win32/decoration_win32.h"
 
 #include "res/resource.h"
 #include "ui/decoration_layout.h"
-#include "ui/paint_objects_win32.h"
-#include "ui/png_resource_win32.h"
+#include "ui/win32/paint_objects_win32.h"
+#include "ui/win32/png_resource_win32.h"
 
 namespace droplet {
 namespace {

@@ -1,4 +1,4 @@
-#include "ui/edit_line_breaks.h"
+#include "ui/win32/edit_line_breaks.h"
 
 namespace droplet {
 
