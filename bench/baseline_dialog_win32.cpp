@@ -13,7 +13,7 @@
 #include "res/resource.h"
 #include "tools/command_runner.h"
 #include "tools/tool_commands.h"
-#include "ui/gdiplus_session_win32.h"
+#include "ui/win32/gdiplus_session_win32.h"
 
 namespace {
 
