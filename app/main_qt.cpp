@@ -10,6 +10,7 @@
 
 #include "app/file_argument.h"
 #include "ui/qt/droplet_window.h"
+#include "ui/qt/qt_translations.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ int main(int argc, char** argv) {
   // A file named like one of Qt's options ("-style=x.apk") is ours: taken before Qt reads argv.
   std::string startupPath = droplet::TakeFileArgument(argc, argv);
   if (!HasDisplay(argc, argv)) {
-    std::fputs("Droplet 无法启动:没有可用的图形显示(DISPLAY 和 WAYLAND_DISPLAY 均未设置)。"
+    std::fputs("Droplet 无法启动：没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 均未设置）。"
                "请在图形桌面中启动本程序。\n",
                stderr);
     return 1;
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   if (startupPath.empty() && argc > 1) startupPath = argv[1];
   QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
+  droplet::InstallQtTranslation(app);
 
   droplet::DialogOptions options;
   options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();

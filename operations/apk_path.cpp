@@ -28,7 +28,7 @@ std::string PathProblemText(PathProblem problem) {
     case PathProblem::NoApk:
       return "请指定APK文件";
     case PathProblem::TooLong:
-      return "文件路径过长(不能超过 " + std::to_string(MaxPathBytes() - 1) + " 字节),请将文件移到路径较短的文件夹后重试。";
+      return "文件路径过长（不能超过 " + std::to_string(MaxPathBytes() - 1) + " 字节），请将文件移到路径较短的文件夹后重试。";
     case PathProblem::NotFound:
       return "指定文件不存在";
     case PathProblem::None:

@@ -7,7 +7,7 @@ bool FitsCommandBuffer(const ToolCommand& command, CodePage codePage) {
 }
 
 std::string CommandTooLongText() {
-  return "命令行过长(超过 " + std::to_string(kCommandBufferSize - 1) + " 字节),没有执行。请缩短文件路径后重试。";
+  return "命令行过长（超过 " + std::to_string(kCommandBufferSize - 1) + " 字节），没有执行。请缩短文件路径后重试。";
 }
 
 }  // namespace droplet

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <optional>
 
 namespace droplet {
 
@@ -13,7 +14,7 @@ struct OperationQueue::State {
   std::mutex mutex;
   std::condition_variable changed;
   std::deque<PendingOperation> waiting;
-  bool running = false;
+  std::optional<PendingOperation> running;
   bool closed = false;
 };
 
@@ -26,7 +27,7 @@ OperationQueue::~OperationQueue() {
     std::lock_guard lock(state_->mutex);
     state_->closed = true;
     state_->waiting.clear();
-    running = state_->running;
+    running = state_->running.has_value();
   }
   state_->changed.notify_all();
   if (running) {
@@ -36,13 +37,23 @@ OperationQueue::~OperationQueue() {
   }
 }
 
-void OperationQueue::Push(PendingOperation operation) {
+bool OperationQueue::Push(PendingOperation operation) {
   {
     std::lock_guard lock(state_->mutex);
-    if (state_->closed) return;
+    if (state_->closed) return false;
+    const PendingOperation* latest = !state_->waiting.empty() ? &state_->waiting.back()
+                                     : state_->running      ? &*state_->running
+                                                            : nullptr;
+    if (latest && *latest == operation) return false;
     state_->waiting.push_back(std::move(operation));
   }
   state_->changed.notify_all();
+  return true;
+}
+
+std::size_t OperationQueue::Unfinished() {
+  std::lock_guard lock(state_->mutex);
+  return state_->waiting.size() + (state_->running ? 1 : 0);
 }
 
 bool OperationQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
@@ -55,13 +66,13 @@ void OperationQueue::Work(std::shared_ptr<State> state) {
   for (;;) {
     state->changed.wait(lock, [&] { return state->closed || !state->waiting.empty(); });
     if (state->closed) return;
-    PendingOperation operation = std::move(state->waiting.front());
+    state->running = std::move(state->waiting.front());
     state->waiting.pop_front();
-    state->running = true;
+    const PendingOperation operation = *state->running;
     lock.unlock();
     OperationWorker(operation, state->context);
     lock.lock();
-    state->running = false;
+    state->running.reset();
     state->changed.notify_all();
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // Runs operations one at a time, in the order of their requests, on one worker thread.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <thread>
 
@@ -18,7 +19,11 @@ class OperationQueue {
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
 
-  void Push(PendingOperation operation);
+  // Queues the operation; false when it repeats the latest request that has not finished yet
+  // (a double click), which is not queued twice.
+  bool Push(PendingOperation operation);
+  // How many operations run or wait.
+  std::size_t Unfinished();
   // True once no operation runs or waits; false when `timeout` passed first.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 

@@ -1,5 +1,6 @@
 #include "operations/operation_texts.h"
 
+#include "tools/tool_hints.h"
 #include "tools/tool_locator.h"
 
 namespace droplet {
@@ -7,10 +8,9 @@ namespace droplet {
 std::string LogTextFor(const Capture& capture, const std::string& tool) {
   switch (capture.start) {
     case StartResult::ToolNotFound:
-      return "未找到 " + tool + " 程序(已在" + ToolSearchDescription() + "中查找)。请安装 Android SDK 平台工具,或将 " +
-             tool + " 放到本程序所在的文件夹。";
+      return "未找到 " + tool + " 程序（已在" + ToolSearchDescription() + "中查找）。" + ToolInstallHint(tool);
     case StartResult::PipeFailed:
-      return "创建管道失败,未能运行 " + tool + "。";
+      return "创建管道失败，未能运行 " + tool + "。";
     case StartResult::StartFailed:
       return "无法启动 " + tool + " 程序。";
     case StartResult::Started:

@@ -20,7 +20,7 @@ std::optional<std::string> InspectBeforeUninstall(const PendingOperation& operat
   if (capture.start != StartResult::Started) {
     context.sink->SetLog(LogTextFor(capture, inspect.tool));
   } else if (!ParsePackageName(capture.text, package, context.codePage)) {
-    context.sink->SetLog("未能从文件 " + operation.apkPath + " 读取包名,没有卸载任何应用。\n" +
+    context.sink->SetLog("未能从文件 " + operation.apkPath + " 读取包名，没有卸载任何应用。\n" +
                          LogTextFor(capture, inspect.tool));
   } else {
     context.packages->Remember(operation.apkPath, package, inspected);
@@ -59,7 +59,7 @@ void OperationWorker(const PendingOperation& operation, const OperationContext& 
     context.sink->SetCaption(kBusyCaption);
     Run(operation, context);
   } catch (const std::exception& error) {
-    context.sink->ShowError(std::string("操作失败:") + error.what());
+    context.sink->ShowError(std::string("操作失败：") + error.what());
   }
   try {
     context.sink->SetCaption(kDoneCaption);

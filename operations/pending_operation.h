@@ -13,6 +13,7 @@ struct PendingOperation {
   std::string apkPath;  // the APK it is about (inspect, and an uninstall that must inspect first)
   std::string serial;   // the device of an uninstall that must inspect first
   bool inspectFirst = false;
+  bool operator==(const PendingOperation&) const = default;  // same kind, file and device
 };
 
 }  // namespace droplet

@@ -7,7 +7,17 @@ void DialogSink::SetCaption(const std::string& text) {
 }
 
 void DialogSink::SetLog(const std::string& text) {
-  tasks_->Call([view = view_, text] { view->SetItemText(IDC_LOG, text); });
+  tasks_->Call([view = view_, text = WithNotice(text)] { view->SetItemText(IDC_LOG, text); });
+}
+
+void DialogSink::SetLogNotice(const std::string& notice) {
+  std::lock_guard lock(mutex_);
+  notice_ = notice;
+}
+
+std::string DialogSink::WithNotice(const std::string& text) const {
+  std::lock_guard lock(mutex_);
+  return notice_.empty() || text == notice_ ? text : text + "\n\n" + notice_;
 }
 
 void DialogSink::ShowError(const std::string& text) {

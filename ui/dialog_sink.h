@@ -2,6 +2,7 @@
 // Shows what operations report in the dialog, through the window's task queue: the worker waits
 // until the window has taken each text, and nothing reaches a window that has gone.
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "operations/operation_sink.h"
@@ -16,9 +17,16 @@ class DialogSink : public OperationSink {
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
 
+  // A notice that stays below every log text from now on (a tool missing since start-up).
+  void SetLogNotice(const std::string& notice);
+  // `text` with the notice below it.
+  std::string WithNotice(const std::string& text) const;
+
  private:
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
+  mutable std::mutex mutex_;
+  std::string notice_;
 };
 
 }  // namespace droplet

@@ -29,6 +29,9 @@ class IDialogView {
   virtual int SelectedDevice() = 0;  // -1 when none is selected
   // A modal message box with an OK button, captioned kApplicationName; returns once dismissed.
   virtual void ShowMessage(const std::string& text, MessageIcon icon) = 0;
+  // A modal Yes/No question with the question icon, captioned kApplicationName; true for Yes.
+  // `defaultYes` picks the button that Enter presses.
+  virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
 
   // The window thread's task queue; workers reach the window only through it.
   virtual std::shared_ptr<WindowTasks> Tasks() = 0;

@@ -13,6 +13,7 @@
 #include "operations/operation_texts.h"
 #include "tools/tool_output.h"
 #include "ui/dialog_sink.h"
+#include "ui/dialog_texts.h"
 
 namespace droplet {
 namespace {
@@ -30,8 +31,8 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
     : view_(view),
       options_(std::move(options)),
       m_strPackage(std::make_shared<KnownPackages>()),
-      m_operations(std::make_unique<OperationQueue>(
-          OperationContext{std::make_shared<DialogSink>(view), m_strPackage, options_.codePage})) {}
+      sink_(std::make_shared<DialogSink>(view)),
+      m_operations(std::make_unique<OperationQueue>(OperationContext{sink_, m_strPackage, options_.codePage})) {}
 
 CDropletDlg::~CDropletDlg() = default;
 
@@ -46,15 +47,17 @@ void CDropletDlg::OnInitDialog() {
 
   std::string log = kLogPlaceholder;
   if (deviceListOutcome_.listStart != StartResult::Started) {
+    // Nothing works without adb: the reason stays in sight below whatever the log shows next.
     log = LogTextFor(Capture{"", deviceListOutcome_.listStart}, "adb");
+    sink_->SetLogNotice(log);
   } else if (deviceListOutcome_.listTimedOut) {
-    log = "adb 没有在 " + Seconds(options_.deviceListBound) + " 秒内列出设备,设备列表可能不完整。";
+    log = "adb 没有在 " + Seconds(options_.deviceListBound) + " 秒内列出设备，设备列表可能不完整。";
   }
   view_.SetItemText(IDC_LOG, log);
 
   if (startupPathTooLong_) {
     view_.SetItemText(IDC_APK_PATH, kPathPlaceholder);
-    Message("命令行给出的文件路径过长(超过 " + std::to_string(kBufferSize - 1) + " 字节),已忽略。");
+    Message("命令行给出的文件路径过长（超过 " + std::to_string(kBufferSize - 1) + " 字节），已忽略。");
     return;
   }
   const std::string path = m_szApkPath;
@@ -101,7 +104,7 @@ void CDropletDlg::OnInstallClicked() {
   try {
     const std::string path = ReadPathBox();
     if (!CheckApkPath(path)) return;
-    view_.SetItemText(IDC_LOG, "正在安装:" + path);
+    SetLog("正在安装:" + path);
     std::string serial;
     if (!SelectedReadySerial(serial)) return;
     PendingOperation operation{MODE_INSTALL, InstallCommand(serial, path), path};
@@ -123,9 +126,14 @@ void CDropletDlg::OnUninstallClicked() {
       Message(InvalidPackageNameText(*package));
       return;
     }
-    view_.SetItemText(IDC_LOG, "正在卸载:" + package.value_or(path));
+    SetLog("正在卸载:" + package.value_or(path));
     std::string serial;
     if (!SelectedReadySerial(serial)) return;
+    // An app and its data go from the device for good: only when the user confirms.
+    if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(serial), package.value_or(path)), false)) {
+      SetLog("已取消卸载，设备上的应用没有改动。");
+      return;
+    }
     PendingOperation operation;
     if (package) {
       operation = PendingOperation{MODE_UNINSTALL, UninstallCommand(serial, *package), path, serial};
@@ -141,10 +149,15 @@ void CDropletDlg::OnUninstallClicked() {
 
 void CDropletDlg::OnAssociateClicked() {
   try {
-    view_.SetItemText(IDC_LOG, AssociateApkFiles(options_.programPath).line);
+    SetLog(AssociateApkFiles(options_.programPath).line);
   } catch (const std::exception& error) {
     Message(error.what());
   }
+}
+
+bool CDropletDlg::ConfirmClose() {
+  const std::size_t unfinished = m_operations->Unfinished();
+  return unfinished == 0 || view_.AskYesNo(QuitQuestion(unfinished), false);
 }
 
 bool CDropletDlg::WaitUntilIdle(std::chrono::milliseconds timeout) {
@@ -170,6 +183,11 @@ bool CDropletDlg::SelectedReadySerial(std::string& serial) {
   return true;
 }
 
+std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
+  const Device* device = FindDevice(m_devices, serial);
+  return device && !device->label.empty() ? device->label : serial;
+}
+
 bool CDropletDlg::Queue(PendingOperation operation, const std::string& commandLine) {
   if (commandLine.size() >= kBufferSize) {
     Message(CommandTooLongText());
@@ -178,12 +196,16 @@ bool CDropletDlg::Queue(PendingOperation operation, const std::string& commandLi
   std::memset(m_szCommand, 0, sizeof m_szCommand);
   std::memcpy(m_szCommand, commandLine.data(), commandLine.size());
   m_nMode = operation.mode;
-  m_operations->Push(std::move(operation));
+  m_operations->Push(std::move(operation));  // a repeat of the latest unfinished request is dropped
   return true;
 }
 
 std::string CDropletDlg::ReadPathBox() {
   return NormalizePathText(view_.GetItemText(IDC_APK_PATH));
+}
+
+void CDropletDlg::SetLog(const std::string& text) {
+  view_.SetItemText(IDC_LOG, sink_->WithNotice(text));
 }
 
 void CDropletDlg::Message(const std::string& text) {

@@ -13,6 +13,7 @@
 
 namespace droplet {
 
+class DialogSink;
 class KnownPackages;
 class OperationQueue;
 struct PendingOperation;
@@ -44,6 +45,9 @@ class CDropletDlg {
   void OnInstallClicked();
   void OnUninstallClicked();
   void OnAssociateClicked();
+  // Whether the window may close now: at once when nothing runs or waits, otherwise only when the
+  // user says Yes to the quit question. (A session that ends closes the window without asking.)
+  bool ConfirmClose();
 
   void RefreshDevices();
   bool CheckApkPath(const std::string& path);
@@ -62,9 +66,12 @@ class CDropletDlg {
  private:
   // Reads the selected device's serial; false (after telling the user why) when it cannot be used.
   bool SelectedReadySerial(std::string& serial);
+  // The device as the device box names it (its serial when it has no label).
+  std::string DeviceLabel(const std::string& serial) const;
   // Keeps the command line in m_szCommand and queues the operation; false when it does not fit.
   bool Queue(PendingOperation operation, const std::string& commandLine);
   std::string ReadPathBox();
+  void SetLog(const std::string& text);
   void Message(const std::string& text);
 
   IDialogView& view_;
@@ -77,6 +84,7 @@ class CDropletDlg {
   int m_nMode = MODE_INSTALL;
   DeviceList m_devices;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
+  std::shared_ptr<DialogSink> sink_;            // how the workers reach the window
   std::unique_ptr<OperationQueue> m_operations;  // runs one operation at a time, in request order
 };
 

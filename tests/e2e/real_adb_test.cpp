@@ -85,6 +85,7 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   const std::string bytes = ReadFile(apk);
 
   RecordingView view;
+  view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, DialogOptions{});
   dialog.OnInitDialog();
 
@@ -121,6 +122,7 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
   const std::string apk = BuildTestApk(dir.Path(), "typed", "org.example.typed_in");
 
   RecordingView view;
+  view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, DialogOptions{});
   dialog.OnInitDialog();
   view.SetItemText(IDC_APK_PATH, apk);

@@ -81,9 +81,26 @@ TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
   queue.Push({MODE_INSTALL, InstallCommand("A", "x.apk")});
   queue.Push({MODE_INSTALL, InstallCommand("A", "y.apk")});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
-  EXPECT_EQ(sink->Events(), (std::vector<std::string>{"caption:处理中,请稍后...", "error:操作失败:log box gone",
+  EXPECT_EQ(sink->Events(), (std::vector<std::string>{"caption:处理中,请稍后...", "error:操作失败：log box gone",
                                                       "caption:处理完成", "caption:处理中,请稍后...", "log:fine",
                                                       "caption:处理完成"}));
+}
+
+TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) {
+  tools.On("adb", "*", "sleep 300\nout done\\n");
+  const PendingOperation a{MODE_INSTALL, InstallCommand("A", "x.apk"), "x.apk"};
+  const PendingOperation otherDevice{MODE_INSTALL, InstallCommand("B", "x.apk"), "x.apk"};
+  const PendingOperation otherKind{MODE_UNINSTALL, UninstallCommand("A", "com.example.x"), "x.apk"};
+  EXPECT_TRUE(queue.Push(a));
+  EXPECT_FALSE(queue.Push(a));  // the same as the one that runs
+  EXPECT_TRUE(queue.Push(otherDevice));
+  EXPECT_FALSE(queue.Push(otherDevice));  // the same as the one that waits last
+  EXPECT_TRUE(queue.Push(a));  // not right after its twin: asked for again
+  EXPECT_TRUE(queue.Push(otherKind));
+  EXPECT_EQ(queue.Unfinished(), 4u);
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(queue.Unfinished(), 0u);
+  EXPECT_EQ(tools.Calls("adb").size(), 4u);
 }
 
 TEST(OperationTexts, ToolThatCannotBeStartedIsNamed) {

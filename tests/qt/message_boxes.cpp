@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QPushButton>
 
 namespace droplet::test {
 
@@ -13,8 +14,19 @@ MessageBoxes::MessageBoxes() {
 void MessageBoxes::DismissOpenBox() {
   auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
   if (!box || !box->isVisible()) return;
-  shown_.append(ShownMessage{box->windowTitle(), box->text(), box->icon()});
-  if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+  QAbstractButton* yes = box->button(QMessageBox::Yes);
+  const bool defaultYes = yes && box->defaultButton() == yes;
+  QStringList buttons;
+  for (QAbstractButton* button : box->buttons()) buttons << button->text();
+  shown_.append(ShownMessage{box->windowTitle(), box->text(), box->icon(), defaultYes, box->width(), buttons});
+  if (yes) {
+    bool answer = defaultYes;
+    if (!answers_.empty()) {
+      answer = answers_.front();
+      answers_.pop_front();
+    }
+    box->button(answer ? QMessageBox::Yes : QMessageBox::No)->click();
+  } else if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
     ok->click();
   } else {
     box->reject();

@@ -1,10 +1,14 @@
 #pragma once
-// Records the message boxes that a window shows and dismisses each with OK, as a user would.
+// Records the message boxes that a window shows and dismisses each as a user would: OK, or for a
+// question the scripted answer (without one, its default button).
 #include <QList>
 #include <QMessageBox>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QTimer>
+#include <deque>
+#include <initializer_list>
 
 namespace droplet::test {
 
@@ -12,6 +16,9 @@ struct ShownMessage {
   QString title;
   QString text;
   QMessageBox::Icon icon;
+  bool defaultYes = false;  // a question whose default button is Yes
+  int width = 0;
+  QStringList buttons;  // their texts, as shown
 };
 
 class MessageBoxes : public QObject {
@@ -19,11 +26,14 @@ class MessageBoxes : public QObject {
   MessageBoxes();
   const QList<ShownMessage>& Shown() const { return shown_; }
   void Clear() { shown_.clear(); }
+  // Answers for the next questions, in turn: true for Yes.
+  void Answer(std::initializer_list<bool> answers) { answers_.insert(answers_.end(), answers); }
 
  private:
   void DismissOpenBox();
   QTimer timer_;
   QList<ShownMessage> shown_;
+  std::deque<bool> answers_;
 };
 
 }  // namespace droplet::test

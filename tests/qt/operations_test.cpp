@@ -7,6 +7,7 @@
 #include <QUrl>
 #include <QtTest>
 #include <chrono>
+#include <optional>
 
 #include "message_boxes.h"
 #include "tests/support/fake_tools.h"
@@ -37,6 +38,14 @@ bool DropOn(DropletWindow& window, int control, const QList<QUrl>& urls, Qt::Dro
   QApplication::sendEvent(window.windowHandle(), &drop);
   return drop.isAccepted() && (drop.dropAction() == Qt::CopyAction || drop.dropAction() == Qt::LinkAction);
 }
+
+// One ready device (SER1, no label) and an APK file.
+struct OneDevice {
+  OneDevice() { tools.On("adb", "devices", "out List of devices attached\\nSER1\\tdevice\\n"); }
+  test::FakeTools tools;
+  test::TempDir dir;
+  const std::string apk = dir.WriteFile("a.apk", "PK");
+};
 
 }  // namespace
 
@@ -152,6 +161,7 @@ class OperationsTest : public QObject {
     QTRY_VERIFY(Idle(window));
     QCOMPARE(window.GetItemText(IDC_LOG), std::string("Performing Streamed Install\n\nSuccess"));
 
+    boxes.Answer({true});
     QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
     QCOMPARE(window.GetItemText(IDC_LOG), std::string("正在卸载:com.example.demo"));
     QTRY_VERIFY(Idle(window));
@@ -162,7 +172,100 @@ class OperationsTest : public QObject {
     const Calls operations(adb.begin() + 3, adb.end());  // after the listing and the two property queries
     QCOMPARE(operations, (Calls{{"-s", "SER 2", "install", apk}, {"-s", "SER 2", "uninstall", "com.example.demo"}}));
     QCOMPARE(captions, (QStringList{kBusy, kDone, kBusy, kDone, kBusy, kDone}));
-    QVERIFY(boxes.Shown().isEmpty());
+    QCOMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("确定要从 BetaY2 卸载 com.example.demo 吗？该应用在设备上的数据将被删除。"));
+    QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Question);
+    QVERIFY(!boxes.Shown()[0].defaultYes);
+  }
+
+  void uninstallAnsweredNoRunsNothing() {
+    OneDevice one;
+    one.tools.On("aapt", "d badging *", "out package: name='com.example.a'\\n");
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.Logic().SetStartupPath(one.apk);
+    window.Logic().OnInitDialog();
+    window.show();
+    QTRY_VERIFY(Idle(window));
+    boxes.Answer({false});
+    QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
+    QCOMPARE(boxes.Shown().size(), 1);
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(one.tools.Calls("adb"), (Calls{{"devices"}, {"-s", "SER1", "shell", "getprop"}}));
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("已取消卸载，设备上的应用没有改动。"));
+  }
+
+  void aDoubleClickOnInstallInstallsOnce() {
+    OneDevice one;
+    one.tools.On("adb", "-s SER1 install *", "sleep 300\nout Success\\n");
+    DropletWindow window(DialogOptions{});
+    window.Logic().OnInitDialog();
+    window.SetItemText(IDC_APK_PATH, one.apk);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    int clicks = 0;
+    connect(qobject_cast<QPushButton*>(window.Control(IDC_INSTALL)), &QPushButton::clicked, &window, [&] { ++clicks; });
+    // As the window system delivers a double click: two presses and releases in quick succession.
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QCOMPARE(clicks, 2);
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(one.tools.Calls("adb").back(), (std::vector<std::string>{"-s", "SER1", "install", one.apk}));
+    QCOMPARE(one.tools.Calls("adb").size(), std::size_t(3));
+  }
+
+  // Escape and the close box ask while something runs or waits; a session that ends does not.
+  void closingAsksWhileOperationsAreUnfinished_data() {
+    QTest::addColumn<bool>("escape");  // else the close box
+    QTest::addColumn<bool>("sessionEnding");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<bool>("closed");
+    QTest::newRow("Escape, No") << true << false << QList<bool>{false} << 1 << false;
+    QTest::newRow("Escape, Yes") << true << false << QList<bool>{true} << 1 << true;
+    QTest::newRow("close box, No") << false << false << QList<bool>{false} << 1 << false;
+    QTest::newRow("close box, Yes") << false << false << QList<bool>{true} << 1 << true;
+    QTest::newRow("session end") << false << true << QList<bool>{} << 0 << true;
+  }
+
+  void closingAsksWhileOperationsAreUnfinished() {
+    QFETCH(bool, escape);
+    QFETCH(bool, sessionEnding);
+    QFETCH(QList<bool>, answers);
+    QFETCH(int, questions);
+    QFETCH(bool, closed);
+    test::FakeTools tools;
+    test::TempDir dir;
+    tools.On("aapt", "d badging *", "sleep 1500\nout package: name='com.example.slow'\\n");
+    test::MessageBoxes boxes;
+    for (bool answer : answers) boxes.Answer({answer});
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    for (const char* name : {"one.apk", "two.apk"}) {
+      QVERIFY(DropOn(window, IDC_LOG, {QUrl::fromLocalFile(Q(dir.WriteFile(name, "PK")))}, Qt::CopyAction));
+    }
+    QTRY_COMPARE(window.windowTitle(), QString::fromUtf8(kBusy));
+    QTRY_COMPARE(tools.Calls("aapt").size(), std::size_t(1));
+    std::optional<int> result;
+    connect(&window, &QDialog::finished, &window, [&](int code) { result = code; });
+    if (sessionEnding) window.SessionEnding();
+    if (escape) {
+      QTest::keyClick(window.Control(IDC_INSTALL), Qt::Key_Escape);
+    } else {
+      window.close();
+    }
+    QCOMPARE(boxes.Shown().size(), questions);
+    if (questions) {
+      QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("还有 2 项操作未完成。退出后正在进行的操作仍会在后台完成，等待中的操作将被取消。确定退出吗？"));
+      QVERIFY(!boxes.Shown()[0].defaultYes);
+    }
+    QCOMPARE(result.has_value(), closed);
+    QCOMPARE(window.isVisible(), !closed);
+    if (closed) return;
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(window), 10000);
+    QVERIFY(window.close());  // nothing left: no question
+    QCOMPARE(boxes.Shown().size(), questions);
   }
 
   void closingWhileAToolRunsEndsPromptly() {
@@ -175,9 +278,11 @@ class OperationsTest : public QObject {
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(DropOn(*window, IDC_LOG, {QUrl::fromLocalFile(Q(apk))}, Qt::CopyAction));
     QTRY_COMPARE(window->windowTitle(), QString::fromUtf8(kBusy));
+    test::MessageBoxes boxes;
+    boxes.Answer({true});
     QElapsedTimer timer;
     timer.start();
-    window->close();
+    QVERIFY(window->close());
     window.reset();  // the worker still waits for aapt; the window must not wait for it
     // Not a speed goal: a window that waited for the tool would take its whole 6 s here.
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));

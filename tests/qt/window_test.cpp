@@ -3,17 +3,22 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include "message_boxes.h"
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dialog_units.h"
 #include "ui/qt/droplet_window.h"
+#include "ui/qt/message_box_qt.h"
+#include "ui/qt/qt_translations.h"
 
 using namespace droplet;
 
@@ -202,8 +207,8 @@ class WindowTest : public QObject {
     QTest::addColumn<Outcome>("outcome");
     QTest::newRow("Enter in the path box breaks the line") << IDC_APK_PATH << int(Qt::Key_Return) << Outcome::StaysOpen;
     QTest::newRow("Enter in the log box") << IDC_LOG << int(Qt::Key_Return) << Outcome::StaysOpen;
-    QTest::newRow("Enter in the device box is OK") << IDC_DEVICES << int(Qt::Key_Return) << Outcome::Accepted;
-    QTest::newRow("keypad Enter in the device box is OK") << IDC_DEVICES << int(Qt::Key_Enter) << Outcome::Accepted;
+    QTest::newRow("Enter in the device box") << IDC_DEVICES << int(Qt::Key_Return) << Outcome::StaysOpen;
+    QTest::newRow("keypad Enter in the device box") << IDC_DEVICES << int(Qt::Key_Enter) << Outcome::StaysOpen;
     QTest::newRow("Escape in the device box") << IDC_DEVICES << int(Qt::Key_Escape) << Outcome::Rejected;
     QTest::newRow("Escape in the path box") << IDC_APK_PATH << int(Qt::Key_Escape) << Outcome::Rejected;
     QTest::newRow("Escape in the log box") << IDC_LOG << int(Qt::Key_Escape) << Outcome::Rejected;
@@ -238,6 +243,31 @@ class WindowTest : public QObject {
       QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
     }
     if (control == IDC_LOG) QCOMPARE(window.GetItemText(IDC_LOG), std::string());
+  }
+
+  void qtTextsAreChineseAndBoxesShowTheirWholeTitle() {
+    QVERIFY(InstallQtTranslation(*qApp));
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    QStringList menu;
+    std::unique_ptr<QMenu> standard(qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG))->createStandardContextMenu());
+    for (QAction* action : standard->actions()) menu << action->text();
+    QVERIFY2(menu.join(' ').contains(QString::fromUtf8("复制")), qPrintable(menu.join(" | ")));
+
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    window.ShowMessage("好", MessageIcon::None);
+    QVERIFY(window.AskYesNo("确定吗？", true));
+    QCOMPARE(boxes.Shown().size(), 2);
+    for (const test::ShownMessage& shown : boxes.Shown()) {
+      QCOMPARE(shown.title, QString::fromUtf8("友情提示"));
+      QVERIFY2(shown.width >= MinimumBoxWidth(shown.title), qPrintable(QString::number(shown.width)));
+    }
+    QCOMPARE(boxes.Shown()[0].buttons, QStringList{QString::fromUtf8("确定")});
+    QVERIFY2(boxes.Shown()[1].buttons.join(' ').contains(QString::fromUtf8("是")),
+             qPrintable(boxes.Shown()[1].buttons.join(" | ")));
+    QCOMPARE(boxes.Shown()[1].icon, QMessageBox::Question);
+    QVERIFY(boxes.Shown()[1].defaultYes);
   }
 
   void closeBoxEndsTheDialog() {

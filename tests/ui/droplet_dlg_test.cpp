@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -12,6 +13,8 @@
 #include "tools/tool_commands.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/recording_view.h"
+#include "tools/tool_hints.h"
+#include "tools/tool_locator.h"
 #include "ui/droplet_dlg.h"
 
 namespace droplet::test {
@@ -84,6 +87,7 @@ TEST_F(DialogTest, InstallAndUninstallUseTheExactPathThatWasInspected) {
   tools_.On("adb", "-s S1 *", "out Success\\n");
   Open(blank);
   Settle();
+  view_.AlwaysAnswer(true);  // the uninstall question
   dialog_->OnInstallClicked();
   dialog_->OnUninstallClicked();
   Settle();
@@ -101,7 +105,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
   } cases[] = {
       {"missing.apk", "指定文件不存在"},
       {"readme.txt", "请指定APK文件"},
-      {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长(超过 511 字节),已忽略。"},
+      {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长（超过 511 字节），已忽略。"},
   };
   for (const Case& c : cases) {
     RecordingView view;
@@ -155,6 +159,7 @@ TEST_F(DialogTest, UninstallRunsOnceAndShowsItsWholeOutput) {
   Settle();
   view_.SelectDevice(1);
   TypePath(apk_);
+  view_.Answer({true});
   dialog_->OnUninstallClicked();
   EXPECT_EQ(view_.Text(IDC_LOG), "正在卸载:com.example.first");
   Settle();
@@ -171,6 +176,7 @@ TEST_F(DialogTest, UninstallRemovesThePackageOfTheFileInThePathBox) {
   dialog_->OnDropFiles(apk_);
   Settle();
   TypePath(other_);  // typed by hand: never inspected
+  view_.Answer({true});
   dialog_->OnUninstallClicked();
   Settle();
   EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", other_}));
@@ -181,6 +187,7 @@ TEST_F(DialogTest, UninstallWithoutAPackageNameUninstallsNothing) {
   tools_.On("aapt", "d badging *", "out ERROR: dump failed because no AndroidManifest.xml found\\n");
   Open();
   TypePath(apk_);
+  view_.Answer({true});
   dialog_->OnUninstallClicked();
   Settle();
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
@@ -194,6 +201,7 @@ TEST_F(DialogTest, APackageNameThatIsNoValidNameIsNeverUninstalled) {
   tools_.On("aapt", "d badging " + apk_, "out package: name='-k' versionCode='1'\\n");
   tools_.On("aapt", "d badging " + other_, "out package: name='--user' versionCode='1'\\n");
   Open();
+  view_.AlwaysAnswer(true);  // the uninstall question
   dialog_->OnDropFiles(apk_);
   Settle();
   TypePath(apk_);
@@ -250,6 +258,7 @@ TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
 TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.burst'\\n");
   Open();
+  view_.AlwaysAnswer(true);
   std::vector<Args> expected;
   constexpr int kRequests = 240;
   for (int i = 0; i < kRequests; ++i) {
@@ -298,12 +307,86 @@ TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
 TEST_F(DialogTest, ClosingDuringABurstDropsWaitingOperations) {
   tools_.On("aapt", "d badging *", "sleep 300\nout package: name='com.example.slow'\\n");
   Open();
-  for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(apk_);
+  for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(dir_.WriteFile("slow" + std::to_string(i) + ".apk", "x"));
   while (tools_.Calls("aapt").empty()) std::this_thread::sleep_for(10ms);
   dialog_.reset();  // one inspection runs; the others wait and are dropped
   view_.Tasks()->Close();
   std::this_thread::sleep_for(800ms);
   EXPECT_LE(tools_.Calls("aapt").size(), 2u);
+}
+
+TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first'\\n");
+  tools_.On("adb", "-s S1 uninstall *", "out Success\\n");
+  Open();
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  TypePath(apk_);
+  view_.Answer({false});
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").size(), 3u);  // the start-up queries only
+  EXPECT_EQ(view_.Text(IDC_LOG), "已取消卸载，设备上的应用没有改动。");
+
+  TypePath(other_);  // not inspected yet: the question names the file
+  view_.Answer({true});
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "uninstall", "com.example.first"}));
+  const auto questions = view_.Questions();
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0].text, "确定要从 AcmeX1 卸载 com.example.first 吗？该应用在设备上的数据将被删除。");
+  EXPECT_FALSE(questions[0].defaultYes);
+  EXPECT_EQ(questions[1].text, "确定要从 AcmeX1 卸载 " + other_ + " 吗？该应用在设备上的数据将被删除。");
+}
+
+TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
+  tools_.On("adb", "-s S1 install *", "sleep 3000\nout Success\\n");
+  Open();
+  EXPECT_TRUE(dialog_->ConfirmClose());  // nothing runs: no question
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  TypePath(other_);
+  dialog_->OnInstallClicked();
+  view_.Answer({false, true});
+  EXPECT_FALSE(dialog_->ConfirmClose());
+  EXPECT_TRUE(dialog_->ConfirmClose());
+  const auto questions = view_.Questions();
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0].text,
+            "还有 2 项操作未完成。退出后正在进行的操作仍会在后台完成，等待中的操作将被取消。确定退出吗？");
+  EXPECT_FALSE(questions[0].defaultYes);
+  Settle();
+  EXPECT_TRUE(dialog_->ConfirmClose());
+  EXPECT_EQ(view_.Questions().size(), 2u);
+}
+
+TEST_F(DialogTest, ADoubleClickInstallsOnce) {
+  tools_.On("adb", "-s * install *", "sleep 200\nout Success\\n");
+  Open();
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  dialog_->OnInstallClicked();
+  Settle();
+  dialog_->OnInstallClicked();  // once the first has ended, a new request
+  Settle();
+  const auto calls = tools_.Calls("adb");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2);
+}
+
+TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first'\\n");
+  TempDir onlyAapt;
+  const std::filesystem::path aapt = LocateTool("aapt").value();
+  std::filesystem::copy_file(aapt, std::filesystem::path(onlyAapt.Path()) / aapt.filename());
+  ScopedEnvVar path("PATH", onlyAapt.Path());
+  Open(apk_);
+  Settle();
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_EQ(log.rfind("package: name='com.example.first'\n\n未找到 adb 程序（已在", 0), 0u) << log;
+  EXPECT_NE(log.find(ToolSearchDescription()), std::string::npos) << log;
+  EXPECT_NE(log.find(ToolInstallHint("adb")), std::string::npos) << log;
+  EXPECT_TRUE(tools_.Calls("adb").empty());
 }
 
 }  // namespace

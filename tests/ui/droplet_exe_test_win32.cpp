@@ -123,17 +123,20 @@ TEST_F(DropletExeTest, APathThatCannotBeUsedIsReportedBeforeTheDialogShows) {
   EXPECT_TRUE(tools_.Calls("aapt").empty());
 }
 
-TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnce) {
+TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnceWhenConfirmed) {
   tools_.On("aapt", "d badging *", "hang");
   const struct {
     UINT message;
     WPARAM wParam;
-  } closings[] = {{WM_CLOSE, 0}, {WM_COMMAND, IDOK}, {WM_COMMAND, IDCANCEL}};
+    std::size_t questions;
+  } closings[] = {{WM_CLOSE, 0, 1}, {WM_COMMAND, IDCANCEL, 1}, {WM_ENDSESSION, TRUE, 0}};
   for (const auto& closing : closings) {
     SCOPED_TRACE(closing.message + closing.wParam);
     const std::size_t inspectionsBefore = tools_.Calls("aapt").size();
     DropletProcess droplet("\"" + spaced_ + "\"");
     ASSERT_TRUE(droplet.Started());
+    MessageBoxWatcher boxes(droplet.Id());
+    boxes.Answer({true});
     droplet.Resume();
     HWND dialog = droplet.WaitForDialog(kStartBound);
     ASSERT_TRUE(dialog);
@@ -144,6 +147,7 @@ TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnce) {
 
     PostMessageA(dialog, closing.message, closing.wParam, 0);
     EXPECT_EQ(droplet.WaitForExit(10s), 0u);  // well before the hung tool would end
+    EXPECT_EQ(boxes.Seen().size(), closing.questions);
   }
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.size() > 2 ? call[2] : "", "install");
 }

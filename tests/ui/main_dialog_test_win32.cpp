@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -136,12 +137,14 @@ TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", apk_}));
   EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "Performing Streamed Install\r\nSuccess");
 
+  boxes_.Answer({true});
   Click(IDC_UNINSTALL);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "uninstall", "com.example.first"}));
   EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "Success");
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption, kWaitCaption, kDoneCaption}));
-  EXPECT_TRUE(boxes_.Seen().empty());
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_TRUE(boxes_.Seen()[0].question);
 }
 
 TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {
@@ -203,16 +206,11 @@ TEST_F(MainDialogTest, WorkerTasksRunOnTheDialogThreadAndAreRefusedOnceItHasGone
   late.join();
 }
 
-TEST_F(MainDialogTest, OkCancelAndTheCloseBoxEndTheModalDialog) {
+TEST_F(MainDialogTest, CancelAndTheCloseBoxEndTheModalDialogWhenNothingRuns) {
   const struct {
     UINT message;
     WPARAM wParam;
-    INT_PTR ended;
-  } cases[] = {
-      {WM_COMMAND, IDOK, IDOK},
-      {WM_COMMAND, IDCANCEL, IDCANCEL},
-      {WM_CLOSE, 0, IDCANCEL},
-  };
+  } cases[] = {{WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
   for (const auto& c : cases) {
     MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{});
     std::thread closer([&] {
@@ -223,10 +221,131 @@ TEST_F(MainDialogTest, OkCancelAndTheCloseBoxEndTheModalDialog) {
       }
       PostMessageA(found, c.message, c.wParam, 0);
     });
-    EXPECT_EQ(dialog.DoModal(), c.ended);
+    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
     closer.join();
     EXPECT_TRUE(dialog.View().Tasks()->IsClosed());
   }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// Dispatches what waits in this thread's queue through the dialog manager, as a dialog's message
+// loop does (keyboard navigation, Enter and Escape).
+void PumpDialogMessages(HWND dialog) {
+  MSG message;
+  while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (IsWindow(dialog) && IsDialogMessageA(dialog, &message)) continue;
+    TranslateMessage(&message);
+    DispatchMessageA(&message);
+  }
+}
+
+// Moves the focus as Tab does (the dialog manager makes a focused push button the default one),
+// then presses `key` there.
+void PressKey(HWND dialog, HWND target, WPARAM key) {
+  SendMessageA(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+  PostMessageA(GetFocus(), WM_KEYDOWN, key, 1);
+  PostMessageA(GetFocus(), WM_KEYUP, key, 0xC0000001);
+  PumpDialogMessages(dialog);
+}
+
+TEST_F(MainDialogTest, EnterInABoxKeepsTheDialogAndEnterOnAButtonPressesIt) {
+  for (int id : {IDC_APK_PATH, IDC_DEVICES, IDC_LOG, IDC_INSTALL}) {
+    SCOPED_TRACE(id);
+    Open();
+    SetDlgItemTextA(hwnd_, IDC_APK_PATH, "x");
+    const std::size_t boxesBefore = boxes_.Seen().size();
+    PressKey(hwnd_, GetDlgItem(hwnd_, id), VK_RETURN);
+    ASSERT_TRUE(IsWindow(hwnd_));
+    EXPECT_TRUE(IsWindowVisible(hwnd_));
+    if (id == IDC_INSTALL) {
+      // The install request ran and refused the path "x".
+      ASSERT_EQ(boxes_.Seen().size(), boxesBefore + 1);
+      EXPECT_EQ(boxes_.Seen().back().text.rfind("请指定APK文件", 0), 0u) << boxes_.Seen().back().text;
+    } else {
+      EXPECT_EQ(boxes_.Seen().size(), boxesBefore);
+    }
+    if (id == IDC_APK_PATH) {
+      EXPECT_NE(ControlText(hwnd_, IDC_APK_PATH).find("\r\n"), std::string::npos);
+    }
+    dialog_.reset();
+  }
+}
+
+TEST_F(MainDialogTest, EscapeAndTheCloseBoxAskWhileOperationsRunOrWait) {
+  tools_.On("aapt", "d badging *", "sleep 2000\nout package: name='com.example.first'\n");
+  const struct {
+    const char* what;
+    bool escape;  // else the close box
+    bool answer;
+  } cases[] = {{"Escape, No", true, false}, {"Escape, Yes", true, true}, {"close box, No", false, false},
+               {"close box, Yes", false, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    PressKey(hwnd_, GetDlgItem(hwnd_, IDC_INSTALL), VK_ESCAPE);  // nothing runs: closes at once
+    EXPECT_FALSE(IsWindow(hwnd_));
+    Open();
+    SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apk_})), 0);
+    SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({other_})), 0);
+    const std::size_t questionsBefore = boxes_.Seen().size();
+    boxes_.Answer({c.answer});
+    if (c.escape) {
+      PressKey(hwnd_, GetDlgItem(hwnd_, IDC_DEVICES), VK_ESCAPE);
+    } else {
+      SendMessageA(hwnd_, WM_CLOSE, 0, 0);
+    }
+    const std::vector<SeenMessageBox> seen = boxes_.Seen();
+    ASSERT_EQ(seen.size(), questionsBefore + 1);
+    EXPECT_EQ(seen.back().text,
+              "还有 2 项操作未完成。退出后正在进行的操作仍会在后台完成，等待中的操作将被取消。确定退出吗？");
+    EXPECT_TRUE(seen.back().question);
+    EXPECT_FALSE(seen.back().defaultYes);
+    EXPECT_EQ(IsWindow(hwnd_), !c.answer);
+    if (!c.answer) Settle();
+    dialog_.reset();
+  }
+}
+
+TEST_F(MainDialogTest, ASessionThatEndsClosesTheDialogWithoutAsking) {
+  tools_.On("aapt", "d badging *", "sleep 2000\nout package: name='com.example.first'\n");
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apk_})), 0);
+  EXPECT_TRUE(SendMessageA(hwnd_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
+  EXPECT_TRUE(IsWindow(hwnd_));
+  SendMessageA(hwnd_, WM_ENDSESSION, TRUE, ENDSESSION_LOGOFF);
+  EXPECT_FALSE(IsWindow(hwnd_));
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(MainDialogTest, UninstallAsksAndNoRunsNothing) {
+  tools_.On("adb", "-s S1 uninstall com.example.first", "out Success\n");
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apk_})), 0);
+  Settle();
+  boxes_.Answer({false, true});
+  Click(IDC_UNINSTALL);
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").size(), 3u);  // the start-up queries only
+  Click(IDC_UNINSTALL);
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "uninstall", "com.example.first"}));
+  const std::vector<SeenMessageBox> seen = boxes_.Seen();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].text, "确定要从 XiaomiMI 9 卸载 com.example.first 吗？该应用在设备上的数据将被删除。");
+  EXPECT_TRUE(seen[0].question);
+  EXPECT_FALSE(seen[0].defaultYes);
+}
+
+TEST_F(MainDialogTest, ADoubleClickOnInstallInstallsOnce) {
+  tools_.On("adb", "-s S1 install *", "sleep 300\nout Success\n");
+  Open();
+  SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
+  // A double click on a push button arrives as two clicks.
+  Click(IDC_INSTALL);
+  Click(IDC_INSTALL);
+  Settle();
+  const auto calls = tools_.Calls("adb");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 1);
 }
 
 }  // namespace

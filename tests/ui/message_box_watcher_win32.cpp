@@ -24,14 +24,14 @@ bool IsClass(HWND window, const char* name) {
   return lstrcmpiA(className, name) == 0;
 }
 
-// A message box is a dialog (#32770) with an OK button and no device combo box (unlike Droplet's
-// main dialog).
+// A message box is a dialog (#32770) with an OK or a Yes button and no device combo box (unlike
+// Droplet's main dialog).
 BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
   auto& search = *reinterpret_cast<Search*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (pid == search.processId && IsWindowVisible(window) && IsClass(window, "#32770") &&
-      GetDlgItem(window, IDOK) && !GetDlgItem(window, IDC_DEVICES)) {
+      (GetDlgItem(window, IDOK) || GetDlgItem(window, IDYES)) && !GetDlgItem(window, IDC_DEVICES)) {
     search.boxes.push_back(window);
   }
   return TRUE;
@@ -63,6 +63,11 @@ std::vector<SeenMessageBox> MessageBoxWatcher::Seen() const {
   return seen_;
 }
 
+void MessageBoxWatcher::Answer(std::initializer_list<bool> answers) {
+  std::lock_guard lock(mutex_);
+  answers_.insert(answers_.end(), answers);
+}
+
 std::vector<std::string> MessageBoxWatcher::Texts() const {
   std::vector<std::string> texts;
   for (const SeenMessageBox& box : Seen()) texts.push_back(box.text);
@@ -79,18 +84,31 @@ void MessageBoxWatcher::Watch() {
       EnumChildWindows(box, ReadStatics, reinterpret_cast<LPARAM>(&seen));
       HWND owner = GetWindow(box, GW_OWNER);
       seen.ownerVisible = owner && IsWindowVisible(owner);
+      seen.question = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
+      seen.defaultYes = seen.question && LOWORD(SendMessageA(box, DM_GETDEFID, 0, 0)) == IDYES;
       {
         std::lock_guard lock(mutex_);
         seen_.push_back(seen);
       }
-      Dismiss(box);
+      Dismiss(box, NextButton(seen));
     }
     std::this_thread::sleep_for(20ms);
   }
 }
 
-void MessageBoxWatcher::Dismiss(HWND box) {
-  PostMessageA(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+int MessageBoxWatcher::NextButton(const SeenMessageBox& box) {
+  if (!box.question) return IDOK;
+  std::lock_guard lock(mutex_);
+  bool yes = box.defaultYes;
+  if (!answers_.empty()) {
+    yes = answers_.front();
+    answers_.pop_front();
+  }
+  return yes ? IDYES : IDNO;
+}
+
+void MessageBoxWatcher::Dismiss(HWND box, int button) {
+  PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
   for (int i = 0; i < 250 && IsWindow(box) && IsWindowVisible(box); ++i) std::this_thread::sleep_for(20ms);
 }
 

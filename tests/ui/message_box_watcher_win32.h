@@ -1,10 +1,13 @@
 #pragma once
-// Watches for the message boxes of one process, records what each said and dismisses it with OK,
-// so that a test that makes the program show one is not blocked by it.
+// Watches for the message boxes of one process, records what each said and dismisses it, so that a
+// test that makes the program show one is not blocked by it: OK, or for a Yes/No question the
+// scripted answer (without one, its default button).
 #include <windows.h>
 
 #include <atomic>
 #include <chrono>
+#include <deque>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,6 +20,8 @@ struct SeenMessageBox {
   std::string text;
   bool hasIcon = false;
   bool ownerVisible = false;  // whether the window it belongs to was showing at the time
+  bool question = false;      // Yes and No buttons
+  bool defaultYes = false;    // a question whose default button is Yes
 };
 
 class MessageBoxWatcher {
@@ -28,15 +33,19 @@ class MessageBoxWatcher {
 
   std::vector<SeenMessageBox> Seen() const;
   std::vector<std::string> Texts() const;
+  // Answers for the next questions, in turn: true for Yes.
+  void Answer(std::initializer_list<bool> answers);
 
  private:
   void Watch();
-  void Dismiss(HWND box);
+  void Dismiss(HWND box, int button);
+  int NextButton(const SeenMessageBox& box);
 
   DWORD processId_;
   std::atomic<bool> stop_{false};
   mutable std::mutex mutex_;
   std::vector<SeenMessageBox> seen_;
+  std::deque<bool> answers_;
   std::thread thread_;
 };
 

@@ -1,8 +1,11 @@
 #pragma once
 // A dialog view for tests: records what the dialog shows and answers message boxes at once. Its
 // task queue runs tasks on whichever thread hands them over, one at a time.
+#include <deque>
+#include <initializer_list>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,10 +44,12 @@ class RecordingView : public IDialogView {
     std::lock_guard lock(mutex_);
     return static_cast<int>(devices_.size());
   }
-  // As the user would pick it.
+  // As the user would pick it; the field then shows the chosen item's label, as a drop-down
+  // combo box does.
   void SelectDevice(int index) {
     std::lock_guard lock(mutex_);
     selected_ = index;
+    if (index >= 0 && static_cast<std::size_t>(index) < devices_.size()) texts_[IDC_DEVICES] = devices_[index];
   }
   int SelectedDevice() override {
     std::lock_guard lock(mutex_);
@@ -55,7 +60,31 @@ class RecordingView : public IDialogView {
     messages_.push_back(text);
     icons_.push_back(icon);
   }
+  // The scripted answers are used in turn; without one, the standing answer, else the default
+  // button.
+  bool AskYesNo(const std::string& text, bool defaultYes) override {
+    std::lock_guard lock(mutex_);
+    questions_.push_back(Question{text, defaultYes});
+    if (answers_.empty()) return standingAnswer_.value_or(defaultYes);
+    const bool yes = answers_.front();
+    answers_.pop_front();
+    return yes;
+  }
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
+
+  struct Question {
+    std::string text;
+    bool defaultYes;
+  };
+  void Answer(std::initializer_list<bool> answers) {
+    std::lock_guard lock(mutex_);
+    answers_.insert(answers_.end(), answers);
+  }
+  void AlwaysAnswer(bool yes) {
+    std::lock_guard lock(mutex_);
+    standingAnswer_ = yes;
+  }
+  std::vector<Question> Questions() const { return Locked(questions_); }
 
   std::vector<std::string> Captions() const { return Locked(captions_); }
   std::vector<std::string> Logs() const { return Locked(logs_); }
@@ -78,6 +107,9 @@ class RecordingView : public IDialogView {
   std::map<int, std::string> texts_;
   std::vector<std::string> logs_, captions_, devices_, messages_;
   std::vector<MessageIcon> icons_;
+  std::vector<Question> questions_;
+  std::deque<bool> answers_;
+  std::optional<bool> standingAnswer_;
   int selected_ = -1;
   std::shared_ptr<WindowTasks> tasks_;
 };

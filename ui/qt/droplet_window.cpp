@@ -7,6 +7,7 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dropped_files.h"
+#include "ui/qt/message_box_qt.h"
 
 namespace droplet {
 namespace {
@@ -131,6 +133,7 @@ DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
   decoration_.fontFamily = CaptionFontFamily(QFontDatabase::families());
 
   dlg_ = std::make_unique<CDropletDlg>(*this, std::move(options));
+  connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding(); });
 }
 
 DropletWindow::~DropletWindow() {
@@ -254,7 +257,20 @@ void DropletWindow::ShowMessage(const std::string& text, MessageIcon icon) {
   QMessageBox box(icon == MessageIcon::Exclamation ? QMessageBox::Warning : QMessageBox::NoIcon,
                   QString::fromUtf8(kApplicationName), ToQString(text), QMessageBox::Ok, this);
   box.setTextFormat(Qt::PlainText);
-  box.exec();
+  RunMessageBox(box);
+}
+
+bool DropletWindow::AskYesNo(const std::string& text, bool defaultYes) {
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationName), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setTextFormat(Qt::PlainText);
+  box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return RunMessageBox(box) == QMessageBox::Yes;
+}
+
+void DropletWindow::reject() {
+  if (sessionEnding_ || dlg_->ConfirmClose()) QDialog::reject();
 }
 
 void DropletWindow::paintEvent(QPaintEvent* event) {
@@ -264,9 +280,10 @@ void DropletWindow::paintEvent(QPaintEvent* event) {
 }
 
 void DropletWindow::keyPressEvent(QKeyEvent* event) {
-  // Enter that no control took is the dialog's OK; Escape (the base class) its Cancel.
+  // Enter that no control took does nothing (a focused button presses itself); Escape (the base
+  // class) is reject().
   if (IsEnter(event)) {
-    accept();
+    event->accept();
     return;
   }
   QDialog::keyPressEvent(event);

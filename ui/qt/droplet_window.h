@@ -32,6 +32,11 @@ class DropletWindow final : public QDialog, public IDialogView {
   // Where the picture and the caption are placed from, in client coordinates.
   QPoint Anchor() const;
   const Decoration& DecorationParts() const { return decoration_; }
+  // The desktop session ends (log-off, shutdown): from now on the window closes without asking.
+  void SessionEnding() { sessionEnding_ = true; }
+
+  // Escape and the close box: closes when CDropletDlg allows it.
+  void reject() override;
 
   // IDialogView
   std::string GetItemText(int id) override;
@@ -42,6 +47,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   void SelectDevice(int index);  // as the user would pick it
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
+  bool AskYesNo(const std::string& text, bool defaultYes) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  protected:
@@ -61,6 +67,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   QPlainTextEdit* log_ = nullptr;
   QComboBox* devices_ = nullptr;
   Decoration decoration_;
+  bool sessionEnding_ = false;
 
   GuiThreadWake wake_;
   std::shared_ptr<WindowTasks> tasks_;

@@ -141,4 +141,9 @@ void DialogViewWin32::ShowMessage(const std::string& text, MessageIcon icon) {
   MessageBoxA(dialog_, text.c_str(), kApplicationName, style);
 }
 
+bool DialogViewWin32::AskYesNo(const std::string& text, bool defaultYes) {
+  const UINT style = MB_YESNO | MB_ICONQUESTION | (defaultYes ? MB_DEFBUTTON1 : MB_DEFBUTTON2);
+  return MessageBoxA(dialog_, text.c_str(), kApplicationName, style) == IDYES;
+}
+
 }  // namespace droplet

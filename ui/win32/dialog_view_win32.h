@@ -34,6 +34,7 @@ class DialogViewWin32 final : public IDialogView {
   int DeviceCount() override;
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
+  bool AskYesNo(const std::string& text, bool defaultYes) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  private:

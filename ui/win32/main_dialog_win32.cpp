@@ -53,7 +53,13 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
     case WM_COMMAND:
       return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case WM_CLOSE:
-      End(IDCANCEL);
+      if (dlg_.ConfirmClose()) End(IDCANCEL);
+      return true;
+    case WM_QUERYENDSESSION:
+      result = TRUE;  // a session that ends is never held up by a question
+      return true;
+    case WM_ENDSESSION:
+      if (wParam) End(IDCANCEL);
       return true;
     case kRunWindowTasksMessage:
       view_.Tasks()->RunPending();
@@ -84,8 +90,9 @@ void MainDialog::OnDropFiles(HDROP drop) {
 bool MainDialog::OnCommand(WORD id, WORD code) {
   switch (id) {
     case IDOK:
-    case IDCANCEL:
-      End(id);
+      return true;  // Enter in a box that does not take it; Enter on a button presses that button
+    case IDCANCEL:  // Escape
+      if (dlg_.ConfirmClose()) End(IDCANCEL);
       return true;
     case IDC_INSTALL:
     case IDC_UNINSTALL:
