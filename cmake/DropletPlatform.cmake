@@ -18,7 +18,7 @@ endfunction()
 # character and also encodes the few characters GBK lacks that the standard headers use (<chrono>'s
 # "\u00b5s"), which -fexec-charset=GBK refuses.
 add_library(droplet_options INTERFACE)
-target_include_directories(droplet_options INTERFACE ${CMAKE_SOURCE_DIR})
+target_include_directories(droplet_options INTERFACE ${PROJECT_SOURCE_DIR})
 target_compile_options(droplet_options INTERFACE -Wall -Wextra -Wno-missing-field-initializers)
 if(WIN32)
   target_compile_options(droplet_options INTERFACE -fexec-charset=GB18030)

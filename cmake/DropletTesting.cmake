@@ -1,7 +1,7 @@
 # GoogleTest: Debian's prebuilt one natively; built from Debian's sources for the Windows build.
 if(WIN32)
   set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-  add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
+  add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL)
   # Newer GoogleTest sources make these aliases themselves.
   if(NOT TARGET GTest::gtest)
     add_library(GTest::gtest ALIAS gtest)
@@ -12,7 +12,7 @@ else()
   find_package(GTest REQUIRED)
 endif()
 
-set(DROPLET_TEST_RESULTS "${CMAKE_BINARY_DIR}/test-results")
+set(DROPLET_TEST_RESULTS "${PROJECT_BINARY_DIR}/test-results")
 file(MAKE_DIRECTORY "${DROPLET_TEST_RESULTS}")
 # Windows programs under Wine see the Linux file system as drive Z:.
 if(WIN32)

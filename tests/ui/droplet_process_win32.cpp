@@ -8,13 +8,7 @@
 
 namespace droplet::test {
 
-std::string DropletExePath() {
-  char own[MAX_PATH * 4] = {};
-  GetModuleFileNameA(nullptr, own, sizeof own);
-  std::string path = own;
-  path.resize(path.find_last_of("\\/") + 1);
-  return path + DROPLET_EXE_RELATIVE;
-}
+std::string DropletExePath() { return DROPLET_EXE; }
 
 DropletProcess::DropletProcess(const std::string& arguments) : DropletProcess(DropletExePath(), arguments) {}
 
