@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/file_argument.h"
+#include "res/version.h"
 #include "ui/qt/droplet_window.h"
 #include "ui/qt/qt_translations.h"
 
@@ -30,6 +31,10 @@ bool HasDisplay(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("Droplet %s\n", DROPLET_VERSION);
+    return 0;
+  }
   // A file named like one of Qt's options ("-style=x.apk") is ours: taken before Qt reads argv.
   std::string startupPath = droplet::TakeFileArgument(argc, argv);
   if (!HasDisplay(argc, argv)) {

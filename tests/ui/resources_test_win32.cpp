@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "res/version.h"
 #include "tests/ui/dialog_template_reader_win32.h"
 #include "ui/win32/gdiplus_session_win32.h"
 #include "ui/win32/png_resource_win32.h"
@@ -165,10 +166,10 @@ TEST(VersionResource, NamesDropletVersion1001InChinesePrc) {
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(block.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
-  EXPECT_EQ(fixed->dwFileVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwFileVersionLS, 0x00000001u);
-  EXPECT_EQ(fixed->dwProductVersionMS, 0x00010000u);
-  EXPECT_EQ(fixed->dwProductVersionLS, 0x00000001u);
+  EXPECT_EQ(fixed->dwFileVersionMS, static_cast<DWORD>(DROPLET_VERSION_MAJOR << 16 | DROPLET_VERSION_MINOR));
+  EXPECT_EQ(fixed->dwFileVersionLS, static_cast<DWORD>(DROPLET_VERSION_PATCH << 16 | DROPLET_VERSION_TWEAK));
+  EXPECT_EQ(fixed->dwProductVersionMS, static_cast<DWORD>(DROPLET_VERSION_MAJOR << 16 | DROPLET_VERSION_MINOR));
+  EXPECT_EQ(fixed->dwProductVersionLS, static_cast<DWORD>(DROPLET_VERSION_PATCH << 16 | DROPLET_VERSION_TWEAK));
   EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_APP));
 
   WORD* translation = nullptr;
@@ -182,8 +183,8 @@ TEST(VersionResource, NamesDropletVersion1001InChinesePrc) {
   EXPECT_EQ(VersionString(block, L"InternalName"), L"Droplet");
   EXPECT_EQ(VersionString(block, L"OriginalFilename"), L"Droplet.exe");
   EXPECT_EQ(VersionString(block, L"ProductName"), L"Droplet");
-  EXPECT_EQ(VersionString(block, L"FileVersion"), L"1.0.0.1");
-  EXPECT_EQ(VersionString(block, L"ProductVersion"), L"1.0.0.1");
+  EXPECT_EQ(VersionString(block, L"FileVersion"), L"" DROPLET_VERSION);
+  EXPECT_EQ(VersionString(block, L"ProductVersion"), L"" DROPLET_VERSION);
 }
 
 }  // namespace

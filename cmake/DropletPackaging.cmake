@@ -1,0 +1,59 @@
+# The packages for users, made by CPack from a release build (scripts/package):
+#   Linux:   droplet_VERSION_amd64.deb, the program, its desktop entry, icon and documents;
+#   Windows: Droplet-VERSION-windows-x64.zip, Droplet.exe and the instructions 使用说明.txt.
+# The version is the project's (CMakeLists.txt), as in the version resource and `droplet --version`.
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Droplet")
+set(CPACK_PACKAGE_CONTACT "Droplet maintainers <maintainers@users.noreply.c-seed-d732ddce.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "installs Android apps onto attached devices")
+set(CPACK_STRIP_FILES ON)
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+if(WIN32)
+  install(TARGETS Droplet RUNTIME DESTINATION .)
+  install(FILES "${PROJECT_SOURCE_DIR}/res/package/使用说明.txt" DESTINATION .)
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME "Droplet")
+  set(CPACK_PACKAGE_FILE_NAME "Droplet-${PROJECT_VERSION}-windows-x64")
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)  # unpacks into a folder of its own
+elseif(DROPLET_BUILD_QT)
+  include(GNUInstallDirs)
+  set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/droplet")
+  install(FILES "${PROJECT_SOURCE_DIR}/res/package/copyright" DESTINATION "${doc_dir}")
+  # Debian wants the change log and the manual page compressed, reproducibly (no name or time in
+  # the gzip header).
+  configure_file("${PROJECT_SOURCE_DIR}/res/package/changelog.in" "${CMAKE_BINARY_DIR}/package/changelog" @ONLY)
+  set(changelog "${CMAKE_BINARY_DIR}/package/changelog.gz")
+  set(manual "${CMAKE_BINARY_DIR}/package/droplet.1.gz")
+  add_custom_command(OUTPUT "${changelog}" "${manual}"
+    COMMAND gzip -9 -n -c "${CMAKE_BINARY_DIR}/package/changelog" > "${changelog}"
+    COMMAND gzip -9 -n -c "${PROJECT_SOURCE_DIR}/res/package/droplet.1" > "${manual}"
+    DEPENDS "${CMAKE_BINARY_DIR}/package/changelog" "${PROJECT_SOURCE_DIR}/res/package/droplet.1" VERBATIM)
+  add_custom_target(droplet_package_documents ALL DEPENDS "${changelog}" "${manual}")
+  add_dependencies(droplet droplet_package_documents)  # `cmake --install` after building only the program
+  install(FILES "${changelog}" DESTINATION "${doc_dir}")
+  install(FILES "${manual}" DESTINATION "${CMAKE_INSTALL_MANDIR}/man1")
+
+  set(CPACK_GENERATOR DEB)
+  set(CPACK_PACKAGE_NAME "droplet")
+  # Installed through DESTDIR, so that the install step sees the real prefix (for Exec= in the
+  # desktop entry).
+  set(CPACK_SET_DESTDIR ON)
+  set(CPACK_INSTALL_PREFIX "/usr")
+  set(CPACK_PACKAGING_INSTALL_PREFIX "/usr")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
+  set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt 6 and C++ libraries it links
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adb, aapt")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+  # Below the summary line (CPACK_PACKAGE_DESCRIPTION_SUMMARY).
+  set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+      "Droplet is one small window with a Simplified Chinese interface. It lists the
+attached Android devices by maker and model, takes an APK file by drag and
+drop, a typed path or its command line, reads the package name with aapt,
+and installs the APK on the chosen device with adb, or uninstalls it.")
+endif()
+
+include(CPack)
