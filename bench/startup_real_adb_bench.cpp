@@ -8,6 +8,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tests/e2e/fake_device.h"
@@ -90,6 +91,22 @@ class RatioReporter : public benchmark::ConsoleReporter {
   std::map<double, double> startup;  // devices -> seconds
 };
 
+// The same queries, all at once, each on a thread of its own: what start-up's queries cost at best.
+void PropertyQueriesAtOnce(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const DeviceFarm* devices = FarmOf(n, state);
+  if (!devices) return;
+  for (auto _ : state) {
+    std::vector<std::jthread> queries;
+    for (const auto& device : devices->devices) {
+      queries.emplace_back([serial = device->Serial()] {
+        RunCommandCapture(DevicePropertiesCommand(serial), std::chrono::seconds(10));
+      });
+    }
+  }
+  state.counters["devices"] = n;
+}
+
 }  // namespace
 }  // namespace droplet::test
 
@@ -97,6 +114,8 @@ int main(int argc, char** argv) {
   using namespace droplet::test;
   for (int n : kDeviceCounts) {
     benchmark::RegisterBenchmark("StartupDeviceList", StartupDeviceList)
+        ->Arg(n)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+    benchmark::RegisterBenchmark("PropertyQueriesAtOnce", PropertyQueriesAtOnce)
         ->Arg(n)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
     if (n > kOneByOneLimit) continue;
     benchmark::RegisterBenchmark("PropertyQueriesOneByOne", PropertyQueriesOneByOne)
