@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "tests/e2e/fake_device.h"
-#include "tests/e2e/private_adb_server.h"
+#include "tests/support/private_adb_server.h"
 #include "tests/ui/recording_view.h"
 #include "tools/command_runner.h"
 #include "ui/droplet_dlg.h"

@@ -8,7 +8,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,23 +16,18 @@
 #include "association/apk_association.h"
 #include "association/desktop_entry.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 
 namespace droplet {
 namespace {
 
+using test::ReadWholeFile;
 using test::ScopedEnvVar;
 using test::SetEnvVar;
 using test::TempDir;
 
 const std::string kProgram = "/opt/Droplet Tools/droplet";
 const std::string kSuccess = "已将 .apk 文件关联到本程序。";
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream content;
-  content << file.rdbuf();
-  return content.str();
-}
 
 std::vector<std::string> FileNames(const std::string& folder) {
   std::vector<std::string> names;
@@ -83,8 +77,8 @@ TEST_F(XdgAssociation, FreshHomeGetsDesktopEntryAndDefault) {
   const std::string program = "/opt/Droplet \"1\" $HOME `id` \\ 100%/工具/droplet";
   EXPECT_EQ(AssociateApkFiles(program).line, kSuccess);
 
-  EXPECT_EQ(ReadFile(DesktopEntry()), DesktopEntryText(program));
-  EXPECT_EQ(ReadFile(MimeAppsList()),
+  EXPECT_EQ(ReadWholeFile(DesktopEntry()), DesktopEntryText(program));
+  EXPECT_EQ(ReadWholeFile(MimeAppsList()),
             "[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n");
   EXPECT_EQ(DefaultForApk(), "droplet.desktop\n");
   EXPECT_EQ(Output(("desktop-file-validate '" + DesktopEntry() + "' 2>&1").c_str()), "");
@@ -123,7 +117,7 @@ TEST_F(XdgAssociation, ExistingMimeAppsListKeepsEverythingElse) {
 
   EXPECT_EQ(AssociateApkFiles(kProgram).line, kSuccess);
 
-  EXPECT_EQ(ReadFile(MimeAppsList()),
+  EXPECT_EQ(ReadWholeFile(MimeAppsList()),
             "# my settings\n"
             "[Default Applications]\n"
             "text/plain=org.gnome.gedit.desktop;\n"
@@ -145,7 +139,7 @@ TEST_F(XdgAssociation, LinkedMimeAppsListStaysALink) {
   struct stat status {};
   ASSERT_EQ(lstat(MimeAppsList().c_str(), &status), 0);
   EXPECT_TRUE(S_ISLNK(status.st_mode));
-  EXPECT_EQ(ReadFile(kept),
+  EXPECT_EQ(ReadWholeFile(kept),
             "[Added Associations]\ntext/plain=a.desktop;\n\n"
             "[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n");
 }
@@ -230,7 +224,7 @@ FileFacts FactsOf(const std::string& path) {
   facts.mode = status.st_mode;
   facts.inode = status.st_ino;
   facts.device = status.st_rdev;
-  if (S_ISREG(status.st_mode)) facts.content = ReadFile(path);
+  if (S_ISREG(status.st_mode)) facts.content = ReadWholeFile(path);
   return facts;
 }
 
@@ -256,7 +250,7 @@ TEST_F(XdgAssociation, OnlyAWritableRegularListIsChanged) {
       const std::string updated = std::string(kOldList) +
                                   "\n[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n";
       EXPECT_EQ(after.content, updated);
-      EXPECT_EQ(ReadFile(scratch.Path() + "/other-name"), updated);  // the other name shows it too
+      EXPECT_EQ(ReadWholeFile(scratch.Path() + "/other-name"), updated);  // the other name shows it too
     } else {
       EXPECT_EQ(line, "已写入 " + DesktopEntry() + "，Droplet 已出现在 .apk 文件的“打开方式”中，但未能把它设为默认程序：" +
                           "文件 " + list + shape.problem + "。");
@@ -301,7 +295,7 @@ TEST_F(XdgAssociation, DesktopsOwnListThatNamesAnotherProgramIsReported) {
                                 gnomeList + " 仍指定 org.gnome.FileRoller.desktop，它优先生效。"
                                 "请在桌面环境的“默认应用程序”设置中为 APK 文件选择 Droplet。"
                           : kSuccess);
-    EXPECT_EQ(ReadFile(gnomeList), c.content);  // never ours to change
+    EXPECT_EQ(ReadWholeFile(gnomeList), c.content);  // never ours to change
   }
 }
 

@@ -5,12 +5,12 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <stdexcept>
-#include <thread>
+
+#include "tests/support/wait_until.h"
 
 extern char** environ;
 
@@ -19,48 +19,44 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-void CloseIfOpen(int& fd) {
-  if (fd >= 0) close(fd);
-  fd = -1;
-}
-
 int RemainingMs(Clock::time_point deadline) {
   const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return left > 0 ? static_cast<int>(left) : 0;
 }
 
+struct Pipe {
+  UniqueFd read, write;
+};
+
+// Close-on-exec, so that no other child (the adb server among them) holds the child's ends open
+// and keeps it from seeing its input end.
+Pipe MakePipe() {
+  int fds[2];
+  if (pipe2(fds, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
+  return {UniqueFd(fds[0]), UniqueFd(fds[1])};
+}
+
 }  // namespace
 
 ChildProcess::ChildProcess(const std::vector<std::string>& argv) {
-  // Close-on-exec, so that no other child (the adb server among them) holds the child's input
-  // open and keeps it from seeing its end.
-  int in[2], out[2];
-  if (pipe2(in, O_CLOEXEC) != 0) throw std::runtime_error("pipe failed");
-  if (pipe2(out, O_CLOEXEC) != 0) {
-    close(in[0]);
-    close(in[1]);
-    throw std::runtime_error("pipe failed");
-  }
+  Pipe in = MakePipe();
+  Pipe out = MakePipe();
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, in.read.Get(), STDIN_FILENO);
+  posix_spawn_file_actions_adddup2(&actions, out.write.Get(), STDOUT_FILENO);
 
   std::vector<char*> args;
   for (const std::string& arg : argv) args.push_back(const_cast<char*>(arg.c_str()));
   args.push_back(nullptr);
   const int error = posix_spawn(&pid_, args[0], &actions, nullptr, args.data(), environ);
   posix_spawn_file_actions_destroy(&actions);
-  close(in[0]);
-  close(out[1]);
-  input_ = in[1];
-  output_ = out[0];
   if (error != 0) {
     pid_ = -1;
-    CloseIfOpen(input_);
-    CloseIfOpen(output_);
     throw std::runtime_error("cannot start " + argv[0] + ": " + std::strerror(error));
   }
+  input_ = std::move(in.write);
+  output_ = std::move(out.read);
 }
 
 ChildProcess::~ChildProcess() { Stop(std::chrono::seconds(5)); }
@@ -74,15 +70,15 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds boun
       pending_.erase(0, end + 1);
       return line;
     }
-    if (output_ < 0) return std::nullopt;
-    pollfd ready{output_, POLLIN, 0};
+    if (!output_) return std::nullopt;
+    pollfd ready{output_.Get(), POLLIN, 0};
     const int polled = poll(&ready, 1, RemainingMs(deadline));
     if (polled < 0 && errno == EINTR) continue;
     if (polled <= 0) return std::nullopt;
     char buffer[4096];
-    const ssize_t count = read(output_, buffer, sizeof buffer);
+    const ssize_t count = read(output_.Get(), buffer, sizeof buffer);
     if (count <= 0) {
-      CloseIfOpen(output_);
+      output_.Reset();
       return std::nullopt;
     }
     pending_.append(buffer, static_cast<std::size_t>(count));
@@ -90,22 +86,17 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds boun
 }
 
 bool ChildProcess::Stop(std::chrono::milliseconds bound) {
-  CloseIfOpen(input_);
+  input_.Reset();
   bool endedByItself = true;
   if (pid_ > 0) {
-    const Clock::time_point deadline = Clock::now() + bound;
-    while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-      if (Clock::now() >= deadline) {
-        endedByItself = false;
-        kill(pid_, SIGKILL);
-        waitpid(pid_, nullptr, 0);
-        break;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    endedByItself = WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, bound);
+    if (!endedByItself) {
+      kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
     }
     pid_ = -1;
   }
-  CloseIfOpen(output_);
+  output_.Reset();
   return endedByItself;
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/unique_fd_posix.h"
+
 namespace droplet::test {
 
 class ChildProcess {
@@ -28,8 +30,8 @@ class ChildProcess {
 
  private:
   pid_t pid_ = -1;
-  int input_ = -1;   // write end of the child's standard input
-  int output_ = -1;  // read end of the child's standard output
+  UniqueFd input_;   // write end of the child's standard input
+  UniqueFd output_;  // read end of the child's standard output
   std::string pending_;
 };
 

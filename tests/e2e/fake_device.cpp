@@ -1,23 +1,12 @@
 #include "tests/e2e/fake_device.h"
 
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 
 namespace droplet::test {
-namespace {
-
-std::string ReadWhole(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-}  // namespace
-
 FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique<TempDir>()) {
   std::vector<std::string> argv{DROPLET_PYTHON3,
                                 DROPLET_FAKE_DEVICE_SCRIPT,
@@ -39,13 +28,13 @@ FakeDevice::~FakeDevice() = default;
 
 std::vector<std::string> FakeDevice::Events() const {
   std::vector<std::string> events;
-  std::istringstream lines(ReadWhole(dir_->Path() + "/events"));
+  std::istringstream lines(ReadWholeFile(dir_->Path() + "/events"));
   for (std::string line; std::getline(lines, line);) events.push_back(line);
   return events;
 }
 
 std::string FakeDevice::InstalledBytes(int n) const {
-  return ReadWhole(dir_->Path() + "/install-" + std::to_string(n) + ".apk");
+  return ReadWholeFile(dir_->Path() + "/install-" + std::to_string(n) + ".apk");
 }
 
 }  // namespace droplet::test

@@ -4,14 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 #include "tests/e2e/fake_device.h"
-#include "tests/e2e/private_adb_server.h"
+#include "tests/support/private_adb_server.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
 
@@ -24,13 +23,6 @@ using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
 constexpr std::chrono::seconds kOperationBound{60};
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
 
 // Item k of the device box stands for device k: the label each listed serial got.
 std::map<std::string, std::string> LabelsBySerial(const CDropletDlg& dialog, RecordingView& view) {
@@ -82,7 +74,7 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
   TempDir dir;
   const std::string apk = BuildTestApk(dir.Path(), "hello", "com.droplet.e2e.hello");
-  const std::string bytes = ReadFile(apk);
+  const std::string bytes = ReadWholeFile(apk);
 
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question

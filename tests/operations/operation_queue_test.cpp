@@ -112,12 +112,12 @@ TEST(OperationTexts, ToolThatCannotBeStartedIsNamed) {
 
 TEST(OperationWorkerTest, MissingToolIsReportedInTheLog) {
   TempDir empty;
-  const std::string savedPath = GetEnvVar("PATH");
-  SetEnvVar("PATH", empty.Path());
   auto sink = std::make_shared<RecordingSink>();
-  OperationWorker({MODE_INSTALL, InstallCommand("A", "x.apk")},
-                  OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage()});
-  SetEnvVar("PATH", savedPath);
+  {
+    const ScopedEnvVar path("PATH", empty.Path());
+    OperationWorker({MODE_INSTALL, InstallCommand("A", "x.apk")},
+                    OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage()});
+  }
   const auto events = sink->Events();
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[1].rfind("log:未找到 adb 程序", 0), 0u) << events[1];

@@ -6,13 +6,13 @@
 
 #include "association/desktop_entry.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 #include "tests/support/process_probe.h"
 
 namespace {
 
 QString ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  return QString::fromStdString(droplet::test::ReadWholeFile(QFile::encodeName(path).toStdString()));
 }
 
 }  // namespace

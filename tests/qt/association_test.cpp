@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 #include "ui/qt/droplet_window.h"
 
 using namespace droplet;
@@ -12,27 +13,17 @@ using namespace droplet;
 namespace {
 
 QString ReadAll(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+  return QString::fromStdString(droplet::test::ReadWholeFile(QFile::encodeName(path).toStdString()));
 }
 
 // Points HOME and the XDG folders of this process (and the tools it starts) at `home` while it lives.
 class TemporaryHome {
  public:
   explicit TemporaryHome(const std::string& home)
-      : saved_{test::GetEnvVar("HOME"), test::GetEnvVar("XDG_DATA_HOME"), test::GetEnvVar("XDG_CONFIG_HOME")} {
-    test::SetEnvVar("HOME", home);
-    test::SetEnvVar("XDG_DATA_HOME", home + "/data");
-    test::SetEnvVar("XDG_CONFIG_HOME", home + "/config");
-  }
-  ~TemporaryHome() {
-    test::SetEnvVar("HOME", saved_[0]);
-    test::SetEnvVar("XDG_DATA_HOME", saved_[1]);
-    test::SetEnvVar("XDG_CONFIG_HOME", saved_[2]);
-  }
+      : home_("HOME", home), data_("XDG_DATA_HOME", home + "/data"), config_("XDG_CONFIG_HOME", home + "/config") {}
 
  private:
-  std::string saved_[3];
+  test::ScopedEnvVar home_, data_, config_;
 };
 
 }  // namespace

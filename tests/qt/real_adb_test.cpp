@@ -3,7 +3,7 @@
 #include <QComboBox>
 #include <QtTest>
 
-#include "tests/e2e/private_adb_server.h"
+#include "tests/support/private_adb_server.h"
 #include "ui/qt/droplet_window.h"
 
 using namespace droplet;

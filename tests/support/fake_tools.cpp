@@ -8,6 +8,7 @@
 
 #include "fake_tools_bin.h"
 #include "tests/fixtures/fake_tool_protocol.h"
+#include "tests/support/whole_file.h"
 
 namespace droplet::test {
 namespace {
@@ -64,15 +65,17 @@ std::string TempDir::WriteFile(const std::string& name, const std::string& conte
   return path;
 }
 
-FakeTools::FakeTools() : savedPath_(GetEnvVar("PATH")), savedFakeDir_(GetEnvVar(fake::kFolderVariable)) {
-  SetEnvVar(fake::kFolderVariable, dir_.Path());
-  SetEnvVar("PATH", savedPath_.empty() ? FakeToolsBinDir() : FakeToolsBinDir() + PathListSeparator() + savedPath_);
+namespace {
+
+std::string WithFakeToolsFirst(const std::string& path) {
+  return path.empty() ? FakeToolsBinDir() : FakeToolsBinDir() + PathListSeparator() + path;
 }
 
-FakeTools::~FakeTools() {
-  SetEnvVar("PATH", savedPath_);
-  SetEnvVar(fake::kFolderVariable, savedFakeDir_);
-}
+}  // namespace
+
+FakeTools::FakeTools() : folder_(fake::kFolderVariable, dir_.Path()), path_("PATH", WithFakeToolsFirst(GetEnvVar("PATH"))) {}
+
+FakeTools::~FakeTools() = default;
 
 void FakeTools::On(const std::string& tool, const std::string& args, const std::string& script) {
   std::string rule = std::string(fake::kMatchPrefix) + fake::Escape(args) + "\n";
@@ -91,7 +94,7 @@ void FakeTools::On(const std::string& tool, const std::string& args, const std::
 
 std::vector<std::vector<std::string>> FakeTools::Calls(const std::string& tool) const {
   std::vector<std::vector<std::string>> calls;
-  const std::string records = fake::ReadWholeFile(fake::CallsFile(Dir(), tool));
+  const std::string records = ReadWholeFile(fake::CallsFile(Dir(), tool));
   std::size_t start = 0;
   for (std::size_t end; (end = records.find('\n', start)) != std::string::npos; start = end + 1) {
     calls.push_back(fake::DecodeCall(std::string_view(records).substr(start, end - start)));

@@ -13,9 +13,10 @@
 //   spawn ARGS   start the same tool with ARGS (split at blanks) as a detached server that holds
 //                none of this tool's handles, and write its process id and a line feed
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
-#include <utility>
 #include <string>
 #include <vector>
+
+#include "tests/support/test_env.h"
 
 namespace droplet::test {
 
@@ -53,34 +54,11 @@ class FakeTools {
 
  private:
   TempDir dir_;
-  std::string savedPath_;
-  std::string savedFakeDir_;
+  ScopedEnvVar folder_;
+  ScopedEnvVar path_;
 };
 
 // The folder of the built fake tools.
 std::string FakeToolsBinDir();
-
-// Sets an environment variable of this process (and so of the children it starts); an empty value
-// removes it.
-void SetEnvVar(const std::string& name, const std::string& value);
-// The variable's value; empty when it is not set.
-std::string GetEnvVar(const std::string& name);
-// What separates the folders of PATH: ';' on Windows, ':' elsewhere.
-char PathListSeparator();
-
-// Sets a variable for one scope and puts the old value back.
-class ScopedEnvVar {
- public:
-  ScopedEnvVar(std::string name, const std::string& value) : name_(std::move(name)), saved_(GetEnvVar(name_)) {
-    SetEnvVar(name_, value);
-  }
-  ~ScopedEnvVar() { SetEnvVar(name_, saved_); }
-  ScopedEnvVar(const ScopedEnvVar&) = delete;
-  ScopedEnvVar& operator=(const ScopedEnvVar&) = delete;
-
- private:
-  std::string name_;
-  std::string saved_;
-};
 
 }  // namespace droplet::test

@@ -2,13 +2,11 @@
 // Looks at child processes from the outside: whether one still exists, and whether a child holds a
 // copy of a handle it was never meant to get.
 #include <chrono>
-#include <functional>
 #include <memory>
 
-namespace droplet::test {
+#include "tests/support/wait_until.h"
 
-// Polls `done` until it holds or `bound` has passed; returns whether it held.
-bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds bound);
+namespace droplet::test {
 
 // Whether a process with this id exists (on POSIX an unreaped child counts as existing).
 bool ProcessExists(unsigned long pid);

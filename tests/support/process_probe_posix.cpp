@@ -5,6 +5,7 @@
 #include <cerrno>
 
 #include "tests/support/process_probe.h"
+#include "tools/unique_fd_posix.h"
 
 namespace droplet::test {
 
@@ -15,33 +16,29 @@ bool ProcessExists(unsigned long pid) {
 void EndProcess(unsigned long pid) { ::kill(static_cast<pid_t>(pid), SIGKILL); }
 
 struct InheritablePipe::Ends {
-  int read = -1;
-  int write = -1;
+  UniqueFd read;
+  UniqueFd write;
 };
 
 InheritablePipe::InheritablePipe() : ends_(std::make_unique<Ends>()) {
   int fds[2];
   if (::pipe(fds) == 0) {
-    ends_->read = fds[0];
-    ends_->write = fds[1];
+    ends_->read.Reset(fds[0]);
+    ends_->write.Reset(fds[1]);
   }
 }
 
-InheritablePipe::~InheritablePipe() {
-  if (ends_->read >= 0) ::close(ends_->read);
-  if (ends_->write >= 0) ::close(ends_->write);
-}
+InheritablePipe::~InheritablePipe() = default;
 
 bool InheritablePipe::EndsWithin(std::chrono::milliseconds bound) {
-  if (ends_->write >= 0) ::close(ends_->write);
-  ends_->write = -1;
-  pollfd watch{ends_->read, POLLIN, 0};
+  ends_->write.Reset();
+  pollfd watch{ends_->read.Get(), POLLIN, 0};
   int ready;
   while ((ready = ::poll(&watch, 1, static_cast<int>(bound.count()))) < 0 && errno == EINTR) {
   }
   if (ready <= 0) return false;
   char byte;
-  return ::read(ends_->read, &byte, 1) == 0;
+  return ::read(ends_->read.Get(), &byte, 1) == 0;
 }
 
 }  // namespace droplet::test

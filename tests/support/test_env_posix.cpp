@@ -1,6 +1,6 @@
 #include <cstdlib>
 
-#include "tests/support/fake_tools.h"
+#include "tests/support/test_env.h"
 
 namespace droplet::test {
 

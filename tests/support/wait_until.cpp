@@ -1,6 +1,6 @@
-#include <thread>
+#include "tests/support/wait_until.h"
 
-#include "tests/support/process_probe.h"
+#include <thread>
 
 namespace droplet::test {
 
@@ -8,7 +8,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
   const auto deadline = std::chrono::steady_clock::now() + bound;
   while (!done()) {
     if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   return true;
 }

@@ -1,14 +1,10 @@
 // The runner with Debian's real adb and aapt. Skipped only where a tool is not installed.
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/private_adb_server.h"
 #include "tools/command_runner.h"
 #include "tools/tool_commands.h"
 #include "tools/tool_locator.h"
@@ -18,43 +14,14 @@ namespace droplet {
 namespace {
 
 using namespace std::chrono_literals;
-using test::ScopedEnvVar;
+using test::PrivateAdbServer;
 using test::TempDir;
 
 constexpr auto kToolBound = 60s;
 
-// A loopback port that nothing listens on now.
-int FreePort() {
-  const int fd = socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  socklen_t size = sizeof address;
-  const bool bound = fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-                     getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
-  if (fd >= 0) close(fd);
-  return bound ? ntohs(address.sin_port) : 0;
-}
-
-// An adb server of this test's own (its port, and a scratch HOME for its keys), stopped before and
-// after, so that no user's server is touched.
-class PrivateAdbServer {
- public:
-  PrivateAdbServer() : port_("ANDROID_ADB_SERVER_PORT", std::to_string(FreePort())), home_("HOME", scratch_.Path()) {
-    KillServer();
-  }
-  ~PrivateAdbServer() { KillServer(); }
-
- private:
-  static void KillServer() { RunCommandCapture({"adb", {"kill-server"}}, kToolBound); }
-  TempDir scratch_;
-  ScopedEnvVar port_;
-  ScopedEnvVar home_;
-};
-
 TEST(RealAdb, DevicesFromAStoppedServerListsTheHeaderAndNoDevice) {
   if (!LocateTool("adb")) GTEST_SKIP() << "adb is not installed";
-  PrivateAdbServer server;
+  PrivateAdbServer server;  // started by the listing below
   const Capture capture = RunCommandCapture(DeviceListCommand(), kToolBound);
   ASSERT_EQ(capture.start, StartResult::Started);
   ASSERT_FALSE(capture.timedOut);

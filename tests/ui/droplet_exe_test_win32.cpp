@@ -4,14 +4,13 @@
 #include <windows.h>
 
 #include <chrono>
-#include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/startup_win32.h"
 #include "res/resource.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/droplet_process_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
@@ -29,15 +28,6 @@ std::string Caption(HWND window) {
   char text[256] = {};
   GetWindowTextA(window, text, sizeof text);
   return text;
-}
-
-bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
-  const auto deadline = std::chrono::steady_clock::now() + timeout;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() >= deadline) return false;
-    std::this_thread::sleep_for(20ms);
-  }
-  return true;
 }
 
 class DropletExeTest : public ::testing::Test {
@@ -80,7 +70,7 @@ TEST_F(DropletExeTest, TakesTheFirstArgumentWholeAsThePath) {
       EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), "文件路径");
     } else {
       EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), c.path);
-      EXPECT_TRUE(WaitFor([&] { return Caption(dialog) == kDoneCaption; }, 30s)) << Caption(dialog);
+      EXPECT_TRUE(WaitUntil([&] { return Caption(dialog) == kDoneCaption; }, 30s)) << Caption(dialog);
       ++inspected;
       ASSERT_EQ(tools_.Calls("aapt").size(), inspected);
       EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", c.path}));
@@ -140,10 +130,10 @@ TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnceWhenC
     droplet.Resume();
     HWND dialog = droplet.WaitForDialog(kStartBound);
     ASSERT_TRUE(dialog);
-    ASSERT_TRUE(WaitFor([&] { return tools_.Calls("aapt").size() > inspectionsBefore; }, 30s));
+    ASSERT_TRUE(WaitUntil([&] { return tools_.Calls("aapt").size() > inspectionsBefore; }, 30s));
     // An install waits behind the hung inspection.
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IDC_LOG).find("正在安装") == 0; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_LOG).find("正在安装") == 0; }, 10s));
 
     PostMessageA(dialog, closing.message, closing.wParam, 0);
     EXPECT_EQ(droplet.WaitForExit(10s), 0u);  // well before the hung tool would end

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
 #include "ui/win32/main_dialog_win32.h"
@@ -215,10 +216,7 @@ TEST_F(MainDialogTest, CancelAndTheCloseBoxEndTheModalDialogWhenNothingRuns) {
     MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{});
     std::thread closer([&] {
       HWND found = nullptr;
-      for (int i = 0; i < 1000 && !(found && IsWindowVisible(found)); ++i) {
-        found = FindMainDialog(GetCurrentProcessId());
-        std::this_thread::sleep_for(10ms);
-      }
+      WaitUntil([&] { return (found = FindMainDialog(GetCurrentProcessId())) && IsWindowVisible(found); }, 10s);
       PostMessageA(found, c.message, c.wParam, 0);
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);

@@ -2,14 +2,14 @@
 // An adb server of the test's own: a free port in ANDROID_ADB_SERVER_PORT and a scratch HOME (for
 // adb's key files), set for this process and the adb it starts, so that no user's server or keys
 // are touched. The server starts with the first adb call and is killed when this object goes.
+// POSIX builds only.
 #include <chrono>
-#include <memory>
 #include <optional>
 #include <string>
 
-namespace droplet::test {
+#include "tests/support/fake_tools.h"
 
-class TempDir;
+namespace droplet::test {
 
 class PrivateAdbServer {
  public:
@@ -33,8 +33,8 @@ class PrivateAdbServer {
 
  private:
   int port_ = 0;
-  std::unique_ptr<TempDir> home_;
-  std::optional<std::string> savedPort_, savedHome_;
+  TempDir home_;
+  ScopedEnvVar portVar_, homeVar_;
 };
 
 }  // namespace droplet::test

@@ -1,0 +1,48 @@
+#include "tests/support/private_adb_server.h"
+
+#include <sstream>
+
+#include "tests/support/loopback_port.h"
+#include "tests/support/wait_until.h"
+#include "tools/command_runner.h"
+
+namespace droplet::test {
+namespace {
+
+constexpr std::chrono::seconds kAdbCallBound{15};
+
+Capture Adb(std::vector<std::string> args) {
+  return RunCommandCapture(ToolCommand{"adb", std::move(args)}, kAdbCallBound);
+}
+
+}  // namespace
+
+PrivateAdbServer::PrivateAdbServer()
+    : port_(FreeLoopbackPort()),
+      portVar_("ANDROID_ADB_SERVER_PORT", std::to_string(port_)),
+      homeVar_("HOME", home_.Path()) {}
+
+PrivateAdbServer::~PrivateAdbServer() { Stop(); }
+
+bool PrivateAdbServer::Attach(const std::string& serial, const std::string& state,
+                              std::chrono::milliseconds bound) {
+  Adb({"connect", serial});
+  return WaitUntil([&] { return StateOf(serial) == state; }, bound);
+}
+
+std::optional<std::string> PrivateAdbServer::StateOf(const std::string& serial) {
+  std::istringstream lines(Adb({"devices"}).text);
+  const std::string prefix = serial + "\t";
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(prefix, 0) == 0) return line.substr(prefix.size());
+  }
+  return std::nullopt;
+}
+
+bool PrivateAdbServer::Stop() {
+  if (!SomethingListensOn(port_)) return true;
+  Adb({"kill-server"});
+  return WaitUntil([&] { return !SomethingListensOn(port_); }, std::chrono::seconds(10));
+}
+
+}  // namespace droplet::test
