@@ -1,22 +1,32 @@
 #pragma once
-// The path check that guards every request: the path names "apk" and something exists there.
+// The path check that guards every request: the path names an existing regular file whose last
+// extension is ".apk" (in any letter case).
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "operations/file_probe.h"
 #include "tools/code_page.h"
 
 namespace droplet {
 
-enum class PathProblem { None, NoApk, TooLong, NotFound };
+enum class PathProblem { None, Empty, NotUtf8, TooLong, NotFound, Wildcard, Folder, NotApk, NotRegularFile };
 
 // The path box's text as a path: the text itself when it names an existing file or folder (the
 // exact path that was shown and inspected); otherwise surrounding whitespace and line breaks off,
 // and one pair of surrounding double quotes (as a path copied from the file manager has).
 std::string NormalizePathText(std::string_view text);
 
+// Whether the file name's last extension is ".apk", in any letter case.
+bool HasApkExtension(std::string_view path, CodePage codePage);
+
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage);
 
-// The message that tells the user what is wrong with the path.
-std::string PathProblemText(PathProblem problem);
+// The same check over what is known of the file (nothing: there is none), for a path whose facts
+// come from elsewhere. The length is not checked here.
+PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage);
+
+// The message that names the file and says what is wrong with it, in one sentence.
+std::string PathProblemText(PathProblem problem, const std::string& path);
 
 }  // namespace droplet

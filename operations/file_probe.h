@@ -19,11 +19,16 @@ struct FileFacts {
   std::uint64_t fileId = 0;
   std::int64_t changed = 0;
   bool identified = false;  // whether the three above could be read
+  bool isRegularFile = false;  // not a folder, device, pipe or socket
   bool operator==(const FileFacts&) const = default;
 };
 
 // Nothing when there is no file or folder at the path.
 std::optional<FileFacts> ProbePath(const std::string& path);
+
+// The path made absolute against the current folder (a relative name such as "-x.apk" then never
+// reaches a tool as an option). The file need not exist.
+std::string AbsolutePath(const std::string& path);
 
 // Paths of this many bytes or more are refused, as the system's file functions refuse them.
 std::size_t MaxPathBytes();

@@ -33,8 +33,20 @@ std::optional<FileFacts> ProbePath(const std::string& path) {
   if (path.empty() || !GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
   FileFacts facts{(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, Join(data.nFileSizeHigh, data.nFileSizeLow),
                   static_cast<std::int64_t>(Join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime))};
+  facts.isRegularFile = !facts.isDirectory && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   ReadIdentity(path, facts);
   return facts;
+}
+
+std::string AbsolutePath(const std::string& path) {
+  if (path.empty()) return path;
+  const DWORD size = GetFullPathNameA(path.c_str(), 0, nullptr, nullptr);
+  if (size == 0) return path;
+  std::string full(size, '\0');
+  const DWORD length = GetFullPathNameA(path.c_str(), size, full.data(), nullptr);
+  if (length == 0 || length >= size) return path;
+  full.resize(length);
+  return full;
 }
 
 std::size_t MaxPathBytes() {

@@ -7,6 +7,7 @@
 #include "devices/device_refresh.h"
 #include "devices/device_texts.h"
 #include "operations/apk_path.h"
+#include "operations/file_probe.h"
 #include "operations/command_limits.h"
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
@@ -19,7 +20,6 @@ namespace droplet {
 namespace {
 
 constexpr const char* kLogPlaceholder = "日志";
-constexpr const char* kPathPlaceholder = "文件路径";
 
 std::string Seconds(std::chrono::milliseconds bound) {
   return std::to_string((bound.count() + 999) / 1000);
@@ -56,13 +56,13 @@ void CDropletDlg::OnInitDialog() {
   view_.SetItemText(IDC_LOG, log);
 
   if (startupPathTooLong_) {
-    view_.SetItemText(IDC_APK_PATH, kPathPlaceholder);
+    view_.SetItemText(IDC_APK_PATH, "");
     Message("命令行给出的文件路径过长（超过 " + std::to_string(kBufferSize - 1) + " 字节），已忽略。");
     return;
   }
   const std::string path = m_szApkPath;
   if (path.empty()) {
-    view_.SetItemText(IDC_APK_PATH, kPathPlaceholder);
+    view_.SetItemText(IDC_APK_PATH, "");  // the window shows its cue kPathCue
     return;
   }
   view_.SetItemText(IDC_APK_PATH, path);
@@ -87,7 +87,7 @@ bool CDropletDlg::CheckApkPath(const std::string& path) {
   try {
     const PathProblem problem = ExamineApkPath(path, options_.codePage);
     if (problem == PathProblem::None) return true;
-    Message(PathProblemText(problem));
+    Message(PathProblemText(problem, path));
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -95,7 +95,8 @@ bool CDropletDlg::CheckApkPath(const std::string& path) {
 }
 
 void CDropletDlg::StartInspect(const std::string& path) {
-  PendingOperation operation{MODE_INSPECT, InspectCommand(path), path};
+  const std::string file = AbsolutePath(path);
+  PendingOperation operation{MODE_INSPECT, InspectCommand(file), file};
   const std::string commandLine = CommandLineText(operation.command, options_.codePage);
   Queue(std::move(operation), commandLine);
 }
@@ -104,12 +105,12 @@ void CDropletDlg::OnInstallClicked() {
   try {
     const std::string path = ReadPathBox();
     if (!CheckApkPath(path)) return;
-    SetLog("正在安装:" + path);
     std::string serial;
     if (!SelectedReadySerial(serial)) return;
-    PendingOperation operation{MODE_INSTALL, InstallCommand(serial, path), path};
+    const std::string file = AbsolutePath(path);
+    PendingOperation operation{MODE_INSTALL, InstallCommand(serial, file), file};
     const std::string commandLine = CommandLineText(operation.command, options_.codePage);
-    Queue(std::move(operation), commandLine);
+    Queue(std::move(operation), commandLine, "正在安装:" + path);
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -121,12 +122,12 @@ void CDropletDlg::OnUninstallClicked() {
     if (!CheckApkPath(path)) return;
     // The package of the APK named in the path box now; when that file was not inspected yet (or
     // has changed since), the operation inspects it first, in its turn.
-    const std::optional<std::string> package = m_strPackage->ForFile(path);
+    const std::string file = AbsolutePath(path);
+    const std::optional<std::string> package = m_strPackage->ForFile(file);
     if (package && !IsAndroidPackageName(*package)) {
       Message(InvalidPackageNameText(*package));
       return;
     }
-    SetLog("正在卸载:" + package.value_or(path));
     std::string serial;
     if (!SelectedReadySerial(serial)) return;
     // An app and its data go from the device for good: only when the user confirms.
@@ -136,12 +137,12 @@ void CDropletDlg::OnUninstallClicked() {
     }
     PendingOperation operation;
     if (package) {
-      operation = PendingOperation{MODE_UNINSTALL, UninstallCommand(serial, *package), path, serial};
+      operation = PendingOperation{MODE_UNINSTALL, UninstallCommand(serial, *package), file, serial};
     } else {
-      operation = PendingOperation{MODE_UNINSTALL, InspectCommand(path), path, serial, true};
+      operation = PendingOperation{MODE_UNINSTALL, InspectCommand(file), file, serial, true};
     }
     const std::string commandLine = CommandLineText(operation.command, options_.codePage);
-    Queue(std::move(operation), commandLine);
+    Queue(std::move(operation), commandLine, "正在卸载:" + package.value_or(path));
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -188,11 +189,13 @@ std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
   return device && !device->label.empty() ? device->label : serial;
 }
 
-bool CDropletDlg::Queue(PendingOperation operation, const std::string& commandLine) {
+bool CDropletDlg::Queue(PendingOperation operation, const std::string& commandLine, const std::string& logLine) {
   if (commandLine.size() >= kBufferSize) {
     Message(CommandTooLongText());
     return false;
   }
+  // Written only now that the operation is sure to run, and before its worker can show anything.
+  if (!logLine.empty()) SetLog(logLine);
   std::memset(m_szCommand, 0, sizeof m_szCommand);
   std::memcpy(m_szCommand, commandLine.data(), commandLine.size());
   m_nMode = operation.mode;

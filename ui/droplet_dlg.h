@@ -68,8 +68,9 @@ class CDropletDlg {
   bool SelectedReadySerial(std::string& serial);
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;
-  // Keeps the command line in m_szCommand and queues the operation; false when it does not fit.
-  bool Queue(PendingOperation operation, const std::string& commandLine);
+  // Keeps the command line in m_szCommand, writes `logLine` (if any) into the log and queues the
+  // operation; false (the log unchanged) when it does not fit.
+  bool Queue(PendingOperation operation, const std::string& commandLine, const std::string& logLine = {});
   std::string ReadPathBox();
   void SetLog(const std::string& text);
   void Message(const std::string& text);

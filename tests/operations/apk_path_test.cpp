@@ -2,6 +2,9 @@
 
 #include <chrono>
 #include <filesystem>
+#if !defined(_WIN32)
+#include <sys/stat.h>
+#endif
 
 #include "operations/apk_path.h"
 #include "operations/file_probe.h"
@@ -40,33 +43,80 @@ TEST(ApkPath, KeepsTheTextAsItIsWhenItNamesAFile) {
   for (const auto& [text, path] : cases) EXPECT_EQ(NormalizePathText(text), path) << text;
 }
 
-TEST(ApkPath, ChecksTheWordTheLengthAndTheFile) {
+// Each case with the sentence the user reads; the table runs on every platform.
+TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheApkExtension) {
   TempDir dir;
-  const std::string apk = dir.WriteFile("app.apk", "x");
-  const std::string folderNamedApk = dir.Path() + "/apks";
-  std::filesystem::create_directory(folderNamedApk);
-  dir.WriteFile("apks/inside.txt", "x");
+  const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
+  const auto in = [&](const std::string& name) { return dir.Path() + sep + name; };
+  dir.WriteFile("x.apk", "x");
+  dir.WriteFile("X.APK", "x");
+  dir.WriteFile("y.Apk", "x");
+  dir.WriteFile(".apk", "x");
+  std::filesystem::create_directory(in("apks"));
+  dir.WriteFile(std::string("apks") + sep + "notes.txt", "x");
+  std::filesystem::create_directory(in("a.apk"));
   const struct {
     std::string path;
     PathProblem problem;
+    std::string message;
   } cases[] = {
-      {apk, PathProblem::None},
-      {folderNamedApk, PathProblem::None},         // an existing folder passes
-      {folderNamedApk + "/inside.txt", PathProblem::None},  // "apk" in a folder name counts
-      {dir.Path() + "/APP.APK", PathProblem::NoApk},
-      {dir.Path() + "/missing.apk", PathProblem::NotFound},
-      {std::string(MaxPathBytes() - 3, 'a') + "apk", PathProblem::TooLong},
-      {std::string(MaxPathBytes() - 4, 'a') + "apk", PathProblem::NotFound},
-      {"文件路径", PathProblem::NoApk},
+      {in("x.apk"), PathProblem::None, ""},
+      {in("X.APK"), PathProblem::None, ""},
+      {in("y.Apk"), PathProblem::None, ""},
+      {in("apks") + sep + "notes.txt", PathProblem::NotApk,
+       "“" + in("apks") + sep + "notes.txt”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
+      {in(".apk"), PathProblem::NotApk, "“" + in(".apk") + "”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
+      {in("a.apk"), PathProblem::Folder, "“" + in("a.apk") + "”是文件夹，请指定其中的 APK 文件。"},
+      {in("apks"), PathProblem::Folder, "“" + in("apks") + "”是文件夹，请指定其中的 APK 文件。"},
+      {in("*.apk"), PathProblem::Wildcard, "“" + in("*.apk") + "”是通配符，不是一个文件，请指定一个具体的 APK 文件。"},
+      {in("x.ap?"), PathProblem::Wildcard, "“" + in("x.ap?") + "”是通配符，不是一个文件，请指定一个具体的 APK 文件。"},
+      {in("missing.apk"), PathProblem::NotFound, "找不到文件“" + in("missing.apk") + "”，请检查路径是否正确。"},
+      {"", PathProblem::Empty, "请指定APK文件"},
+      {std::string(MaxPathBytes() - 4, 'a') + ".apk", PathProblem::TooLong, ""},
+      {std::string(MaxPathBytes() - 5, 'a') + ".apk", PathProblem::NotFound, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(ExamineApkPath(c.path, SystemCodePage()), c.problem) << c.path;
+  for (const auto& c : cases) {
+    EXPECT_EQ(ExamineApkPath(c.path, SystemCodePage()), c.problem) << c.path;
+    if (!c.message.empty()) EXPECT_EQ(PathProblemText(c.problem, c.path), c.message);
+  }
 }
 
-TEST(ApkPath, FindsApkOnlyOnCharacterBoundaries) {
-  // "\x81" + "apk": the 'a' is the trail byte of a GBK character, so no "apk" begins there.
-  EXPECT_EQ(ExamineApkPath("x\x81" "apk", CodePage::Gbk), PathProblem::NoApk);
-  EXPECT_EQ(ExamineApkPath("x\x81" "apk", CodePage::SingleByte), PathProblem::NotFound);
+TEST(ApkPath, ARelativeNameBeginningWithADashBecomesAnAbsolutePath) {
+  TempDir dir;
+  const std::string file = dir.WriteFile("-r.apk", "x");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  EXPECT_EQ(ExamineApkPath("-r.apk", SystemCodePage()), PathProblem::None);
+  EXPECT_EQ(AbsolutePath("-r.apk"), file);
+  EXPECT_EQ(AbsolutePath(file), file);
+  std::filesystem::current_path(saved);
 }
+
+TEST(ApkPath, FindsTheFileNameOnCharacterBoundaries) {
+  // In GBK "\x83\\" is one character whose second byte is '\\': the name is "\x83\\.apk".
+  EXPECT_TRUE(HasApkExtension("C:\\d\\\x83\\.apk", CodePage::Gbk));
+  EXPECT_FALSE(HasApkExtension("C:\\d\\\x83\\.apk", CodePage::SingleByte));  // there, the name is ".apk"
+  EXPECT_TRUE(HasApkExtension("/home/u/\xE5\xAE\x89\xE8\xA3\x85.APK", CodePage::Utf8));
+  EXPECT_FALSE(HasApkExtension("/home/u/x.apk.txt", CodePage::Utf8));
+  EXPECT_FALSE(HasApkExtension("/home/u/x.apks", CodePage::Utf8));
+}
+
+TEST(ApkPath, ANameThatIsNoUtf8IsNamedWithItsBytesShown) {
+  const std::string path = "/home/u/caf\xE9 \xE5\xAE\x89.apk";  // Latin-1 "é", then a whole "安"
+  EXPECT_EQ(ExamineApkPath(path, CodePage::Utf8), PathProblem::NotUtf8);
+  EXPECT_EQ(PathProblemText(PathProblem::NotUtf8, path),
+            "文件名“/home/u/caf\\xE9 \xE5\xAE\x89.apk”不是有效的 UTF-8 编码，本程序无法使用。请将文件重命名后重试。");
+}
+
+#if !defined(_WIN32)
+TEST(ApkPath, APipeNamedLikeAnApkIsNoRegularFile) {
+  TempDir dir;
+  const std::string fifo = dir.Path() + "/pipe.apk";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ExamineApkPath(fifo, CodePage::Utf8), PathProblem::NotRegularFile);
+  EXPECT_EQ(PathProblemText(PathProblem::NotRegularFile, fifo), "“" + fifo + "”不是普通文件，请指定 APK 文件。");
+}
+#endif
 
 TEST(KnownPackagesTest, ForgetsAFileThatChanged) {
   TempDir dir;

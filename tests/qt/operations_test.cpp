@@ -125,6 +125,24 @@ class OperationsTest : public QObject {
     QCOMPARE(tools.Calls("aapt"), Calls{});
   }
 
+  // The bytes of the name reach the check as they are, and the message names the file.
+  void dropOfANameThatIsNoUtf8IsRefusedClearly() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string latin1 = dir.WriteFile("caf\xE9.apk", "PK");
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QUrl url = QUrl::fromEncoded("file://" + QByteArray(dir.Path().c_str()).toPercentEncoding("/") + "/caf%E9.apk");
+    QVERIFY(DropOn(window, IDC_LOG, {url}, Qt::CopyAction));
+    QTRY_COMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].text,
+             QString::fromUtf8("文件名“" + dir.Path() + "/caf\\xE9.apk”不是有效的 UTF-8 编码，本程序无法使用。请将文件重命名后重试。"));
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(tools.Calls("aapt"), Calls{});
+  }
+
   void startUpInstallAndUninstall() {
     test::FakeTools tools;
     test::TempDir dir;

@@ -1,6 +1,7 @@
 // The window with Debian's real adb and no device attached: it opens, with an empty device box.
 // The adb server is the test's own (a private port and HOME) and is stopped at the end.
 #include <QComboBox>
+#include <QPlainTextEdit>
 #include <QtTest>
 
 #include "tests/support/private_adb_server.h"
@@ -24,7 +25,9 @@ class RealAdbTest : public QObject {
     QCOMPARE(qobject_cast<QComboBox*>(window.Control(IDC_DEVICES))->currentText(), QString());
     QVERIFY(window.Logic().Devices().empty());
     QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_LOG)), QString::fromUtf8("日志"));
-    QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_APK_PATH)), QString::fromUtf8("文件路径"));
+    QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string());
+    QCOMPARE(qobject_cast<QPlainTextEdit*>(window.Control(IDC_APK_PATH))->placeholderText(),
+             QString::fromUtf8("文件路径"));
     QVERIFY(server.Stop());
   }
 };

@@ -57,7 +57,7 @@ TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）"}));
   EXPECT_EQ(view_.SelectedDevice(), 0);
   EXPECT_EQ(view_.Text(IDC_LOG), "日志");
-  EXPECT_EQ(view_.Text(IDC_APK_PATH), "文件路径");
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), "");  // the window shows its cue there
   Args serials;
   for (const Device& device : dialog_->Devices()) serials.push_back(device.serial);
   EXPECT_EQ(serials, (Args{"S1", "S2", "S3"}));
@@ -99,12 +99,13 @@ TEST_F(DialogTest, InstallAndUninstallUseTheExactPathThatWasInspected) {
 }
 
 TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
+  const std::string readme = dir_.WriteFile("readme.txt", "hello");
   struct Case {
     std::string path;
     std::string message;
   } cases[] = {
-      {"missing.apk", "指定文件不存在"},
-      {"readme.txt", "请指定APK文件"},
+      {"missing.apk", "找不到文件“missing.apk”，请检查路径是否正确。"},
+      {readme, "“" + readme + "”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
       {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长（超过 511 字节），已忽略。"},
   };
   for (const Case& c : cases) {
@@ -214,7 +215,9 @@ TEST_F(DialogTest, APackageNameThatIsNoValidNameIsNeverUninstalled) {
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
+// Each is refused with a message and leaves the log as it was.
 TEST_F(DialogTest, RequestsThatStartNothing) {
+  const std::string readme = dir_.WriteFile("readme.txt", "hello");
   struct Case {
     const char* what;
     int device;
@@ -223,12 +226,14 @@ TEST_F(DialogTest, RequestsThatStartNothing) {
   } cases[] = {
       {"a device that is not ready", 2, apk_, "设备 S3 尚未允许本电脑调试"},
       {"no device selected", -1, apk_, "请先选择一台安卓设备"},
-      {"the placeholder text", 0, "文件路径", "请指定APK文件"},
-      {"upper-case APK only", 0, dir_.Path() + "/X.APK", "请指定APK文件"},
-      {"a missing file", 0, dir_.Path() + "/gone.apk", "指定文件不存在"},
+      {"an empty path box", 0, "", "请指定APK文件"},
+      {"a text file", 0, readme, "“" + readme + "”不是 APK 文件"},
+      {"a folder", 0, dir_.Path(), "“" + dir_.Path() + "”是文件夹"},
+      {"a missing file", 0, dir_.Path() + "/gone.apk", "找不到文件“"},
   };
   Open();
   const std::size_t callsBefore = tools_.Calls("adb").size();
+  const Args logsBefore = view_.Logs();
   for (const Case& c : cases) {
     view_.SelectDevice(c.device);
     TypePath(c.path);
@@ -242,6 +247,22 @@ TEST_F(DialogTest, RequestsThatStartNothing) {
   Settle();
   EXPECT_EQ(tools_.Calls("adb").size(), callsBefore);
   EXPECT_TRUE(tools_.Calls("aapt").empty());
+  EXPECT_EQ(view_.Logs(), logsBefore);
+}
+
+TEST_F(DialogTest, ARelativePathReachesTheToolsAsAnAbsoluteOne) {
+  const std::string dashed = dir_.WriteFile("-r.apk", "x");
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  Open();
+  dialog_->OnDropFiles("-r.apk");
+  TypePath("-r.apk");
+  dialog_->OnInstallClicked();
+  Settle();
+  std::filesystem::current_path(saved);
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", dashed}}));
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "install", dashed}));
+  EXPECT_TRUE(view_.Messages().empty());
 }
 
 TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
@@ -252,6 +273,7 @@ TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
   Settle();
   ASSERT_EQ(view_.Messages().size(), 1u);
   EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
+  EXPECT_EQ(view_.Text(IDC_LOG), "日志");
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.back(), apk_);
 }
 

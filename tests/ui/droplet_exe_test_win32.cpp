@@ -67,7 +67,7 @@ TEST_F(DropletExeTest, TakesTheFirstArgumentWholeAsThePath) {
     HWND dialog = droplet.WaitForDialog(kStartBound);
     ASSERT_TRUE(dialog);
     if (c.path.empty()) {
-      EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), "文件路径");
+      EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), "");
     } else {
       EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), c.path);
       EXPECT_TRUE(WaitUntil([&] { return Caption(dialog) == kDoneCaption; }, 30s)) << Caption(dialog);
@@ -91,7 +91,7 @@ TEST_F(DropletExeTest, APathThatCannotBeUsedIsReportedBeforeTheDialogShows) {
     std::string message;  // a part of it
   } cases[] = {
       {"\"" + text + "\"", text, "APK"},
-      {"\"" + longPath + "\"", "文件路径", "过长"},
+      {"\"" + longPath + "\"", "", "过长"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.shownPath);

@@ -65,7 +65,7 @@ TEST_F(MainDialogTest, OpensWithTheDevicesTextsAndIcons) {
   EXPECT_EQ(DeviceItems(hwnd_), (Args{"XiaomiMI 9", "AcmeX1", "S3（未授权：请在手机上允许 USB 调试）"}));
   EXPECT_EQ(SendDlgItemMessageA(hwnd_, IDC_DEVICES, CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "日志");
-  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), "文件路径");
+  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), "");
   char caption[128] = {};
   GetWindowTextA(hwnd_, caption, sizeof caption);
   EXPECT_STREQ(caption, "请将APK文件拖放于此窗口");
@@ -76,6 +76,34 @@ TEST_F(MainDialogTest, OpensWithTheDevicesTextsAndIcons) {
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(hwnd_, WM_GETICON, ICON_SMALL, 0)), icon);
   EXPECT_EQ(reinterpret_cast<HICON>(SendMessageA(hwnd_, WM_QUERYDRAGICON, 0, 0)), icon);
   EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// The pixels of a control's client area that are not its background.
+int InkPixels(HWND control) {
+  UpdateWindow(control);
+  RECT client{};
+  GetClientRect(control, &client);
+  const HDC dc = GetDC(control);
+  const COLORREF background = GetPixel(dc, client.right - 2, client.bottom - 2);
+  int ink = 0;
+  for (LONG y = 0; y < client.bottom; ++y) {
+    for (LONG x = 0; x < client.right; ++x) ink += GetPixel(dc, x, y) != background;
+  }
+  ReleaseDC(control, dc);
+  return ink;
+}
+
+TEST_F(MainDialogTest, AnEmptyPathBoxShowsItsCueWhichIsNoText) {
+  Open();
+  HWND box = GetDlgItem(hwnd_, IDC_APK_PATH);
+  EXPECT_GT(InkPixels(box), 20);
+  SetWindowTextW(box, L"   ");
+  EXPECT_EQ(InkPixels(box), 0);
+  SetWindowTextW(box, L"");
+  EXPECT_GT(InkPixels(box), 20);
+  Click(IDC_INSTALL);
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].text, "请指定APK文件");
 }
 
 TEST(MainDialog, WithoutDevicesTheBoxIsEmptyAndNothingSelected) {

@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFile>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -41,7 +40,7 @@ bool IsEnter(const QKeyEvent* event) {
 }
 
 // Accepts a drag or drop that brings a local file, without letting the source move it.
-std::optional<QString> AcceptFileDrop(QDropEvent* event) {
+std::optional<std::string> AcceptFileDrop(QDropEvent* event) {
   const auto action = DropActionFor(event->possibleActions());
   const auto file = FirstDroppedFile(event->mimeData());
   if (!action || !file) {
@@ -158,6 +157,7 @@ void DropletWindow::CreateControls() {
       }
       case ControlKind::PathEdit:
         control = path_ = MakeEdit(false, this);
+        path_->setPlaceholderText(QString::fromUtf8(kPathCue));
         break;
       case ControlKind::LogEdit:
         control = log_ = MakeEdit(true, this);
@@ -300,11 +300,10 @@ void DropletWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrop(even
 void DropletWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrop(event); }
 
 void DropletWindow::dropEvent(QDropEvent* event) {
-  const auto file = AcceptFileDrop(event);
-  if (!file) return;
+  const auto path = AcceptFileDrop(event);
+  if (!path) return;
   // Handled once the drop has ended, so that a message box never holds up the file manager.
-  const std::string path = QFile::encodeName(*file).toStdString();
-  QMetaObject::invokeMethod(this, [this, path] { dlg_->OnDropFiles(path); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, path = *path] { dlg_->OnDropFiles(path); }, Qt::QueuedConnection);
 }
 
 }  // namespace droplet

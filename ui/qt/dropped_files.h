@@ -3,13 +3,15 @@
 #include <QString>
 #include <Qt>
 #include <optional>
+#include <string>
 
 class QMimeData;
 
 namespace droplet {
 
-// The first local file of the drop; other URLs (web addresses, remote files) do not count.
-std::optional<QString> FirstDroppedFile(const QMimeData* data);
+// The path of the first local file of the drop, as the bytes of its name are (also when they are
+// no valid UTF-8, which a QString would replace); other URLs (web addresses, remote files) do not count.
+std::optional<std::string> FirstDroppedFile(const QMimeData* data);
 
 // The drop action to accept: a copy, else a link, so that the file manager never deletes the
 // source as it would after a move; nothing when the source offers neither.

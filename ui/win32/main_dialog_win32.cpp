@@ -2,6 +2,8 @@
 
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/drop_files_win32.h"
+#include "ui/win32/edit_cue_win32.h"
+#include "ui/win32/wide_text_win32.h"
 
 namespace droplet {
 namespace {
@@ -78,6 +80,7 @@ void MainDialog::OnInitDialog() {
   SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   CentreOnScreen(dialog);
   view_.Attach(dialog);
+  SetEditCue(GetDlgItem(dialog, IDC_APK_PATH), WideFromAnsi(kPathCue));
   dlg_.OnInitDialog();
 }
 
