@@ -55,7 +55,8 @@ class AppTest : public QObject {
     program.setWorkingDirectory(QString::fromStdString(folder.Path()));
     program.start(DROPLET_PROGRAM, arguments);
     QVERIFY(program.waitForStarted(30000));
-    const std::vector<std::string> expected = {"d", "badging", inspected.toStdString()};
+    // Made absolute, so that the tool never reads the name as an option.
+    const std::vector<std::string> expected = {"d", "badging", folder.Path() + "/" + inspected.toStdString()};
     const bool seen = droplet::test::WaitUntil(
         [&] {
           const auto calls = tools.Calls("aapt");
