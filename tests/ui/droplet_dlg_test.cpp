@@ -77,20 +77,23 @@ TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
 }
 
-// "t.apk " (with its blank) is inspected, so install and uninstall act on "t.apk " too, not on
-// the "t.apk" beside it.
+// " t.apk" (with its blank) is inspected, so install and uninstall act on " t.apk" too, not on
+// the "t.apk" beside it. (A trailing blank would end the extension: "t.apk " is no APK file.)
 TEST_F(DialogTest, InstallAndUninstallUseTheExactPathThatWasInspected) {
   dir_.WriteFile("t.apk", "another file");
-  const std::string blank = dir_.WriteFile("t.apk ", "the file named");
+  const std::string blank = dir_.WriteFile(" t.apk", "the file named");
   tools_.On("aapt", "d badging " + blank, "out package: name='com.example.blank'\\n");
   tools_.On("aapt", "d badging *", "out package: name='com.example.plain'\\n");
   tools_.On("adb", "-s S1 *", "out Success\\n");
-  Open(blank);
+  const std::filesystem::path saved = std::filesystem::current_path();
+  std::filesystem::current_path(dir_.Path());
+  Open(" t.apk");
   Settle();
   view_.AlwaysAnswer(true);  // the uninstall question
   dialog_->OnInstallClicked();
   dialog_->OnUninstallClicked();
   Settle();
+  std::filesystem::current_path(saved);
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", blank}}));
   const auto calls = tools_.Calls("adb");
   ASSERT_GE(calls.size(), 2u);
