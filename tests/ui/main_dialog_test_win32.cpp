@@ -286,7 +286,7 @@ TEST_F(MainDialogTest, EnterInABoxKeepsTheDialogAndEnterOnAButtonPressesIt) {
     if (id == IDC_INSTALL) {
       // The install request ran and refused the path "x".
       ASSERT_EQ(boxes_.Seen().size(), boxesBefore + 1);
-      EXPECT_EQ(boxes_.Seen().back().text.rfind("请指定APK文件", 0), 0u) << boxes_.Seen().back().text;
+      EXPECT_EQ(boxes_.Seen().back().text.rfind("找不到文件“x”", 0), 0u) << boxes_.Seen().back().text;
     } else {
       EXPECT_EQ(boxes_.Seen().size(), boxesBefore);
     }
