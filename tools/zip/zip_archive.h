@@ -1,0 +1,54 @@
+#pragma once
+// Reads zip archives (the container of app bundles): the entry list from the central directory,
+// and chosen entries extracted to files the caller names. Stored and deflated entries, ZIP64 sizes.
+//
+// An entry's name never becomes a path: the caller says where each extracted entry goes, so a
+// hostile name cannot reach outside the caller's folder. Archives with such names are refused all
+// the same, as are truncated ones, lying sizes, encrypted entries and entries that would inflate far
+// beyond their compressed size.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace droplet {
+
+struct ZipEntry {
+  std::string name;              // as stored (bundles use ASCII names)
+  std::uint16_t method = 0;      // 0 stored, 8 deflated
+  std::uint32_t crc32 = 0;
+  std::uint64_t compressedSize = 0;
+  std::uint64_t size = 0;        // uncompressed
+  std::uint64_t localHeaderOffset = 0;
+  std::uint64_t dataOffset = 0;  // where the entry's bytes start, after its local header
+  bool IsDirectory() const { return !name.empty() && name.back() == '/'; }
+};
+
+// What an archive may hold at most before it is refused as a decompression bomb.
+struct ZipLimits {
+  std::uint64_t maxEntrySize = 4ull << 30;   // one entry, uncompressed
+  std::uint64_t maxTotalSize = 16ull << 30;  // all entries together
+  std::uint64_t maxRatio = 1000;             // uncompressed / compressed, for entries above 1 MiB
+};
+
+struct ZipListing {
+  bool ok = false;
+  std::string error;  // a Chinese sentence when !ok
+  std::vector<ZipEntry> entries;
+};
+
+// Lists the archive at `path` (a path in the program's code page).
+ZipListing ListZip(const std::string& path, const ZipLimits& limits = {});
+
+// True when the file at `path` starts like a zip archive (a local header or an empty archive).
+bool LooksLikeZip(const std::string& path);
+
+struct ZipExtractResult {
+  bool ok = false;
+  std::string error;  // a Chinese sentence when !ok
+};
+
+// Writes the bytes of `entry` (from ListZip over the same archive) to the file `outputPath`,
+// checking its size and CRC-32. On failure the partly written output file is removed.
+ZipExtractResult ExtractZipEntry(const std::string& archivePath, const ZipEntry& entry, const std::string& outputPath);
+
+}  // namespace droplet

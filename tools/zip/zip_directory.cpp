@@ -1,0 +1,174 @@
+// Lists a zip archive: the end-of-central-directory record (and its ZIP64 form), then each
+// central-directory entry, each checked against its local header and the file's size.
+#include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_file.h"
+#include "tools/zip/zip_texts.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace droplet {
+namespace {
+
+constexpr std::uint32_t kLocalSig = 0x04034b50, kCentralSig = 0x02014b50, kEndSig = 0x06054b50;
+constexpr std::uint32_t kZip64EndSig = 0x06064b50, kZip64LocatorSig = 0x07064b50;
+constexpr std::size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30, kLocatorSize = 20, kZip64EndSize = 56;
+constexpr std::uint64_t kMaxDirectorySize = 256ull << 20;
+
+ZipListing Refuse(const char* error) {
+  ZipListing listing;
+  listing.error = error;
+  return listing;
+}
+
+// A name that would climb out of a folder or name a place of its own: absolute, a drive, "..".
+bool IsUnsafeName(std::string_view name) {
+  if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
+  if (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos) return true;
+  std::size_t start = 0;
+  while (start <= name.size()) {
+    std::size_t end = name.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = name.size();
+    if (name.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+struct EndRecord {
+  std::uint64_t entries = 0, directorySize = 0, directoryOffset = 0;
+  std::uint64_t position = 0;  // where the record starts
+  bool multiDisk = false;
+};
+
+bool FindEnd(ZipFile& file, EndRecord& end) {
+  const std::uint64_t tailSize = std::min<std::uint64_t>(file.Size(), kEndSize + 0xFFFF);
+  if (tailSize < kEndSize) return false;
+  std::string tail(tailSize, '\0');
+  const std::uint64_t tailStart = file.Size() - tailSize;
+  if (!file.ReadAt(tailStart, tail.data(), tail.size())) return false;
+  const auto* t = reinterpret_cast<const unsigned char*>(tail.data());
+  for (std::size_t at = tailSize - kEndSize + 1; at-- > 0;) {
+    if (Le32(t + at) != kEndSig || at + kEndSize + Le16(t + at + 20) > tailSize) continue;
+    end.position = tailStart + at;
+    end.multiDisk = Le16(t + at + 4) != 0 || Le16(t + at + 6) != 0;
+    end.entries = Le16(t + at + 10);
+    end.directorySize = Le32(t + at + 12);
+    end.directoryOffset = Le32(t + at + 16);
+    return true;
+  }
+  return false;
+}
+
+// Replaces the record's fields by their ZIP64 forms when the archive has them.
+bool ReadZip64End(ZipFile& file, EndRecord& end) {
+  if (end.position < kLocatorSize) return true;
+  unsigned char locator[kLocatorSize];
+  if (!file.ReadAt(end.position - kLocatorSize, locator, sizeof locator) || Le32(locator) != kZip64LocatorSig) {
+    return true;  // no ZIP64 record: the plain one holds
+  }
+  unsigned char record[kZip64EndSize];
+  if (!file.ReadAt(Le64(locator + 8), record, sizeof record) || Le32(record) != kZip64EndSig) return false;
+  end.multiDisk = end.multiDisk || Le32(record + 16) != 0 || Le32(record + 20) != 0 || Le32(locator + 16) > 1;
+  end.entries = Le64(record + 32);
+  end.directorySize = Le64(record + 40);
+  end.directoryOffset = Le64(record + 48);
+  return true;
+}
+
+// Takes the 64-bit values of the ZIP64 extra field for the fields whose 32-bit form is all ones.
+bool ApplyZip64Extra(std::string_view extra, ZipEntry& entry, bool needSize, bool needCompressed, bool needOffset) {
+  const auto* e = reinterpret_cast<const unsigned char*>(extra.data());
+  for (std::size_t at = 0; at + 4 <= extra.size();) {
+    const std::uint16_t id = Le16(e + at), length = Le16(e + at + 2);
+    if (at + 4 + length > extra.size()) return false;
+    if (id == 0x0001) {
+      std::size_t field = at + 4;
+      const std::size_t fieldEnd = field + length;
+      for (auto [need, target] : {std::pair{needSize, &entry.size}, std::pair{needCompressed, &entry.compressedSize},
+                                  std::pair{needOffset, &entry.localHeaderOffset}}) {
+        if (!need) continue;
+        if (field + 8 > fieldEnd) return false;
+        *target = Le64(e + field);
+        field += 8;
+      }
+      return true;
+    }
+    at += 4 + length;
+  }
+  return !needSize && !needCompressed && !needOffset;
+}
+
+}  // namespace
+
+bool LooksLikeZip(const std::string& path) {
+  ZipFile file(path);
+  unsigned char sig[4];
+  if (!file.ReadAt(0, sig, sizeof sig)) return false;
+  return Le32(sig) == kLocalSig || Le32(sig) == kEndSig;
+}
+
+ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
+  ZipFile file(path);
+  if (!file.IsOpen()) return Refuse(zip_texts::kCannotOpen);
+  EndRecord end;
+  if (!FindEnd(file, end)) return Refuse(zip_texts::kNotZip);
+  if (!ReadZip64End(file, end)) return Refuse(zip_texts::kTruncated);
+  if (end.multiDisk) return Refuse(zip_texts::kMultiDisk);
+  if (end.directoryOffset > end.position || end.directorySize > end.position - end.directoryOffset ||
+      end.directorySize > kMaxDirectorySize || end.entries > end.directorySize / kCentralSize) {
+    return Refuse(zip_texts::kTruncated);
+  }
+  std::string directory(end.directorySize, '\0');
+  if (!file.ReadAt(end.directoryOffset, directory.data(), directory.size())) return Refuse(zip_texts::kTruncated);
+  const auto* d = reinterpret_cast<const unsigned char*>(directory.data());
+
+  ZipListing listing;
+  std::uint64_t total = 0;
+  std::size_t at = 0;
+  for (std::uint64_t i = 0; i < end.entries; ++i) {
+    if (at + kCentralSize > directory.size() || Le32(d + at) != kCentralSig) return Refuse(zip_texts::kTruncated);
+    const unsigned char* c = d + at;
+    const std::uint16_t flags = Le16(c + 8), nameLength = Le16(c + 28), extraLength = Le16(c + 30);
+    const std::size_t variable = std::size_t{nameLength} + Le16(c + 30) + Le16(c + 32);
+    if (at + kCentralSize + variable > directory.size()) return Refuse(zip_texts::kTruncated);
+    ZipEntry entry;
+    entry.method = Le16(c + 10);
+    entry.crc32 = Le32(c + 16);
+    entry.compressedSize = Le32(c + 20);
+    entry.size = Le32(c + 24);
+    entry.localHeaderOffset = Le32(c + 42);
+    entry.name.assign(directory, at + kCentralSize, nameLength);
+    const std::string_view extra(directory.data() + at + kCentralSize + nameLength, extraLength);
+    if (!ApplyZip64Extra(extra, entry, entry.size == 0xFFFFFFFF, entry.compressedSize == 0xFFFFFFFF,
+                         entry.localHeaderOffset == 0xFFFFFFFF)) {
+      return Refuse(zip_texts::kTruncated);
+    }
+    at += kCentralSize + variable;
+
+    if ((flags & 0x0001) != 0 || entry.method == 99) return Refuse(zip_texts::kEncrypted);
+    if (IsUnsafeName(entry.name)) return Refuse(zip_texts::kUnsafeName);
+    if (entry.method != 0 && entry.method != 8) return Refuse(zip_texts::kMethod);
+    if (entry.method == 0 && entry.compressedSize != entry.size) return Refuse(zip_texts::kSizeMismatch);
+    if (entry.size > limits.maxEntrySize ||
+        (entry.size > (1u << 20) && entry.size / std::max<std::uint64_t>(entry.compressedSize, 1) > limits.maxRatio)) {
+      return Refuse(zip_texts::kTooLarge);
+    }
+    total += entry.size;
+    if (total > limits.maxTotalSize) return Refuse(zip_texts::kTooLarge);
+
+    unsigned char local[kLocalSize];
+    if (!file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalSig) {
+      return Refuse(zip_texts::kTruncated);
+    }
+    entry.dataOffset = entry.localHeaderOffset + kLocalSize + Le16(local + 26) + Le16(local + 28);
+    if (entry.dataOffset > end.directoryOffset || entry.compressedSize > end.directoryOffset - entry.dataOffset) {
+      return Refuse(zip_texts::kTruncated);
+    }
+    listing.entries.push_back(std::move(entry));
+  }
+  listing.ok = true;
+  return listing;
+}
+
+}  // namespace droplet

@@ -1,0 +1,110 @@
+// Extracts one listed entry: stored bytes are copied, deflated ones inflated with zlib; the output
+// may not grow past the entry's recorded size, and its CRC-32 must match.
+#include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_file.h"
+#include "tools/zip/zip_texts.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace droplet {
+namespace {
+
+constexpr std::size_t kChunk = 256 * 1024;
+
+class Inflater {
+ public:
+  Inflater() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (ok_) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  bool Ok() const { return ok_; }
+  z_stream& Stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  bool ok_ = false;
+};
+
+// Streams the entry's bytes to `out`; returns an error text or nullptr.
+const char* Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {
+  std::vector<unsigned char> input(kChunk), output(kChunk);
+  std::unique_ptr<Inflater> inflater;
+  if (entry.method == 8) {
+    inflater = std::make_unique<Inflater>();
+    if (!inflater->Ok()) return zip_texts::kCannotWrite;
+  }
+  std::uint64_t read = 0, written = 0;
+  uLong crc = crc32(0, nullptr, 0);
+  bool streamEnd = entry.method == 0;
+  const auto emit = [&](const unsigned char* bytes, std::size_t count) -> const char* {
+    if (count > entry.size - written) return zip_texts::kSizeMismatch;
+    written += count;
+    crc = crc32(crc, bytes, static_cast<uInt>(count));
+    if (!out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count))) {
+      return zip_texts::kCannotWrite;
+    }
+    return nullptr;
+  };
+  while (read < entry.compressedSize) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize - read));
+    if (!file.ReadAt(entry.dataOffset + read, input.data(), count)) return zip_texts::kTruncated;
+    read += count;
+    if (!inflater) {
+      if (const char* error = emit(input.data(), count)) return error;
+      continue;
+    }
+    z_stream& z = inflater->Stream();
+    z.next_in = input.data();
+    z.avail_in = static_cast<uInt>(count);
+    do {  // until inflate leaves room in the output: then it has used all the input it can
+      z.next_out = output.data();
+      z.avail_out = static_cast<uInt>(output.size());
+      const int status = inflate(&z, Z_NO_FLUSH);
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return zip_texts::kCrcMismatch;
+      if (const char* error = emit(output.data(), output.size() - z.avail_out)) return error;
+      if (status == Z_STREAM_END) streamEnd = true;
+    } while (!streamEnd && z.avail_out == 0);
+    if (streamEnd) break;
+  }
+  if (!streamEnd || written != entry.size) return zip_texts::kSizeMismatch;
+  if (crc != entry.crc32) return zip_texts::kCrcMismatch;
+  return nullptr;
+}
+
+}  // namespace
+
+ZipExtractResult ExtractZipEntry(const std::string& archivePath, const ZipEntry& entry, const std::string& outputPath) {
+  ZipExtractResult result;
+  ZipFile file(archivePath);
+  if (!file.IsOpen()) {
+    result.error = zip_texts::kCannotOpen;
+    return result;
+  }
+  const char* error = nullptr;
+  {
+    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
+    if (!out) {
+      result.error = zip_texts::kCannotWrite;
+      return result;
+    }
+    error = Copy(file, entry, out);
+    out.close();
+    if (!error && out.fail()) error = zip_texts::kCannotWrite;
+  }
+  if (error) {
+    std::remove(outputPath.c_str());
+    result.error = error;
+    return result;
+  }
+  result.ok = true;
+  return result;
+}
+
+}  // namespace droplet

@@ -1,0 +1,33 @@
+#pragma once
+// Positioned reads from one file, for the zip reader.
+#include <cstdint>
+#include <fstream>
+#include <string>
+
+namespace droplet {
+
+class ZipFile {
+ public:
+  explicit ZipFile(const std::string& path);
+  bool IsOpen() const { return open_; }
+  std::uint64_t Size() const { return size_; }
+  // Reads exactly `count` bytes at `offset`; false when the file is shorter.
+  bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
+
+ private:
+  std::ifstream in_;
+  std::uint64_t size_ = 0;
+  bool open_ = false;
+};
+
+// Little-endian fields of zip records.
+inline std::uint16_t Le16(const unsigned char* p) { return static_cast<std::uint16_t>(p[0] | p[1] << 8); }
+inline std::uint32_t Le32(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+         static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+}
+inline std::uint64_t Le64(const unsigned char* p) {
+  return static_cast<std::uint64_t>(Le32(p)) | static_cast<std::uint64_t>(Le32(p + 4)) << 32;
+}
+
+}  // namespace droplet
