@@ -5,12 +5,11 @@
 #include <stdlib.h>
 
 #include "app/startup_win32.h"
-#include "ui/dialog_view.h"
 #include "ui/win32/main_dialog_win32.h"
 
 namespace droplet {
 
-CDropletApp::CDropletApp() : m_pszAppName(kApplicationName) {
+CDropletApp::CDropletApp() {
   gdiplus_.emplace();
 }
 

@@ -9,9 +9,6 @@ namespace droplet {
 
 class CDropletApp final : public WinApp {
  public:
-  // The profile settings key the program names; nothing is ever stored under it.
-  static constexpr const char* kRegistryKey = "应用程序向导生成的本地应用程序";
-
   // Runs during static initialisation: GDI+ starts before any window exists.
   CDropletApp();
 
@@ -19,8 +16,6 @@ class CDropletApp final : public WinApp {
   BOOL InitInstance() override;
   // Shuts GDI+ down, after the dialog has gone.
   int ExitInstance() override;
-
-  const char* m_pszAppName;  // the caption of every message box
 
  private:
   std::optional<GdiplusSession> gdiplus_;

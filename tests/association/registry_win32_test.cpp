@@ -117,7 +117,8 @@ TEST_F(WindowsRegistryAssociation, SecondRunRewritesBlocks3And4AndLeaves1And2) {
   }
 }
 
-TEST_F(WindowsRegistryAssociation, OnlyTheExactProgIdCounts) {
+// A value counts as ours when it holds the ProgId in its own case, anywhere in it.
+TEST_F(WindowsRegistryAssociation, AValueHoldingTheProgIdIsKeptOneInAnotherCaseIsRewritten) {
   const struct {
     std::string before;
     std::string after;

@@ -25,7 +25,6 @@ class MessageBoxes : public QObject {
  public:
   MessageBoxes();
   const QList<ShownMessage>& Shown() const { return shown_; }
-  void Clear() { shown_.clear(); }
   // Answers for the next questions, in turn: true for Yes.
   void Answer(std::initializer_list<bool> answers) { answers_.insert(answers_.end(), answers); }
 

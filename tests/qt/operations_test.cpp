@@ -91,7 +91,7 @@ class OperationsTest : public QObject {
     for (const QString& file : files) urls << (file.startsWith('@') ? QUrl::fromLocalFile(local(file)) : QUrl(file));
 
     QCOMPARE(DropOn(window, control, urls, Qt::DropActions(offered)), !inspected.isEmpty());
-    QTest::qWait(100);
+    QCoreApplication::sendPostedEvents();  // the drop is handled once it has ended
     QTRY_VERIFY(Idle(window));
     if (inspected.isEmpty()) {
       QCOMPARE(tools.Calls("aapt"), Calls{});

@@ -230,7 +230,7 @@ class WindowTest : public QObject {
 
     const Qt::KeyboardModifiers modifiers = key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier;
     QTest::keyClick(FocusTarget(window, control), Qt::Key(key), modifiers);
-    QTest::qWait(50);
+    QCoreApplication::sendPostedEvents();  // whatever the key set off has happened
 
     switch (outcome) {
       case Outcome::StaysOpen: QVERIFY(!result); QVERIFY(window.isVisible()); break;

@@ -205,8 +205,6 @@ TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
   for (int i = 0; i < 50; ++i) dialog.Paint();  // warm-up: caches of GDI+ and the heap
   const int paintsBefore = dialog.Paints();
   const SIZE_T memoryBefore = PrivateBytes();
-  const DWORD gdiBefore = GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS);
-  const DWORD userBefore = GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS);
 
   for (int i = 0; i < 1000; ++i) {
     dialog.Paint();
@@ -215,9 +213,17 @@ TEST(Decoration, AThousandPaintsLeaveNoObjectAndNoMemoryBehind) {
   EXPECT_EQ(dialog.Paints() - paintsBefore, 1000);
   // A paint that kept no more than the PNG's copy (about 3 KiB) would have kept some 3 MiB.
   EXPECT_LT(PrivateBytes(), memoryBefore + 1 * kMiB) << "before " << memoryBefore << ", after " << PrivateBytes();
-  // Both counts are 0 under Wine, which does not keep them; on Windows they are the real ones.
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_GDIOBJECTS), gdiBefore);
-  EXPECT_EQ(GetGuiResources(GetCurrentProcess(), GR_USEROBJECTS), userBefore);
+}
+
+// The count above sees what the painting makes: an object it holds counts until it is released.
+TEST(Decoration, PaintObjectsCountWhileTheyLive) {
+  ASSERT_EQ(LivePaintObjects(), 0);
+  {
+    const GdipImage image = LoadPngResource(GetModuleHandleA(nullptr));
+    ASSERT_TRUE(image);
+    EXPECT_EQ(LivePaintObjects(), 1);
+  }
+  EXPECT_EQ(LivePaintObjects(), 0);
 }
 
 TEST(Decoration, MinimisedPaintsEraseForTheIconAndReleaseThePaint) {

@@ -12,9 +12,11 @@
 #include "operations/file_probe.h"
 #include "tools/tool_commands.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
 #include "tools/tool_hints.h"
 #include "tools/tool_locator.h"
+#include "ui/dialog_sink.h"
 #include "ui/droplet_dlg.h"
 
 namespace droplet::test {
@@ -118,8 +120,18 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
     dialog.OnInitDialog();
     EXPECT_TRUE(dialog.WaitUntilIdle(10s));
     EXPECT_EQ(view.Messages(), Args{c.message}) << c.path;
+    EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::None}) << c.path;
   }
   EXPECT_TRUE(tools_.Calls("aapt").empty());
+}
+
+// A worker's error comes as a box with the exclamation icon, through the window's tasks.
+TEST(DialogSinkTest, AnErrorShowsWithTheExclamationIcon) {
+  RecordingView view;
+  DialogSink sink(view);
+  sink.ShowError("操作失败：x");
+  EXPECT_EQ(view.Messages(), Args{"操作失败：x"});
+  EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
 }
 
 TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {
@@ -333,7 +345,7 @@ TEST_F(DialogTest, ClosingDuringABurstDropsWaitingOperations) {
   tools_.On("aapt", "d badging *", "sleep 300\nout package: name='com.example.slow'\\n");
   Open();
   for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(dir_.WriteFile("slow" + std::to_string(i) + ".apk", "x"));
-  while (tools_.Calls("aapt").empty()) std::this_thread::sleep_for(10ms);
+  ASSERT_TRUE(WaitUntil([&] { return !tools_.Calls("aapt").empty(); }, 30s));
   dialog_.reset();  // one inspection runs; the others wait and are dropped
   view_.Tasks()->Close();
   std::this_thread::sleep_for(800ms);

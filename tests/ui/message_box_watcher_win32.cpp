@@ -68,12 +68,6 @@ void MessageBoxWatcher::Answer(std::initializer_list<bool> answers) {
   answers_.insert(answers_.end(), answers);
 }
 
-std::vector<std::string> MessageBoxWatcher::Texts() const {
-  std::vector<std::string> texts;
-  for (const SeenMessageBox& box : Seen()) texts.push_back(box.text);
-  return texts;
-}
-
 void MessageBoxWatcher::Watch() {
   while (!stop_) {
     Search search{processId_, {}};

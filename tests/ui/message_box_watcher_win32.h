@@ -32,7 +32,6 @@ class MessageBoxWatcher {
   MessageBoxWatcher& operator=(const MessageBoxWatcher&) = delete;
 
   std::vector<SeenMessageBox> Seen() const;
-  std::vector<std::string> Texts() const;
   // Answers for the next questions, in turn: true for Yes.
   void Answer(std::initializer_list<bool> answers);
 

@@ -21,7 +21,6 @@ class DialogWindow {
   HWND Create();
 
   HWND Handle() const { return hwnd_; }
-  HINSTANCE Instance() const { return instance_; }
 
  protected:
   // Ends the dialog: modal, its loop returns `code`; modeless, the window is destroyed. Nothing
