@@ -17,8 +17,10 @@ DropletProcess::DropletProcess(const std::string& exe, const std::string& argume
   STARTUPINFOA startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
-  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr, nullptr,
-                     &startup, &info)) {
+  // Detached: the shell has no console to hand on, and under Wine a program started from this
+  // console program would otherwise share it, and so would the tools it starts.
+  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | DETACHED_PROCESS,
+                     nullptr, nullptr, &startup, &info)) {
     process_.Reset(info.hProcess);
     thread_.Reset(info.hThread);
     id_ = info.dwProcessId;
