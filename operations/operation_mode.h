@@ -2,10 +2,7 @@
 
 namespace droplet {
 
-enum OperationMode : int {
-  MODE_INSTALL = 0,
-  MODE_UNINSTALL = 1,
-  MODE_INSPECT = 2,
-};
+// What an operation does with its tool's output.
+enum class OperationMode { Install, Uninstall, Inspect };
 
 }  // namespace droplet

@@ -70,8 +70,11 @@ void OperationQueue::Work(std::shared_ptr<State> state) {
     state->waiting.pop_front();
     const PendingOperation operation = *state->running;
     lock.unlock();
-    OperationWorker(operation, state->context);
+    std::vector<PendingOperation> remedies = OperationWorker(operation, state->context);
     lock.lock();
+    if (!state->closed) {
+      for (PendingOperation& remedy : remedies) state->waiting.push_back(std::move(remedy));
+    }
     state->running.reset();
     state->changed.notify_all();
   }

@@ -11,6 +11,8 @@ class OperationSink {
   virtual void SetLog(const std::string& text) = 0;
   // Returns once the user has dismissed the message.
   virtual void ShowError(const std::string& text) = 0;
+  // A Yes/No question; true for Yes. No when the window has gone.
+  virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
 };
 
 }  // namespace droplet

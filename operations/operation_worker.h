@@ -1,7 +1,9 @@
 #pragma once
-// Runs one operation on the worker thread: the caption says that it runs, the tool's output goes
-// into the log, an inspection's package name is kept.
+// Runs one operation on the worker thread: the caption says that it runs; the log gets what it came
+// to and then the tool's whole output; an inspection's findings are kept; a failure that has a
+// remedy asks whether to try it.
 #include <memory>
+#include <vector>
 
 #include "operations/known_packages.h"
 #include "operations/operation_sink.h"
@@ -17,6 +19,7 @@ struct OperationContext {
 };
 
 // Ends with the caption "处理完成" whatever happens; a failure is shown as a message first.
-void OperationWorker(const PendingOperation& operation, const OperationContext& context);
+// Returns the operations of the remedies the user said Yes to, to be queued after those waiting.
+std::vector<PendingOperation> OperationWorker(const PendingOperation& operation, const OperationContext& context);
 
 }  // namespace droplet

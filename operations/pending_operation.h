@@ -1,19 +1,59 @@
 #pragma once
-// One operation, with its own command and mode from its request to its end.
+// One operation from its request to its end: a type per kind, each holding what it runs on.
 #include <string>
+#include <variant>
+#include <vector>
 
 #include "operations/operation_mode.h"
 #include "tools/tool_commands.h"
 
 namespace droplet {
 
-struct PendingOperation {
-  OperationMode mode = MODE_INSTALL;
-  ToolCommand command;  // what runs; for an uninstall that must inspect first, that inspection
-  std::string apkPath;  // the APK it is about (inspect, and an uninstall that must inspect first)
-  std::string serial;   // the device of an uninstall that must inspect first
-  bool inspectFirst = false;
-  bool operator==(const PendingOperation&) const = default;  // same kind, file and device
+// The device an operation runs on, as the device list knew it at the request.
+struct TargetDevice {
+  std::string serial;
+  std::string label;              // what the device box showed
+  std::string manufacturer;       // for the hints of some makers' phones
+  int sdk = 0;                    // the API level; 0 when not known
+  std::string release;            // "7.1.2"
+  std::vector<std::string> abis;  // the ABIs its processor runs, preferred first
+  bool operator==(const TargetDevice&) const = default;
 };
+
+struct InstallOperation {
+  TargetDevice device;
+  std::string apkPath;
+  InstallOptions options;
+  bool checked = false;            // the check before the install was made (a remedy's retry)
+  bool oldVersionRemoved = false;  // queued after the uninstall of a conflicting version
+  bool operator==(const InstallOperation&) const = default;
+};
+
+struct UninstallOperation {
+  TargetDevice device;
+  std::string package;
+  bool operator==(const UninstallOperation&) const = default;
+};
+
+struct InspectOperation {
+  std::string apkPath;
+  bool operator==(const InspectOperation&) const = default;
+};
+
+// An uninstall whose package was not known at its request: the APK is inspected first, in its turn.
+struct InspectThenUninstallOperation {
+  TargetDevice device;
+  std::string apkPath;
+  bool operator==(const InspectThenUninstallOperation&) const = default;
+};
+
+// Two operations are equal when they are of one kind, on one file or package and one device (a
+// double click that repeats a request).
+using PendingOperation =
+    std::variant<InstallOperation, UninstallOperation, InspectOperation, InspectThenUninstallOperation>;
+
+OperationMode ModeOf(const PendingOperation& operation);
+// The first command the operation runs (an inspect-then-uninstall's inspection).
+ToolCommand FirstCommand(const PendingOperation& operation);
 
 }  // namespace droplet

@@ -52,6 +52,8 @@ Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
     }
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
+  capture.exit = started.output->WaitForExit(kExitGrace);
+  if (capture.timedOut) capture.exit = ExitStatus{ExitState::Ended};
   return capture;
 }
 

@@ -23,9 +23,26 @@ enum class StartResult {
   StartFailed,   // the executable was found but could not be started
 };
 
+// How a child ended, as far as a capture knows.
+enum class ExitState {
+  Exited,     // it ended on its own with `code`
+  Ended,      // it was ended: by the capture (its bound ran out) or, on POSIX, by a signal
+  NotWaited,  // it had not ended soon after its output did (or its end could not be learnt)
+};
+
+struct ExitStatus {
+  ExitState state = ExitState::NotWaited;
+  int code = 0;  // meaningful for Exited
+  bool operator==(const ExitStatus&) const = default;
+};
+
+// How long a capture waits for a child to end once its output has ended; a tool normally ends
+// with its output, and one that goes on is not waited for longer.
+inline constexpr std::chrono::milliseconds kExitGrace{1000};
+
 // The read end of one started command's pipe and the child; the one owner of both. Going away
-// closes the read end and lets the child go: it is never waited for (on POSIX it is reaped
-// without blocking the caller).
+// closes the read end and lets the child go: a child not waited for by WaitForExit is never
+// waited for (on POSIX it is reaped without blocking the caller).
 class CommandOutput {
  public:
   // Data: `count` (at least 1) bytes were read. End: every write end is closed (or the read failed,
@@ -38,6 +55,8 @@ class CommandOutput {
                           std::optional<Clock::time_point> deadline) = 0;
   // Ends the child (when a capture gives up on it).
   virtual void Terminate() = 0;
+  // Waits at most `grace` for the child to end and says how it ended.
+  virtual ExitStatus WaitForExit(std::chrono::milliseconds grace) = 0;
 };
 
 struct StartedCommand {
@@ -56,13 +75,14 @@ struct Capture {
   std::string text;  // all output, trimmed once at the end
   StartResult start = StartResult::Started;
   bool timedOut = false;  // the bound ran out and the child was ended; text holds what came before
+  ExitStatus exit;        // for a child that started
 };
 
 // Size of one read of a child's output.
 inline constexpr std::size_t kCaptureBufferSize = 10240;
 
-// All output as it came (NUL bytes dropped), trimmed once at the end. With a bound, a child whose
-// output has not ended by then is ended, and the text holds what came before.
+// All output as it came (NUL bytes dropped), trimmed once at the end, and how the child ended. With
+// a bound, a child whose output has not ended by then is ended, and the text holds what came before.
 Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt);
 // The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,

@@ -112,7 +112,7 @@ class PosixOutput final : public CommandOutput {
   PosixOutput(UniqueFd readEnd, pid_t pid) : readEnd_(std::move(readEnd)), pid_(pid) {}
   ~PosixOutput() override {
     readEnd_.Reset();
-    Reap(pid_);
+    if (!reaped_) Reap(pid_);
   }
 
   ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
@@ -136,11 +136,36 @@ class PosixOutput final : public CommandOutput {
     }
   }
 
-  void Terminate() override { kill(pid_, SIGKILL); }
+  void Terminate() override {
+    if (!reaped_) kill(pid_, SIGKILL);
+  }
+
+  ExitStatus WaitForExit(std::chrono::milliseconds grace) override {
+    if (reaped_ || Collect()) return status_;
+    const UniqueFd ended = ChildEndDescriptor(pid_);
+    pollfd watch{ended.Get(), POLLIN, 0};
+    const int wait = static_cast<int>(std::clamp<long long>(grace.count(), 0, INT_MAX));
+    if (ended && poll(&watch, 1, wait) > 0 && Collect()) return status_;
+    return ExitStatus{ExitState::NotWaited};
+  }
 
  private:
   UniqueFd readEnd_;
   pid_t pid_;
+  // Reaps the child if it has ended, and keeps how it ended.
+  bool Collect() {
+    int raw = 0;
+    pid_t got;
+    while ((got = waitpid(pid_, &raw, WNOHANG)) < 0 && errno == EINTR) {
+    }
+    if (got != pid_) return false;
+    reaped_ = true;
+    status_ = WIFEXITED(raw) ? ExitStatus{ExitState::Exited, WEXITSTATUS(raw)} : ExitStatus{ExitState::Ended};
+    return true;
+  }
+
+  bool reaped_ = false;  // once reaped, the pid may belong to another process
+  ExitStatus status_;
 };
 
 }  // namespace

@@ -85,6 +85,15 @@ class WindowsOutput final : public CommandOutput {
 
   void Terminate() override { TerminateProcess(process_.Get(), 1); }
 
+  ExitStatus WaitForExit(std::chrono::milliseconds grace) override {
+    const auto wait = static_cast<DWORD>(std::clamp<long long>(grace.count(), 0, INFINITE - 1));
+    DWORD code = 0;
+    if (WaitForSingleObject(process_.Get(), wait) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_.Get(), &code)) {
+      return ExitStatus{ExitState::NotWaited};
+    }
+    return ExitStatus{ExitState::Exited, static_cast<int>(code)};
+  }
+
  private:
   static ReadStatus Got(DWORD got, std::size_t& count) {
     count = got;

@@ -10,8 +10,14 @@ ToolCommand DeviceListCommand() { return {"adb", {"devices"}}; }
 
 ToolCommand DevicePropertiesCommand(const std::string& serial) { return {"adb", {"-s", serial, "shell", "getprop"}}; }
 
-ToolCommand InstallCommand(const std::string& serial, const std::string& apk) {
-  return {"adb", {"-s", serial, "install", apk}};
+ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options) {
+  ToolCommand command{"adb", {"-s", serial, "install"}};
+  if (options.replace) command.args.push_back("-r");
+  if (options.allowTestOnly) command.args.push_back("-t");
+  if (options.allowDowngrade) command.args.push_back("-d");
+  if (options.bypassLowTargetSdk) command.args.push_back("--bypass-low-target-sdk-block");
+  command.args.push_back(apk);
+  return command;
 }
 
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package) {

@@ -16,9 +16,19 @@ struct ToolCommand {
   bool operator==(const ToolCommand&) const = default;
 };
 
+// What an install may allow beyond a plain install, each one adb option.
+struct InstallOptions {
+  bool replace = false;             // -r: reinstall over the installed app, keeping its data
+  bool allowTestOnly = false;       // -t: an APK marked as test-only
+  bool allowDowngrade = false;      // -d: a lower versionCode than the installed one
+  bool bypassLowTargetSdk = false;  // --bypass-low-target-sdk-block: an old target SDK on Android 14+
+  bool operator==(const InstallOptions&) const = default;
+};
+
 ToolCommand DeviceListCommand();                                                // adb devices
 ToolCommand DevicePropertiesCommand(const std::string& serial);                 // adb -s S shell getprop
-ToolCommand InstallCommand(const std::string& serial, const std::string& apk);  // adb -s S install P
+// adb -s S install [options] P
+ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options = {});
 // adb -s S uninstall P, for a valid package name only (IsAndroidPackageName): any other, such as
 // "-k" or "--user", would reach adb or the device as an option. Throws InvalidPackageName otherwise.
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package);

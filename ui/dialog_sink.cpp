@@ -24,4 +24,10 @@ void DialogSink::ShowError(const std::string& text) {
   tasks_->Call([view = view_, text] { view->ShowMessage(text, MessageIcon::Exclamation); });
 }
 
+bool DialogSink::AskYesNo(const std::string& text, bool defaultYes) {
+  bool yes = false;
+  tasks_->Call([view = view_, text, defaultYes, &yes] { yes = view->AskYesNo(text, defaultYes); });
+  return yes;
+}
+
 }  // namespace droplet

@@ -16,6 +16,7 @@ class DialogSink : public OperationSink {
   void SetCaption(const std::string& text) override;
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
+  bool AskYesNo(const std::string& text, bool defaultYes) override;
 
   // A notice that stays below every log text from now on (a tool missing since start-up).
   void SetLogNotice(const std::string& notice);

@@ -1,5 +1,7 @@
 #include "ui/droplet_dlg.h"
 
+#include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <exception>
 
@@ -20,6 +22,22 @@ namespace droplet {
 namespace {
 
 constexpr const char* kLogPlaceholder = "日志";
+
+// What an operation needs to know of its device, from its property listing.
+TargetDevice TargetOf(const Device& device) {
+  TargetDevice target{device.serial, device.label, device.Property("ro.product.manufacturer")};
+  const std::string sdk = device.Property("ro.build.version.sdk");
+  std::from_chars(sdk.data(), sdk.data() + sdk.size(), target.sdk);
+  target.release = device.Property("ro.build.version.release");
+  std::string abis = device.Property("ro.product.cpu.abilist");
+  if (abis.empty()) abis = device.Property("ro.product.cpu.abi");
+  for (std::size_t at = 0; at < abis.size();) {
+    const std::size_t comma = std::min(abis.find(',', at), abis.size());
+    if (comma > at) target.abis.push_back(abis.substr(at, comma - at));
+    at = comma + 1;
+  }
+  return target;
+}
 
 std::string Seconds(std::chrono::milliseconds bound) {
   return std::to_string((bound.count() + 999) / 1000);
@@ -75,7 +93,6 @@ void CDropletDlg::OnDropFiles(const std::string& firstPath) {
 }
 
 void CDropletDlg::RefreshDevices() {
-  std::strncpy(m_szCommand, CommandLineText(DeviceListCommand(), options_.codePage).c_str(), kBufferSize - 1);
   deviceListOutcome_ = droplet::RefreshDevices(
       m_devices, RefreshBounds{options_.deviceListBound, options_.devicePropertiesBound}, options_.codePage);
   std::vector<std::string> labels;
@@ -96,21 +113,16 @@ bool CDropletDlg::CheckApkPath(const std::string& path) {
 
 void CDropletDlg::StartInspect(const std::string& path) {
   const std::string file = AbsolutePath(path);
-  PendingOperation operation{MODE_INSPECT, InspectCommand(file), file};
-  const std::string commandLine = CommandLineText(operation.command, options_.codePage);
-  Queue(std::move(operation), commandLine);
+  Queue(InspectOperation{file});
 }
 
 void CDropletDlg::OnInstallClicked() {
   try {
     const std::string path = ReadPathBox();
     if (!CheckApkPath(path)) return;
-    std::string serial;
-    if (!SelectedReadySerial(serial)) return;
-    const std::string file = AbsolutePath(path);
-    PendingOperation operation{MODE_INSTALL, InstallCommand(serial, file), file};
-    const std::string commandLine = CommandLineText(operation.command, options_.codePage);
-    Queue(std::move(operation), commandLine, "正在安装:" + path);
+    std::optional<Device> device = SelectedReadyDevice();
+    if (!device) return;
+    Queue(InstallOperation{TargetOf(*device), AbsolutePath(path)}, "正在安装:" + path);
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -128,21 +140,18 @@ void CDropletDlg::OnUninstallClicked() {
       Message(InvalidPackageNameText(*package));
       return;
     }
-    std::string serial;
-    if (!SelectedReadySerial(serial)) return;
+    std::optional<Device> device = SelectedReadyDevice();
+    if (!device) return;
     // An app and its data go from the device for good: only when the user confirms.
-    if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(serial), package.value_or(path)), false)) {
+    if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(device->serial), package.value_or(path)), false)) {
       SetLog("已取消卸载，设备上的应用没有改动。");
       return;
     }
-    PendingOperation operation;
     if (package) {
-      operation = PendingOperation{MODE_UNINSTALL, UninstallCommand(serial, *package), file, serial};
+      Queue(UninstallOperation{TargetOf(*device), *package}, "正在卸载:" + package.value_or(path));
     } else {
-      operation = PendingOperation{MODE_UNINSTALL, InspectCommand(file), file, serial, true};
+      Queue(InspectThenUninstallOperation{TargetOf(*device), file}, "正在卸载:" + package.value_or(path));
     }
-    const std::string commandLine = CommandLineText(operation.command, options_.codePage);
-    Queue(std::move(operation), commandLine, "正在卸载:" + package.value_or(path));
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -169,19 +178,18 @@ std::string CDropletDlg::LastPackage() const {
   return m_strPackage->Last();
 }
 
-bool CDropletDlg::SelectedReadySerial(std::string& serial) {
+std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   const int item = view_.SelectedDevice();
   if (item < 0 || static_cast<std::size_t>(item) >= m_devices.size()) {
     Message(NoDeviceSelectedText());
-    return false;
+    return std::nullopt;
   }
   const Device device = m_devices[item];  // a copy: the list may change while a message box is open
   if (!device.Ready()) {
     Message(NotReadyText(device.serial, device.state));
-    return false;
+    return std::nullopt;
   }
-  serial = device.serial;
-  return true;
+  return device;
 }
 
 std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
@@ -189,16 +197,13 @@ std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
   return device && !device->label.empty() ? device->label : serial;
 }
 
-bool CDropletDlg::Queue(PendingOperation operation, const std::string& commandLine, const std::string& logLine) {
-  if (commandLine.size() >= kBufferSize) {
+bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) {
+  if (!FitsCommandBuffer(FirstCommand(operation), options_.codePage)) {
     Message(CommandTooLongText());
     return false;
   }
   // Written only now that the operation is sure to run, and before its worker can show anything.
   if (!logLine.empty()) SetLog(logLine);
-  std::memset(m_szCommand, 0, sizeof m_szCommand);
-  std::memcpy(m_szCommand, commandLine.data(), commandLine.size());
-  m_nMode = operation.mode;
   m_operations->Push(std::move(operation));  // a repeat of the latest unfinished request is dropped
   return true;
 }

@@ -3,11 +3,12 @@
 // dialog or Qt window) forwards its messages here and implements IDialogView for it.
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "devices/device_refresh.h"
-#include "operations/operation_mode.h"
+#include "operations/pending_operation.h"
 #include "tools/code_page.h"
 #include "ui/dialog_view.h"
 
@@ -16,7 +17,6 @@ namespace droplet {
 class DialogSink;
 class KnownPackages;
 class OperationQueue;
-struct PendingOperation;
 
 struct DialogOptions {
   CodePage codePage = SystemCodePage();
@@ -64,13 +64,13 @@ class CDropletDlg {
   static constexpr std::size_t kBufferSize = 512;
 
  private:
-  // Reads the selected device's serial; false (after telling the user why) when it cannot be used.
-  bool SelectedReadySerial(std::string& serial);
+  // The selected device; nothing (after telling the user why) when it cannot be used.
+  std::optional<Device> SelectedReadyDevice();
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;
-  // Keeps the command line in m_szCommand, writes `logLine` (if any) into the log and queues the
-  // operation; false (the log unchanged) when it does not fit.
-  bool Queue(PendingOperation operation, const std::string& commandLine, const std::string& logLine = {});
+  // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
+  // the log unchanged) when its command line does not fit the command buffer.
+  bool Queue(PendingOperation operation, const std::string& logLine = {});
   std::string ReadPathBox();
   void SetLog(const std::string& text);
   void Message(const std::string& text);
@@ -81,8 +81,6 @@ class CDropletDlg {
   char m_szApkPath[kBufferSize] = {};
   bool startupPathTooLong_ = false;
   RefreshOutcome deviceListOutcome_;
-  char m_szCommand[kBufferSize] = {};
-  int m_nMode = MODE_INSTALL;
   DeviceList m_devices;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
   std::shared_ptr<DialogSink> sink_;            // how the workers reach the window

@@ -7,6 +7,7 @@
 #include "devices/device_label.h"
 #include "devices/device_listing.h"
 #include "devices/device_properties.h"
+#include "tests/support/line_ends.h"
 
 namespace droplet {
 namespace {
@@ -28,14 +29,7 @@ SerialsAndStates Listed(const std::string& text, CodePage codePage = CodePage::G
   return result;
 }
 
-std::string WithCrLf(const std::string& text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '\n') out += '\r';
-    out += c;
-  }
-  return out;
-}
+using test::WithCrLf;
 
 TEST(DeviceListingTest, FirstRunOfTheServer) {
   const std::string listing =

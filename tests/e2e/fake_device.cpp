@@ -17,6 +17,7 @@ FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique
                                 "--save-installs=" + dir_->Path()};
   if (options.unauthorized) argv.push_back("--unauthorized");
   if (options.getpropHangs) argv.push_back("--getprop-hangs");
+  if (!options.installFailure.empty()) argv.push_back("--install-failure=" + options.installFailure);
   process_ = std::make_unique<ChildProcess>(argv);
   const std::optional<std::string> port = process_->ReadLine(std::chrono::seconds(10));
   if (!port || port->empty()) throw std::runtime_error("the fake device did not report its port");

@@ -17,6 +17,7 @@ struct FakeDeviceOptions {
   bool unauthorized = false;  // offers a key check that it never passes
   int getpropDelayMs = 0;
   bool getpropHangs = false;  // accepts getprop and never answers
+  std::string installFailure;  // a code that answers every install without options: "Failure [CODE]"
 };
 
 class FakeDevice {

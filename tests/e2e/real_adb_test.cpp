@@ -19,6 +19,8 @@ namespace {
 
 using namespace std::chrono_literals;
 using ::testing::ElementsAre;
+using ::testing::EndsWith;
+using ::testing::HasSubstr;
 using ::testing::IsEmpty;
 using ::testing::StartsWith;
 
@@ -84,21 +86,23 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   dialog.OnDropFiles(apk);
   ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
   EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.hello");
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("package: name='com.droplet.e2e.hello'"));
+  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
+  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
 
   dialog.OnInstallClicked();
   ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "Performing Streamed Install\nSuccess");
+  EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\nPerforming Streamed Install\nSuccess");
   EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "Success");
+  EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
 
   // The device no longer has it, and says so through adb.
   dialog.OnUninstallClicked();
   ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "Failure [not installed for 0]");
+  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("卸载失败："));
+  EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
 
   const std::string uninstall = "shell:cmd package 'uninstall' 'com.droplet.e2e.hello'";
   EXPECT_THAT(OpenedServices(device),
@@ -121,10 +125,67 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "Failure [not installed for 0]");
+  EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
   EXPECT_THAT(device.Events(), ElementsAre("open shell:getprop",
                                            "open shell:cmd package 'uninstall' 'org.example.typed_in'",
                                            "uninstall org.example.typed_in"));
+}
+
+// The dialog over the attached devices, with a newly built APK typed into its path box.
+struct TypedApk {
+  TypedApk(const std::string& name, const std::string& package) : apk(BuildTestApk(dir.Path(), name, package)) {
+    dialog.OnInitDialog();
+    view.SetItemText(IDC_APK_PATH, apk);
+  }
+  // Presses "安装" with these answers ready for the questions, and waits for the operations' end.
+  void Install(std::initializer_list<bool> answers) {
+    view.Answer(answers);
+    dialog.OnInstallClicked();
+    ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  }
+  TempDir dir;
+  const std::string apk;
+  RecordingView view;
+  CDropletDlg dialog{view, DialogOptions{}};
+};
+
+TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
+  FakeDevice device({.installFailure = "INSTALL_FAILED_VERSION_DOWNGRADE"});
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TypedApk typed("older", "com.droplet.e2e.older");
+  typed.Install({false});
+  const std::string log = typed.view.Text(IDC_LOG);
+  EXPECT_EQ(log.substr(0, log.find('\n')),
+            "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）");
+  // adb's own output after a blank line, whole (its two streams in either order).
+  EXPECT_THAT(log, HasSubstr("\n\n"));
+  EXPECT_THAT(log.substr(log.find("\n\n")),
+              HasSubstr("adb: failed to install " + typed.apk + ": Failure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
+  ASSERT_EQ(typed.view.Questions().size(), 1u);
+  EXPECT_EQ(typed.view.Questions()[0].text, "设备上已安装更高版本。允许降级安装？（保留应用数据）");
+
+  typed.Install({true});
+  // Typed in, never inspected: the file stands for the app.
+  EXPECT_THAT(typed.view.Text(IDC_LOG), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
+  std::vector<std::string> installs;
+  for (const std::string& service : OpenedServices(device)) {
+    if (service.find("'install'") != std::string::npos) installs.push_back(service);
+  }
+  ASSERT_EQ(installs.size(), 3u);
+  EXPECT_THAT(installs[2], HasSubstr("'install' '-d' -S ")) << installs[2];
+  EXPECT_THAT(typed.view.Messages(), IsEmpty());
+}
+
+TEST_F(RealAdbTest, AXiaomiThatRefusesUsbInstallsIsToldWhichSwitchToTurnOn) {
+  FakeDevice device(
+      {.manufacturer = "Xiaomi", .model = "Redmi Note 12", .installFailure = "INSTALL_FAILED_USER_RESTRICTED"});
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TypedApk typed("blocked", "com.droplet.e2e.blocked");
+  typed.Install({});
+  const std::string log = typed.view.Text(IDC_LOG);
+  EXPECT_THAT(log, StartsWith("安装失败：设备不允许通过 USB 安装应用。（INSTALL_FAILED_USER_RESTRICTED）"));
+  EXPECT_THAT(log.substr(0, log.find("\n\n")), HasSubstr("“USB安装”"));
+  EXPECT_THAT(typed.view.Questions(), IsEmpty());
 }
 
 TEST_F(RealAdbTest, ADeviceThatNeverAnswersGetpropDoesNotKeepTheWindowFromOpening) {

@@ -9,6 +9,8 @@
 #include "tests/tools/windows_argv_reference.h"
 #include "devices/device_listing.h"
 #include "devices/device_properties.h"
+#include "operations/verdict.h"
+#include "tools/apk_badging.h"
 #include "tools/code_page.h"
 #include "tools/string_rules.h"
 #include "tools/tool_output.h"
@@ -69,6 +71,19 @@ void CheckStringRules(std::string_view text, std::size_t cut, CodePage codePage)
     }
   }
   Require(total <= text.size());
+}
+
+// A verdict and a badging hold only what the text holds.
+void CheckOutcomeParsers(std::string_view text, std::size_t cut, CodePage codePage) {
+  const Verdict verdict = JudgeToolOutput(text, ExitStatus{ExitState::Exited, static_cast<int>(cut)}, codePage);
+  if (verdict.kind == Verdict::Kind::Success) Require(text.find("Success") != std::string_view::npos);
+  Require(text.find(verdict.code) != std::string_view::npos && text.find(verdict.detail) != std::string_view::npos);
+  Require((verdict.kind == Verdict::Kind::AdbError) == (verdict.problem != AdbProblem::None));
+
+  const ApkBadging badging = ParseBadging(text, codePage);
+  if (badging.package.find('\'') == std::string::npos) Require(text.find(badging.package) != std::string_view::npos);
+  for (const std::string& abi : badging.abis) Require(!abi.empty() && text.find(abi) != std::string_view::npos);
+  Require(badging.minSdk >= 0 && badging.targetSdk >= 0);
 }
 
 void CheckParsers(std::string_view text, CodePage codePage) {
@@ -163,6 +178,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
   CheckStringRules(text, cut, codePage);
   CheckParsers(text, codePage);
+  CheckOutcomeParsers(text, cut, codePage);
   CheckConversion(text);
   CheckChunks(text, cut);
   CheckCommandLine(text, codePage);

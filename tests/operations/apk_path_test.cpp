@@ -158,7 +158,7 @@ TEST(KnownPackagesTest, AFileChangedDuringItsInspectionIsNotKnown) {
   const std::string replacement = dir.WriteFile("b.apk", "other");
   std::filesystem::rename(replacement, apk);
   KnownPackages packages;
-  packages.Remember(apk, "com.example.a", inspected);
+  packages.Remember(apk, "com.example.a", {}, inspected);
   EXPECT_EQ(packages.ForFile(apk), std::nullopt);
   EXPECT_EQ(packages.Last(), "com.example.a");
 }

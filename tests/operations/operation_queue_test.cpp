@@ -2,6 +2,7 @@
 // command; the caption and the log as the user sees them; a failure frees the queue again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <mutex>
@@ -26,6 +27,10 @@ class RecordingSink : public OperationSink {
     Record("log:" + text);
   }
   void ShowError(const std::string& text) override { Record("error:" + text); }
+  bool AskYesNo(const std::string& text, bool defaultYes) override {
+    Record("ask:" + text);
+    return defaultYes;
+  }
   std::vector<std::string> Events() {
     std::lock_guard lock(mutex_);
     return events_;
@@ -50,14 +55,14 @@ struct QueueFixture : ::testing::Test {
 };
 
 TEST_F(QueueFixture, TwoQuickRequestsRunOneAfterTheOther) {
-  tools.On("adb", "-s A install first.apk", "sleep 200\nout first done\\n");
-  tools.On("adb", "-s A install second.apk", "out second done\\n");
-  queue.Push({MODE_INSTALL, InstallCommand("A", "first.apk")});
-  queue.Push({MODE_INSTALL, InstallCommand("A", "second.apk")});
+  tools.On("adb", "-s A install first.apk", "sleep 200\nout Success\\n");
+  tools.On("adb", "-s A install second.apk", "out Success\\n");
+  queue.Push(InstallOperation{{"A"}, "first.apk"});
+  queue.Push(InstallOperation{{"A"}, "second.apk"});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(sink->Events(), (std::vector<std::string>{
-                                "caption:处理中,请稍后...", "log:first done", "caption:处理完成",
-                                "caption:处理中,请稍后...", "log:second done", "caption:处理完成"}));
+                                "caption:处理中,请稍后...", "log:安装成功：first.apk → A\n\nSuccess", "caption:处理完成",
+                                "caption:处理中,请稍后...", "log:安装成功：second.apk → A\n\nSuccess", "caption:处理完成"}));
 }
 
 TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
@@ -66,31 +71,36 @@ TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
   tools.On("aapt", "d badging " + apk,
            "out package: name='com.example.a'\\napplication-label:'\\xe4\\xb8\\xad\\xe6\\x96\\x87'\\n");
   tools.On("aapt", "d badging other.apk", "out package: name=''\\n");
-  queue.Push({MODE_INSPECT, InspectCommand(apk), apk});
-  queue.Push({MODE_INSPECT, InspectCommand("other.apk"), "other.apk"});
+  queue.Push(InspectOperation{apk});
+  queue.Push(InspectOperation{"other.apk"});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(packages->Last(), "com.example.a");
   EXPECT_EQ(packages->ForFile(apk), "com.example.a");
-  // The UTF-8 label is shown in the program's own code page.
-  EXPECT_EQ(sink->Events()[1], "log:package: name='com.example.a'\napplication-label:'中文'");
+  // The summary first, then aapt's output; the UTF-8 label is shown in the program's own code page.
+  const std::string log = sink->Events()[1];
+  EXPECT_EQ(log.rfind("log:应用：中文\n包名：com.example.a\n", 0), 0u) << log;
+  const std::string raw = "\n\npackage: name='com.example.a'\napplication-label:'中文'";
+  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), raw.size())), raw) << log;
+  EXPECT_EQ(sink->Events()[4].rfind("log:无法读取该文件的包名", 0), 0u) << sink->Events()[4];
 }
 
 TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
-  tools.On("adb", "*", "out fine\\n");
+  tools.On("adb", "*", "out Success\\n");
   sink->FailNextLogs(1);
-  queue.Push({MODE_INSTALL, InstallCommand("A", "x.apk")});
-  queue.Push({MODE_INSTALL, InstallCommand("A", "y.apk")});
+  queue.Push(InstallOperation{{"A"}, "x.apk"});
+  queue.Push(InstallOperation{{"A"}, "y.apk"});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(sink->Events(), (std::vector<std::string>{"caption:处理中,请稍后...", "error:操作失败：log box gone",
-                                                      "caption:处理完成", "caption:处理中,请稍后...", "log:fine",
+                                                      "caption:处理完成", "caption:处理中,请稍后...",
+                                                      "log:安装成功：y.apk → A\n\nSuccess",
                                                       "caption:处理完成"}));
 }
 
 TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) {
   tools.On("adb", "*", "sleep 300\nout done\\n");
-  const PendingOperation a{MODE_INSTALL, InstallCommand("A", "x.apk"), "x.apk"};
-  const PendingOperation otherDevice{MODE_INSTALL, InstallCommand("B", "x.apk"), "x.apk"};
-  const PendingOperation otherKind{MODE_UNINSTALL, UninstallCommand("A", "com.example.x"), "x.apk"};
+  const PendingOperation a = InstallOperation{{"A"}, "x.apk"};
+  const PendingOperation otherDevice = InstallOperation{{"B"}, "x.apk"};
+  const PendingOperation otherKind = UninstallOperation{{"A"}, "com.example.x"};
   EXPECT_TRUE(queue.Push(a));
   EXPECT_FALSE(queue.Push(a));  // the same as the one that runs
   EXPECT_TRUE(queue.Push(otherDevice));
@@ -101,6 +111,22 @@ TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) 
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(queue.Unfinished(), 0u);
   EXPECT_EQ(tools.Calls("adb").size(), 4u);
+}
+
+// A remedy the user says Yes to is a new operation behind those already waiting.
+TEST_F(QueueFixture, RemedyIsQueuedBehindTheRequestsBeforeIt) {
+  tools.On("adb", "-s A install -d a.apk", "out Success\\n");
+  tools.On("adb", "-s A install a.apk", "sleep 100\nout adb: failed to install a.apk: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]\\n\nexit 1");
+  tools.On("adb", "-s A install b.apk", "out Success\\n");
+  queue.Push(InstallOperation{{"A"}, "a.apk"});
+  queue.Push(InstallOperation{{"A"}, "b.apk"});
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  using Args = std::vector<std::string>;
+  EXPECT_EQ(tools.Calls("adb"), (std::vector<Args>{{"-s", "A", "install", "a.apk"},
+                                                   {"-s", "A", "install", "b.apk"},
+                                                   {"-s", "A", "install", "-d", "a.apk"}}));
+  const auto events = sink->Events();
+  EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("ask:", 0) == 0; }), 1);
 }
 
 TEST(OperationTexts, ToolThatCannotBeStartedIsNamed) {
@@ -115,7 +141,7 @@ TEST(OperationWorkerTest, MissingToolIsReportedInTheLog) {
   auto sink = std::make_shared<RecordingSink>();
   {
     const ScopedEnvVar path("PATH", empty.Path());
-    OperationWorker({MODE_INSTALL, InstallCommand("A", "x.apk")},
+    OperationWorker(InstallOperation{{"A"}, "x.apk"},
                     OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage()});
   }
   const auto events = sink->Events();

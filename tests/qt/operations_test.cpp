@@ -101,7 +101,8 @@ class OperationsTest : public QObject {
     const std::string path = local(inspected).toUtf8().toStdString();
     QCOMPARE(tools.Calls("aapt"), (Calls{{"d", "badging", path}}));
     QCOMPARE(window.GetItemText(IDC_APK_PATH), path);
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("package: name='com.example.dropped' versionCode='1'"));
+    const std::string log = window.GetItemText(IDC_LOG);  // the summary, a blank line, aapt's output
+    QCOMPARE(log.substr(log.find("\n\n") + 2), std::string("package: name='com.example.dropped' versionCode='1'"));
     QCOMPARE(window.Logic().LastPackage(), std::string("com.example.dropped"));
     QVERIFY(boxes.Shown().isEmpty());
     // The log box keeps its own text: the drop went to the window.
@@ -171,19 +172,22 @@ class OperationsTest : public QObject {
     QCOMPARE(window.GetItemText(IDC_APK_PATH), apk);
     window.show();
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("package: name='com.example.demo' versionCode='7'"));
+    QCOMPARE(window.GetItemText(IDC_LOG),
+             std::string("应用：（没有名称）\n包名：com.example.demo\n版本：版本代码 7\n最低系统：Android 1.0（API 1）\n"
+                         "原生代码：无（适合任何处理器）\n\npackage: name='com.example.demo' versionCode='7'"));
 
     window.SelectDevice(1);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
     QCOMPARE(window.GetItemText(IDC_LOG), "正在安装:" + apk);
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("Performing Streamed Install\n\nSuccess"));
+    QCOMPARE(window.GetItemText(IDC_LOG),
+             std::string("安装成功：com.example.demo → BetaY2\n\nPerforming Streamed Install\n\nSuccess"));
 
     boxes.Answer({true});
     QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
     QCOMPARE(window.GetItemText(IDC_LOG), std::string("正在卸载:com.example.demo"));
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("Success"));
+    QCOMPARE(window.GetItemText(IDC_LOG), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
 
     const Calls adb = tools.Calls("adb");
     QVERIFY(adb.size() >= 2);

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "pid", "close", "spawn"};
+const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "pid", "close", "spawn", "exit"};
 
 bool KnownScriptLine(const std::string& line) {
   const std::string command = line.substr(0, line.find(' '));

@@ -12,6 +12,7 @@
 //   close        close standard output and standard error (the tool itself goes on)
 //   spawn ARGS   start the same tool with ARGS (split at blanks) as a detached server that holds
 //                none of this tool's handles, and write its process id and a line feed
+//   exit N       end at once with exit code N (without it, a script ends with 0)
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
 #include <string>
 #include <vector>

@@ -130,6 +130,7 @@ TEST(CaptureBound, HungToolIsEndedAndWhatCameBeforeIsKept) {
   const Capture capture = RunCommandCapture(kAdbDevices, 1s);
   EXPECT_LT(Clock::now() - start, 15s) << "the capture waited for the 30 s hang";
   EXPECT_TRUE(capture.timedOut);
+  EXPECT_EQ(capture.exit.state, ExitState::Ended);
   EXPECT_EQ(capture.start, StartResult::Started);
   ASSERT_NE(capture.text.find("\npartial"), std::string::npos) << capture.text;
   const unsigned long pid = FirstLineNumber(capture.text);
@@ -144,12 +145,30 @@ TEST(CaptureBound, QuickToolEndsBeforeTheBound) {
   EXPECT_EQ(capture.text, "List of devices attached");
 }
 
+TEST(CommandRunner, ExitCodeComesWithTheText) {
+  struct Case {
+    const char* script;
+    ExitStatus exit;
+  } cases[] = {
+      {"out Success\\n", {ExitState::Exited, 0}},
+      {"out adb: failed to stat x.apk\\n\nexit 1", {ExitState::Exited, 1}},
+      {"exit 255", {ExitState::Exited, 255}},
+  };
+  for (const Case& c : cases) {
+    FakeTools fake;
+    fake.On("adb", "devices", c.script);
+    const Capture capture = RunCommandCapture(kAdbDevices);
+    EXPECT_EQ(capture.exit, c.exit) << c.script;
+  }
+}
+
 // The capture ends with the output; the child is neither waited for nor left a zombie.
 TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
   FakeTools fake;
   fake.On("adb", "devices", "pid\nclose\nsleep 3000");
   const Capture capture = RunCommandCapture(kAdbDevices);
   EXPECT_FALSE(capture.timedOut);
+  EXPECT_EQ(capture.exit.state, ExitState::NotWaited);
   const unsigned long pid = FirstLineNumber(capture.text);
   EXPECT_TRUE(ProcessExists(pid)) << "the capture waited for the child to end";
   EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";

@@ -18,6 +18,10 @@ TEST(ToolCommandsTest, EachVariablePartIsOneArgument) {
   EXPECT_EQ(DeviceListCommand(), (ToolCommand{"adb", Args{"devices"}}));
   EXPECT_EQ(DevicePropertiesCommand(serial), (ToolCommand{"adb", Args{"-s", serial, "shell", "getprop"}}));
   EXPECT_EQ(InstallCommand(serial, apk), (ToolCommand{"adb", Args{"-s", serial, "install", apk}}));
+  // Options stand before the file, as adb reads them.
+  EXPECT_EQ(InstallCommand(serial, apk, {.replace = true, .allowTestOnly = true, .allowDowngrade = true,
+                                         .bypassLowTargetSdk = true}),
+            (ToolCommand{"adb", Args{"-s", serial, "install", "-r", "-t", "-d", "--bypass-low-target-sdk-block", apk}}));
   EXPECT_EQ(UninstallCommand(serial, "com.example"), (ToolCommand{"adb", Args{"-s", serial, "uninstall", "com.example"}}));
   EXPECT_EQ(InspectCommand(apk), (ToolCommand{"aapt", Args{"d", "badging", apk}}));
 }

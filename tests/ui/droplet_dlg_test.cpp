@@ -74,7 +74,9 @@ TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   Settle();
   EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_);
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
-  EXPECT_EQ(view_.Text(IDC_LOG), "package: name='com.example.first' versionCode='1'");
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            "应用：（没有名称）\n包名：com.example.first\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
+            "原生代码：无（适合任何处理器）\n\npackage: name='com.example.first' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "com.example.first");
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
 }
@@ -155,7 +157,7 @@ TEST_F(DialogTest, InstallShowsTheWholeConvertedOutput) {
   EXPECT_EQ(view_.Logs().at(1), "正在安装:" + apk_);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "install", apk_}));
-  EXPECT_EQ(view_.Text(IDC_LOG), "Performing Streamed Install\r\nSuccess");
+  EXPECT_EQ(view_.Text(IDC_LOG), "安装成功：first app.apk → AcmeX1\n\nPerforming Streamed Install\r\nSuccess");
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
 }
 
@@ -164,7 +166,9 @@ TEST_F(DialogTest, EmptyOutputSaysSo) {
   TypePath(apk_);
   dialog_->OnInstallClicked();  // no rule: the fake adb prints nothing
   Settle();
-  EXPECT_EQ(view_.Text(IDC_LOG), "数据读取失败");
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            "安装失败：没有收到 adb 的成功回复（adb 的退出码为 0）。\n解决办法：请根据下面 adb 的原始输出处理。\n\n"
+            "数据读取失败");
 }
 
 TEST_F(DialogTest, UninstallRunsOnceAndShowsItsWholeOutput) {
@@ -181,7 +185,7 @@ TEST_F(DialogTest, UninstallRunsOnceAndShowsItsWholeOutput) {
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S2", "uninstall", "com.example.first"}), 1);
-  EXPECT_EQ(view_.Text(IDC_LOG), "Success");
+  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：com.example.first → Solo\n\nSuccess");
 }
 
 TEST_F(DialogTest, UninstallRemovesThePackageOfTheFileInThePathBox) {
@@ -420,7 +424,8 @@ TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
   Open(apk_);
   Settle();
   const std::string log = view_.Text(IDC_LOG);
-  EXPECT_EQ(log.rfind("package: name='com.example.first'\n\n未找到 adb 程序（已在", 0), 0u) << log;
+  EXPECT_EQ(log.rfind("应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
+  EXPECT_NE(log.find("\n\npackage: name='com.example.first'\n\n未找到 adb 程序（已在"), std::string::npos) << log;
   EXPECT_NE(log.find(ToolSearchDescription()), std::string::npos) << log;
   EXPECT_NE(log.find(ToolInstallHint("adb")), std::string::npos) << log;
   EXPECT_TRUE(tools_.Calls("adb").empty());

@@ -125,7 +125,9 @@ TEST_F(MainDialogTest, ARealDropInspectsItsFirstFileAndShowsTheOutputAsLines) {
   Settle();
 
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "package: name='com.example.first' versionCode='1'\r\nsdkVersion:'21'");
+  const std::string log = ControlText(hwnd_, IDC_LOG);
+  EXPECT_EQ(log.rfind("应用：（没有名称）\r\n包名：com.example.first\r\n", 0), 0u) << log;
+  EXPECT_EQ(log.substr(log.find("\r\n\r\n")), "\r\n\r\npackage: name='com.example.first' versionCode='1'\r\nsdkVersion:'21'");
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption}));
   EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));  // handed back with DragFinish
   EXPECT_TRUE(boxes_.Seen().empty());
@@ -164,16 +166,51 @@ TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice
   EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "正在安装:" + apk_);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", apk_}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "Performing Streamed Install\r\nSuccess");
+  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "安装成功：com.example.first → AcmeX1\r\n\r\nPerforming Streamed Install\r\nSuccess");
 
   boxes_.Answer({true});
   Click(IDC_UNINSTALL);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "uninstall", "com.example.first"}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "Success");
+  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "卸载成功：com.example.first → AcmeX1\r\n\r\nSuccess");
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption, kWaitCaption, kDoneCaption}));
   ASSERT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_TRUE(boxes_.Seen()[0].question);
+}
+
+TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox) {
+  tools_.On("adb", "-s S2 install -d *", "out Performing Streamed Install\\n\nout Success\\n");
+  tools_.On("adb", "-s S2 install *",
+            "out Performing Streamed Install\\n\nerr adb: failed to install x.apk: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]\\n\n"
+            "exit 1");
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apk_})), 0);
+  Settle();
+  SendDlgItemMessageA(hwnd_, IDC_DEVICES, CB_SETCURSEL, 1, 0);
+
+  boxes_.Answer({false});
+  Click(IDC_INSTALL);
+  Settle();
+  EXPECT_EQ(ControlText(hwnd_, IDC_LOG),
+            "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）\r\n"
+            "解决办法：允许降级安装（保留数据），或先卸载设备上的版本。\r\n\r\n"
+            "Performing Streamed Install\r\nadb: failed to install x.apk: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]");
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  const SeenMessageBox question = boxes_.Seen()[0];
+  EXPECT_EQ(question.caption, "友情提示");
+  EXPECT_EQ(question.text, "设备上已安装更高版本。允许降级安装？（保留应用数据）");
+  EXPECT_TRUE(question.question);
+  EXPECT_TRUE(question.hasIcon);
+  EXPECT_TRUE(question.defaultYes);
+  EXPECT_TRUE(question.ownerVisible);
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", apk_}));  // No ran nothing more
+
+  boxes_.Answer({true});
+  Click(IDC_INSTALL);
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", "-d", apk_}));
+  EXPECT_EQ(ControlText(hwnd_, IDC_LOG).rfind("安装成功：com.example.first → AcmeX1\r\n\r\n", 0), 0u);
+  EXPECT_EQ(boxes_.Seen().size(), 2u);
 }
 
 TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {

@@ -49,6 +49,12 @@ BOOL CALLBACK ReadStatics(HWND child, LPARAM param) {
   return TRUE;
 }
 
+// Whether Enter would press this button: the one drawn as the default. (A dialog answers DM_GETDEFID
+// with IDOK even when it has no such button, as Wine's message boxes do.)
+bool IsDefaultButton(HWND button) {
+  return button && (GetWindowLongA(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON;
+}
+
 }  // namespace
 
 MessageBoxWatcher::MessageBoxWatcher(DWORD processId) : processId_(processId), thread_([this] { Watch(); }) {}
@@ -79,7 +85,7 @@ void MessageBoxWatcher::Watch() {
       HWND owner = GetWindow(box, GW_OWNER);
       seen.ownerVisible = owner && IsWindowVisible(owner);
       seen.question = GetDlgItem(box, IDYES) && GetDlgItem(box, IDNO);
-      seen.defaultYes = seen.question && LOWORD(SendMessageA(box, DM_GETDEFID, 0, 0)) == IDYES;
+      seen.defaultYes = seen.question && IsDefaultButton(GetDlgItem(box, IDYES));
       {
         std::lock_guard lock(mutex_);
         seen_.push_back(seen);
