@@ -5,7 +5,16 @@
 
 namespace droplet {
 
-std::string LogTextFor(const Capture& capture, const std::string& tool) {
+namespace {
+
+std::string Duration(std::chrono::milliseconds bound) {
+  if (bound.count() % 60000 == 0) return std::to_string(bound.count() / 60000) + " 分钟";
+  return std::to_string((bound.count() + 999) / 1000) + " 秒";
+}
+
+}  // namespace
+
+std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound) {
   switch (capture.start) {
     case StartResult::ToolNotFound:
       return "未找到 " + tool + " 程序（已在" + ToolSearchDescription() + "中查找）。" + ToolInstallHint(tool);
@@ -16,8 +25,15 @@ std::string LogTextFor(const Capture& capture, const std::string& tool) {
     case StartResult::Started:
       break;
   }
-  if (capture.text.empty()) return capture.timedOut ? tool + " 没有在限定时间内结束。" : kNoOutputText;
-  return capture.text;
+  std::string ended;
+  if (capture.timedOut) {
+    ended = tool + " 运行超过 " + Duration(bound) + "仍未结束，已被终止，操作没有完成。请检查设备是否还在响应（必要时重新连接设备），然后重试。";
+  } else if (capture.overflowed) {
+    ended = tool + " 的输出超过 " + std::to_string(kCaptureLimit >> 20) + " MiB，已停止读取并终止了 " + tool +
+            "，操作可能没有完成。请检查设备和文件，然后重试。";
+  }
+  if (ended.empty()) return capture.text.empty() ? kNoOutputText : capture.text;
+  return capture.text.empty() ? ended : capture.text + "\n" + ended;
 }
 
 }  // namespace droplet

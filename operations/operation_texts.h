@@ -1,5 +1,6 @@
 #pragma once
 // The texts that operations show.
+#include <chrono>
 #include <string>
 
 #include "tools/command_runner.h"
@@ -10,7 +11,12 @@ inline constexpr const char* kBusyCaption = "处理中,请稍后...";
 inline constexpr const char* kDoneCaption = "处理完成";
 inline constexpr const char* kNoOutputText = "数据读取失败";
 
-// What the log shows for a capture: the tool's output, or why there is none.
-std::string LogTextFor(const Capture& capture, const std::string& tool);
+// How long an operation's tool may run; one that has not ended by then is ended, so that a hung
+// device cannot hold up the requests after it.
+inline constexpr std::chrono::milliseconds kToolBound = std::chrono::minutes(30);
+
+// What the log shows for a capture: the tool's output, or why there is none; and when the tool was
+// ended (it ran past `bound`, or its output passed the capture's limit), a line that says so.
+std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound = kToolBound);
 
 }  // namespace droplet

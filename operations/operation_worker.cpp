@@ -31,8 +31,8 @@ std::optional<Verdict> RunJudged(const ToolCommand& command, OperationMode mode,
     context.sink->SetLog(CommandTooLongText());
     return std::nullopt;
   }
-  const Capture capture = RunCommandCaptureUtf8(command, std::nullopt, context.codePage);
-  const std::string toolText = LogTextFor(capture, command.tool);
+  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage);
+  const std::string toolText = LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) {
     context.sink->SetLog(toolText);
     return std::nullopt;
@@ -96,8 +96,8 @@ struct Inspection {
 Inspection InspectFile(const std::string& apkPath, const OperationContext& context) {
   const ToolCommand command = InspectCommand(apkPath);
   const std::optional<FileFacts> inspected = ProbePath(apkPath);  // the file as the tool will read it
-  const Capture capture = RunCommandCaptureUtf8(command, std::nullopt, context.codePage);
-  Inspection inspection{LogTextFor(capture, command.tool), capture.start == StartResult::Started};
+  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage);
+  Inspection inspection{LogTextFor(capture, command.tool, context.toolBound), capture.start == StartResult::Started};
   if (!inspection.ran) return inspection;
   inspection.badging = ParseBadging(capture.text, context.codePage);
   std::string package;

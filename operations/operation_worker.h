@@ -2,11 +2,13 @@
 // Runs one operation on the worker thread: the caption says that it runs; the log gets what it came
 // to and then the tool's whole output; an inspection's findings are kept; a failure that has a
 // remedy asks whether to try it.
+#include <chrono>
 #include <memory>
 #include <vector>
 
 #include "operations/known_packages.h"
 #include "operations/operation_sink.h"
+#include "operations/operation_texts.h"
 #include "operations/pending_operation.h"
 #include "tools/code_page.h"
 
@@ -16,6 +18,7 @@ struct OperationContext {
   std::shared_ptr<OperationSink> sink;
   std::shared_ptr<KnownPackages> packages;
   CodePage codePage = SystemCodePage();
+  std::chrono::milliseconds toolBound = kToolBound;  // how long one tool may run
 };
 
 // Ends with the caption "处理完成" whatever happens; a failure is shown as a message first.

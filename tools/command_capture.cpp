@@ -29,10 +29,10 @@ std::string_view WithoutNuls(char* bytes, std::size_t count) {
   return {bytes, static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes)};
 }
 
-// Reads the command's output to its end (or to the bound) and hands each chunk, without its NUL
-// bytes, to `take`.
+// Reads the command's output to its end (or to the bound, or to `limit` bytes) and hands each
+// chunk, without its NUL bytes, to `take`.
 template <typename Take>
-Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
+Capture Run(const ToolCommand& command, CaptureBound bound, std::size_t limit, Take&& take) {
   Capture capture;
   StartedCommand started = StartCommand(command);
   capture.start = started.result;
@@ -41,6 +41,7 @@ Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
   std::optional<Clock::time_point> deadline;
   if (bound) deadline = Clock::now() + *bound;
   std::array<char, kCaptureBufferSize> buffer;
+  std::size_t taken = 0;
   for (;;) {
     std::size_t count = 0;
     const auto status = started.output->Read(buffer.data(), buffer.size(), count, deadline);
@@ -50,6 +51,13 @@ Capture Run(const ToolCommand& command, CaptureBound bound, Take&& take) {
       capture.timedOut = true;
       break;
     }
+    if (count > limit - taken) {
+      take(capture.text, WithoutNuls(buffer.data(), limit - taken));
+      started.output->Terminate();
+      capture.overflowed = true;
+      break;
+    }
+    taken += count;
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
   capture.exit = started.output->WaitForExit(kExitGrace);
@@ -65,19 +73,19 @@ StartedCommand StartCommand(const ToolCommand& command) {
   return StartResolvedCommand(*executable, command.args);
 }
 
-Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound) {
-  Capture capture = Run(command, bound, [](std::string& text, std::string_view chunk) { text.append(chunk); });
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, std::size_t limit) {
+  Capture capture = Run(command, bound, limit, [](std::string& text, std::string_view chunk) { text.append(chunk); });
   TrimInPlace(capture.text);
   return capture;
 }
 
-Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage) {
+Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, std::size_t limit) {
   Utf8ChunkJoiner joiner;
   const auto append = [&](std::string& text, std::string piece) {
     ConvertUtf8ToAnsi(piece, codePage);
     text.append(piece);
   };
-  Capture capture = Run(command, bound, [&](std::string& text, std::string_view chunk) {
+  Capture capture = Run(command, bound, limit, [&](std::string& text, std::string_view chunk) {
     // ASCII is the same in every code page: a run of it goes straight into the text, unless it
     // follows an unfinished character, which it then breaks.
     if (!joiner.Pending()) {

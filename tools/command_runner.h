@@ -76,16 +76,22 @@ struct Capture {
   StartResult start = StartResult::Started;
   bool timedOut = false;  // the bound ran out and the child was ended; text holds what came before
   ExitStatus exit;        // for a child that started
+  bool overflowed = false;  // the output passed the size limit and the child was ended; text holds
+                            // the output up to the limit
 };
 
 // Size of one read of a child's output.
 inline constexpr std::size_t kCaptureBufferSize = 10240;
+// A capture keeps at most this much of a child's output (as read, before any conversion).
+inline constexpr std::size_t kCaptureLimit = std::size_t{64} << 20;
 
 // All output as it came (NUL bytes dropped), trimmed once at the end, and how the child ended. With
-// a bound, a child whose output has not ended by then is ended, and the text holds what came before.
-Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt);
+// a bound, a child whose output has not ended by then is ended, and the text holds what came before;
+// likewise a child whose output passes `limit` bytes.
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt,
+                          std::size_t limit = kCaptureLimit);
 // The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,
-                              CodePage codePage = SystemCodePage());
+                              CodePage codePage = SystemCodePage(), std::size_t limit = kCaptureLimit);
 
 }  // namespace droplet

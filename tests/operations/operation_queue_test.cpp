@@ -129,6 +129,42 @@ TEST_F(QueueFixture, RemedyIsQueuedBehindTheRequestsBeforeIt) {
   EXPECT_EQ(std::count_if(events.begin(), events.end(), [](const std::string& e) { return e.rfind("ask:", 0) == 0; }), 1);
 }
 
+// A tool that does not end within the bound is ended with a verdict that says so, and the request
+// after it runs.
+TEST(OperationQueueTest, AHungToolIsEndedAtTheBoundAndTheNextRequestRuns) {
+  FakeTools tools;
+  tools.On("adb", "-s A install hung.apk", "out Performing Streamed Install\\n\nhang");
+  tools.On("adb", "-s A install next.apk", "out Success\\n");
+  auto sink = std::make_shared<RecordingSink>();
+  OperationQueue queue{OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage(), 1s}};
+  queue.Push(InstallOperation{{"A"}, "hung.apk"});
+  queue.Push(InstallOperation{{"A"}, "next.apk"});
+  ASSERT_TRUE(queue.WaitUntilIdle(60s)) << "the hung tool held up the queue";
+  const auto events = sink->Events();
+  ASSERT_EQ(events.size(), 6u);
+  Capture ended{"Performing Streamed Install"};
+  ended.timedOut = true;
+  EXPECT_TRUE(events[1].ends_with(LogTextFor(ended, "adb", 1s))) << events[1];
+  EXPECT_EQ(events[1].find("成功"), std::string::npos) << events[1];
+  EXPECT_EQ(events[4].rfind("log:安装成功：next.apk", 0), 0u) << events[4];
+}
+
+TEST(OperationTexts, AToolThatWasEndedIsSaidToBe) {
+  const struct {
+    Capture capture;
+    std::chrono::milliseconds bound;
+    std::string expected;
+  } cases[] = {
+      {{.text = "", .timedOut = true}, 30min,
+       "adb 运行超过 30 分钟仍未结束，已被终止，操作没有完成。请检查设备是否还在响应（必要时重新连接设备），然后重试。"},
+      {{.text = "Performing", .timedOut = true}, 1500ms,
+       "Performing\nadb 运行超过 2 秒仍未结束，已被终止，操作没有完成。请检查设备是否还在响应（必要时重新连接设备），然后重试。"},
+      {{.text = "xxxx", .overflowed = true}, 30min,
+       "xxxx\nadb 的输出超过 64 MiB，已停止读取并终止了 adb，操作可能没有完成。请检查设备和文件，然后重试。"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(LogTextFor(c.capture, "adb", c.bound), c.expected);
+}
+
 TEST(OperationTexts, ToolThatCannotBeStartedIsNamed) {
   const std::string text = LogTextFor(Capture{"", StartResult::ToolNotFound}, "adb");
   EXPECT_EQ(text.rfind("未找到 adb 程序", 0), 0u) << text;

@@ -137,6 +137,25 @@ TEST(CaptureBound, HungToolIsEndedAndWhatCameBeforeIsKept) {
   EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 10s)) << "the hung child still runs";
 }
 
+// Output past the limit is not kept: the capture keeps the limit's worth and ends the child.
+TEST(CaptureLimit, OutputPastTheLimitEndsTheChild) {
+  FakeTools fake;
+  fake.On("adb", "devices", "pid\nfill 300000 x\nhang");
+  const Capture captures[] = {RunCommandCapture(kAdbDevices, std::nullopt, 100000),
+                              RunCommandCaptureUtf8(kAdbDevices, std::nullopt, SystemCodePage(), 100000)};
+  for (const Capture& capture : captures) {
+    EXPECT_TRUE(capture.overflowed);
+    EXPECT_FALSE(capture.timedOut);
+    EXPECT_EQ(capture.text.size(), 100000u);
+    const unsigned long pid = FirstLineNumber(capture.text);
+    EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 10s)) << "the child still runs";
+  }
+  fake.On("adb", "exact", "fill 100000 x");
+  const Capture exact = RunCommandCapture({"adb", {"exact"}}, std::nullopt, 100000);
+  EXPECT_FALSE(exact.overflowed);
+  EXPECT_EQ(exact.text.size(), 100000u);
+}
+
 TEST(CaptureBound, QuickToolEndsBeforeTheBound) {
   FakeTools fake;
   fake.On("adb", "devices", "out List of devices attached\\n");
