@@ -1,5 +1,8 @@
 #include "ui/dialog_sink.h"
 
+#include "ui/log_box_text.h"
+#include "ui/saved_output.h"
+
 namespace droplet {
 
 void DialogSink::SetCaption(const std::string& text) {
@@ -7,7 +10,11 @@ void DialogSink::SetCaption(const std::string& text) {
 }
 
 void DialogSink::SetLog(const std::string& text) {
-  tasks_->Call([view = view_, text = WithNotice(text)] { view->SetItemText(IDC_LOG, text); });
+  tasks_->Call([view = view_, shown = LogBoxTextFor(text)] { view->SetItemText(IDC_LOG, shown); });
+}
+
+std::string DialogSink::LogBoxTextFor(const std::string& text) const {
+  return LogBoxText(WithNotice(text), codePage_, SaveOutputToTempFile);
 }
 
 void DialogSink::SetLogNotice(const std::string& notice) {

@@ -1,18 +1,20 @@
 #pragma once
 // Shows what operations report in the dialog, through the window's task queue: the worker waits
-// until the window has taken each text, and nothing reaches a window that has gone.
+// until the window has taken each text, and nothing reaches a window that has gone. The log gets
+// the bounded text of LogBoxText, made here, off the window's thread.
 #include <memory>
 #include <mutex>
 #include <string>
 
 #include "operations/operation_sink.h"
+#include "tools/code_page.h"
 #include "ui/dialog_view.h"
 
 namespace droplet {
 
 class DialogSink : public OperationSink {
  public:
-  explicit DialogSink(IDialogView& view) : view_(&view), tasks_(view.Tasks()) {}
+  DialogSink(IDialogView& view, CodePage codePage) : view_(&view), tasks_(view.Tasks()), codePage_(codePage) {}
   void SetCaption(const std::string& text) override;
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -22,12 +24,15 @@ class DialogSink : public OperationSink {
   void SetLogNotice(const std::string& notice);
   // `text` with the notice below it.
   std::string WithNotice(const std::string& text) const;
+  // What the log box is given for `text`: with the notice, bounded (LogBoxText).
+  std::string LogBoxTextFor(const std::string& text) const;
 
  private:
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
   std::string notice_;
+  CodePage codePage_;
 };
 
 }  // namespace droplet

@@ -49,7 +49,7 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
     : view_(view),
       options_(std::move(options)),
       m_strPackage(std::make_shared<KnownPackages>()),
-      sink_(std::make_shared<DialogSink>(view)),
+      sink_(std::make_shared<DialogSink>(view, options_.codePage)),
       m_operations(std::make_unique<OperationQueue>(OperationContext{sink_, m_strPackage, options_.codePage})) {}
 
 CDropletDlg::~CDropletDlg() = default;
@@ -213,7 +213,7 @@ std::string CDropletDlg::ReadPathBox() {
 }
 
 void CDropletDlg::SetLog(const std::string& text) {
-  view_.SetItemText(IDC_LOG, sink_->WithNotice(text));
+  view_.SetItemText(IDC_LOG, sink_->LogBoxTextFor(text));
 }
 
 void CDropletDlg::Message(const std::string& text) {

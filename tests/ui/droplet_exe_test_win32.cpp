@@ -142,6 +142,47 @@ TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnceWhenC
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.size() > 2 ? call[2] : "", "install");
 }
 
+// aapt printing a package name of a million characters on one line: the dialog keeps answering
+// while the output is shown (the bound only tells a dialog that answers from one that froze, as it
+// did for minutes; the speed goal is measured by bench/log_box_bench), the log box gets a bounded
+// text, and the whole output is saved in the temporary folder.
+TEST_F(DropletExeTest, AMillionCharacterLineIsShownBoundedWhileTheDialogAnswers) {
+  TempDir temp;
+  const ScopedEnvVar tmp("TMP", temp.Path()), tempVar("TEMP", temp.Path());
+  tools_.On("aapt", "d badging *", "out package: name='com.\nfill 1000000 a\nout ' versionCode='1'\\n");
+  DropletProcess droplet("\"" + plain_ + "\"");
+  ASSERT_TRUE(droplet.Started());
+  droplet.Resume();
+  HWND dialog = droplet.WaitForDialog(kStartBound);
+  ASSERT_TRUE(dialog);
+  const auto answers = [&] {
+    DWORD_PTR ignored = 0;
+    return SendMessageTimeoutA(dialog, WM_NULL, 0, 0, SMTO_BLOCK, 10000, &ignored) != 0;
+  };
+  const auto deadline = std::chrono::steady_clock::now() + 120s;
+  bool done = false;
+  while (!done && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(answers()) << "the dialog did not answer for 10 s";
+    done = Caption(dialog) == kDoneCaption;
+    std::this_thread::sleep_for(20ms);
+  }
+  ASSERT_TRUE(done) << Caption(dialog);
+  const std::string shown = ControlText(dialog, IDC_LOG);
+  EXPECT_LT(shown.size(), 40000u);
+  EXPECT_EQ(shown.rfind("package: name='com.aaa", 0), 0u);
+  const std::string marker = "字节，完整输出见 ";
+  const std::size_t note = shown.find(marker);
+  ASSERT_NE(note, std::string::npos) << shown.substr(0, 300);
+  const std::size_t pathBegin = note + marker.size();
+  const std::string saved = shown.substr(pathBegin, shown.find("）…", pathBegin) - pathBegin);
+  EXPECT_EQ(saved.rfind(temp.Path(), 0), 0u) << saved;
+  WIN32_FILE_ATTRIBUTE_DATA facts{};
+  ASSERT_TRUE(GetFileAttributesExA(saved.c_str(), GetFileExInfoStandard, &facts)) << saved;
+  EXPECT_GT(facts.nFileSizeLow, 1000000u);
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(droplet.WaitForExit(30s), 0u);
+}
+
 // What the restart registration hands back to the program: the arguments, without its name.
 TEST(RestartArguments, AreWhatFollowsTheProgramName) {
   const struct {

@@ -1,0 +1,48 @@
+#include <windows.h>
+
+#include <algorithm>
+#include <atomic>
+#include <string>
+
+#include "tools/unique_handle_win32.h"
+#include "ui/saved_output.h"
+
+namespace droplet {
+namespace {
+
+std::atomic<unsigned> savedCount{0};
+
+bool WriteAll(HANDLE file, std::string_view text) {
+  while (!text.empty()) {
+    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
+    DWORD written = 0;
+    if (!WriteFile(file, text.data(), part, &written, nullptr) || written == 0) return false;
+    text.remove_prefix(written);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::string> SaveOutputToTempFile(std::string_view text) {
+  char folder[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathA(sizeof folder, folder);
+  if (length == 0 || length >= sizeof folder) return std::nullopt;
+  const std::string prefix = std::string(folder) + "droplet-output-" + std::to_string(GetCurrentProcessId()) + "-" +
+                             std::to_string(GetTickCount64()) + "-";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const std::string path = prefix + std::to_string(savedCount++) + ".txt";
+    UniqueHandle file(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (!file) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return std::nullopt;
+    }
+    if (WriteAll(file.Get(), text)) return path;
+    file.Reset();
+    DeleteFileA(path.c_str());
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+}  // namespace droplet
