@@ -75,6 +75,8 @@ double Median(std::vector<double> values) {
 
 // The real dialog in this process: the time of setting its log box to the bounded text of outputs
 // of one long line and of 80-character lines.
+}  // namespace
+
 int SetLogTimes() {
   FakeTools tools;
   tools.On("adb", "devices", "out List of devices attached\\n\\n");
@@ -109,6 +111,8 @@ int SetLogTimes() {
   DestroyWindow(hwnd);
   return 0;
 }
+
+namespace {
 
 int Run() {
   TempDir dir, temp;
@@ -146,6 +150,8 @@ int Run() {
 }  // namespace
 }  // namespace droplet::test
 
-int main() {
+// With the argument "set-log", only the second table.
+int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "set-log") return droplet::test::SetLogTimes();
   return droplet::test::Run();
 }

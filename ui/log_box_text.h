@@ -14,13 +14,13 @@
 namespace droplet {
 
 // The most the log box shows of an output: its beginning and its end, half of this each. Under
-// Wine the edit control takes about 50 ms to lay out 16 KiB in short lines and about twice that
-// for 32 KiB (bench/README.md), so the dialog still answers within 100 ms; the box shows a few
-// lines at a time, and the whole output is in the saved file.
+// Wine the edit control takes about 30-60 ms to take and paint 16 KiB, twice that for 32 KiB and
+// about 300 ms for 256 KiB (bench/README.md), so the dialog keeps answering within 100 ms; the
+// box shows a few lines at a time, and the whole output is in the saved file.
 inline constexpr std::size_t kLogBoxBytes = 16 * 1024;
 // A longer line is broken into lines of at most this many bytes (at character boundaries); the
 // control's own wrapping of a line costs it time that grows with the square of its length.
-inline constexpr std::size_t kLogBoxLineBytes = 512;
+inline constexpr std::size_t kLogBoxLineBytes = 256;
 
 // Saves the whole output somewhere the user can read it; the file's path, or nothing when it could
 // not be saved.

@@ -55,7 +55,7 @@ std::string Repeat(const std::string& piece, int count) {
 }
 
 TEST(LogBoxText, LongLinesAreBrokenAtCharacterBoundaries) {
-  static_assert(kLogBoxLineBytes == 512, "the cases below count in lines of 512 bytes");
+  static_assert(kLogBoxLineBytes == 256, "the cases below count in lines of 256 bytes");
   SaveSpy spy;
   const std::string gbk = "\xD6\xD0", utf8 = "\xE4\xB8\xAD";
   const struct {
@@ -64,12 +64,12 @@ TEST(LogBoxText, LongLinesAreBrokenAtCharacterBoundaries) {
     CodePage codePage;
     std::vector<std::string> lines;
   } cases[] = {
-      {"ASCII", std::string(1100, 'a') + "\nend", CodePage::Gbk,
-       {std::string(512, 'a'), std::string(512, 'a'), std::string(76, 'a'), "end"}},
-      // 1 + 255 * 2 = 511 bytes: the next character would pass 512, so the line breaks before it.
-      {"GBK", "a" + Repeat(gbk, 300), CodePage::Gbk, {"a" + Repeat(gbk, 255), Repeat(gbk, 45)}},
-      // 2 + 170 * 3 = 512 bytes.
-      {"UTF-8", "ab" + Repeat(utf8, 200), CodePage::Utf8, {"ab" + Repeat(utf8, 170), Repeat(utf8, 30)}},
+      {"ASCII", std::string(600, 'a') + "\nend", CodePage::Gbk,
+       {std::string(256, 'a'), std::string(256, 'a'), std::string(88, 'a'), "end"}},
+      // 1 + 127 * 2 = 255 bytes: the next character would pass 256, so the line breaks before it.
+      {"GBK", "a" + Repeat(gbk, 200), CodePage::Gbk, {"a" + Repeat(gbk, 127), Repeat(gbk, 73)}},
+      // 2 + 84 * 3 = 254 bytes, the next character would pass 256.
+      {"UTF-8", "ab" + Repeat(utf8, 90), CodePage::Utf8, {"ab" + Repeat(utf8, 84), Repeat(utf8, 6)}},
   };
   for (const auto& c : cases) {
     const std::string shown = LogBoxText(c.text, c.codePage, spy.Save());
