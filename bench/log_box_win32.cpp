@@ -18,7 +18,7 @@
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/droplet_process_win32.h"
 #include "ui/log_box_text.h"
-#include "ui/main_dialog_win32.h"
+#include "ui/win32/main_dialog_win32.h"
 
 namespace droplet::test {
 namespace {
