@@ -142,6 +142,11 @@ void CDropletDlg::OnUninstallClicked() {
     }
     std::optional<Device> device = SelectedReadyDevice();
     if (!device) return;
+    // A command that cannot run is refused before the question, which would show the whole name.
+    if (package && !FitsCommandBuffer(UninstallCommand(device->serial, *package), options_.codePage)) {
+      Message(CommandTooLongText());
+      return;
+    }
     // An app and its data go from the device for good: only when the user confirms.
     if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(device->serial), package.value_or(path)), false)) {
       SetLog("已取消卸载，设备上的应用没有改动。");

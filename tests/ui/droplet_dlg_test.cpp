@@ -11,6 +11,7 @@
 
 #include "operations/file_probe.h"
 #include "tools/tool_commands.h"
+#include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
@@ -294,6 +295,25 @@ TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
   EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
   EXPECT_EQ(view_.Text(IDC_LOG), "日志");
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.back(), apk_);
+}
+
+// A valid package name too long for any command line: the log box and the messages stay bounded,
+// and the uninstall is refused before its question, which would show the whole name.
+TEST_F(DialogTest, AHugePackageNameIsShownBoundedAndItsUninstallRefusedBeforeTheQuestion) {
+  tools_.On("aapt", "d badging *", "out package: name='com.\nfill 100000 a\nout ' versionCode='1'\\n");
+  const ScopedEnvVar tmpdir("TMPDIR", dir_.Path()), tmp("TMP", dir_.Path()), temp("TEMP", dir_.Path());
+  Open();
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  EXPECT_EQ(dialog_->LastPackage().size(), 100004u);
+  EXPECT_LT(view_.Text(IDC_LOG).size(), kLogBoxBytes + 1024);
+  TypePath(apk_);
+  dialog_->OnUninstallClicked();
+  EXPECT_TRUE(view_.Questions().empty());
+  ASSERT_EQ(view_.Messages().size(), 1u);
+  EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
+  EXPECT_LT(view_.Text(IDC_LOG).size(), kLogBoxBytes + 1024);
+  for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
 TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
