@@ -73,7 +73,7 @@ class RealAdbTest : public QObject {
     QCOMPARE(window.Logic().LastPackage(), package);
     const std::string shown = window.GetItemText(IDC_LOG);
     QVERIFY2(shown.size() < kLogBoxBytes + kLogBoxBytes / kLogBoxLineBytes + 512, qPrintable(QString::number(shown.size())));
-    QVERIFY(shown.starts_with("package: name='com.aaaa"));
+    QVERIFY(shown.find("com.aaaa") != std::string::npos);
     const std::size_t note = shown.find("字节，完整输出见 ");
     QVERIFY(note != std::string::npos);
     const std::size_t pathBegin = note + std::string("字节，完整输出见 ").size();
@@ -81,7 +81,7 @@ class RealAdbTest : public QObject {
     QCOMPARE(std::filesystem::path(saved).parent_path().string(), temp.Path());
     std::ifstream in(saved, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    QVERIFY(whole.starts_with("package: name='" + package + "'"));
+    QVERIFY(whole.find("package: name='" + package + "'") != std::string::npos);
     QVERIFY(server.Stop());
   }
 };

@@ -131,7 +131,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
 // A worker's error comes as a box with the exclamation icon, through the window's tasks.
 TEST(DialogSinkTest, AnErrorShowsWithTheExclamationIcon) {
   RecordingView view;
-  DialogSink sink(view);
+  DialogSink sink(view, SystemCodePage());
   sink.ShowError("操作失败：x");
   EXPECT_EQ(view.Messages(), Args{"操作失败：x"});
   EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});

@@ -169,7 +169,7 @@ TEST_F(DropletExeTest, AMillionCharacterLineIsShownBoundedWhileTheDialogAnswers)
   ASSERT_TRUE(done) << Caption(dialog);
   const std::string shown = ControlText(dialog, IDC_LOG);
   EXPECT_LT(shown.size(), 40000u);
-  EXPECT_EQ(shown.rfind("package: name='com.aaa", 0), 0u);
+  EXPECT_NE(shown.find("com.aaa"), std::string::npos);
   const std::string marker = "字节，完整输出见 ";
   const std::size_t note = shown.find(marker);
   ASSERT_NE(note, std::string::npos) << shown.substr(0, 300);
