@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include "tools/wide_text_win32.h"
+
 namespace droplet {
 
 std::string StartupPathArgument(int argc, char** argv) {
@@ -9,13 +11,13 @@ std::string StartupPathArgument(int argc, char** argv) {
 }
 
 std::string ProgramPath() {
-  std::string path(MAX_PATH, '\0');
+  std::wstring path(MAX_PATH, L'\0');
   for (;;) {
-    const DWORD length = GetModuleFileNameA(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    const DWORD length = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
     if (length == 0) return {};
     if (length < path.size()) {
       path.resize(length);
-      return path;
+      return Utf8FromWide(path);
     }
     if (path.size() >= 32768) return {};  // beyond any path the system can have
     path.resize(path.size() * 2);

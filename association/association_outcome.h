@@ -6,17 +6,21 @@
 namespace droplet {
 
 struct AssociationOutcome {
-  std::string extension;                  // ".apk"
+  std::string extension;                   // ".apk"
   std::vector<std::string> unwrittenKeys;  // full key names ("HKEY_...\..."), in the order met
-  bool laterKeysSkipped = false;           // a key that could be neither opened nor created ended
-                                           // the writer before the last key
   bool wroteAnything = false;
+  // The per-user class keys (the ProgID with its open command, and the extension) were written:
+  // this user's files of the extension open with the program, unless a protected choice stands.
+  bool userClassesWritten = false;
+  // The ProgID of another program that the user chose in the system (UserChoice with the system's
+  // hash, which no program can write): it stays in force. In the program's code page; empty when none.
+  std::string protectedChoice;
 
-  bool Succeeded() const { return unwrittenKeys.empty(); }
+  bool Succeeded() const { return unwrittenKeys.empty() && protectedChoice.empty(); }
 };
 
-// One or two sentences for the log box, in the program's own texts: success, or the keys that could
-// not be written, the machine-wide ones marked as needing administrator rights.
+// The log box's line, in the program's own texts: what holds for this user, which keys were
+// skipped and why, and, when the user's protected choice stands, where to change it.
 std::string OutcomeLine(const AssociationOutcome& outcome);
 
 }  // namespace droplet

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string_view>
 
 #include "tools/string_rules.h"
@@ -12,7 +13,8 @@ namespace {
 constexpr std::string_view kProgId = "VORNA";
 constexpr std::string_view kProgIdData{"VORNA", 6};  // with the terminating NUL
 constexpr std::string_view kFileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
-const std::string kTypeName = "Android 应用安装包";
+// UTF-8 whatever the build's narrow character set, as every value the writer hands over.
+const std::u8string_view kTypeName = u8"Android 应用安装包";
 
 struct Block {
   RegistryRoot root;
@@ -33,28 +35,33 @@ std::array<Block, 4> BlocksFor(const std::string& extension) {
 std::string KeyName(RegistryRoot root, const std::string& path) { return std::string(RootName(root)) + "\\" + path; }
 
 // A REG_SZ's bytes: the text and its NUL.
-std::string StringData(const std::string& text) { return text + '\0'; }
+std::string StringData(std::string_view text) { return std::string(text) + '\0'; }
+std::string StringData(std::u8string_view text) {
+  return StringData(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()));
+}
 
 class Writer {
  public:
   Writer(Registry& registry, CodePage codePage, AssociationOutcome& outcome)
       : registry_(registry), codePage_(codePage), outcome_(outcome) {}
 
-  void WriteClassValue(const std::string& path, const std::string& text) {
+  // `data` is the value's UTF-8 text with its NUL; true when written.
+  bool WriteClassValue(const std::string& path, const std::string& data) {
     ScopedKey key(registry_);
-    const bool written = key.Create(RegistryRoot::CurrentUser, path) &&
-                         registry_.SetValueEx(key.Get(), "", StringData(text));
+    const bool written = key.Create(RegistryRoot::CurrentUser, path) && registry_.SetValueEx(key.Get(), "", data);
     Record(written, KeyName(RegistryRoot::CurrentUser, path));
+    return written;
   }
 
-  // False when the block's key could be neither opened nor created, which ends the run.
-  bool RunBlock(const Block& block) {
+  // A key that can be neither opened nor created (a machine-wide one, without administrator
+  // rights) is reported; the blocks after it still run.
+  void RunBlock(const Block& block) {
     ScopedKey key(registry_);
     if (key.Open(block.root, block.path)) {
-      if (HoldsProgId(key.Get())) return true;
+      if (HoldsProgId(key.Get())) return;
     } else if (!key.Create(block.root, block.path)) {
       outcome_.unwrittenKeys.push_back(KeyName(block.root, block.path));
-      return false;
+      return;
     }
     // With a name, the first call makes the subkey "Progid" and the second the value "Progid";
     // without one, both set the default value.
@@ -62,7 +69,17 @@ class Writer {
     const bool valueWritten = registry_.SetValueEx(key.Get(), block.name, kProgIdData);
     outcome_.wroteAnything = outcome_.wroteAnything || subkeyWritten || valueWritten;
     if (!subkeyWritten || !valueWritten) outcome_.unwrittenKeys.push_back(KeyName(block.root, block.path));
-    return true;
+  }
+
+  // Since Windows 8 the user's own choice carries a hash that only the system can make: a
+  // UserChoice that names another ProgID beside a Hash stays in force whatever is written into it.
+  void NoteProtectedChoice(const std::string& userChoicePath) {
+    ScopedKey key(registry_);
+    if (!key.Open(RegistryRoot::CurrentUser, userChoicePath)) return;
+    std::optional<std::string> progId = registry_.ReadString(key.Get(), "Progid");
+    if (!progId || progId->empty() || *progId == kProgId || !registry_.ReadString(key.Get(), "Hash")) return;
+    ConvertUtf8ToAnsi(*progId, codePage_);
+    outcome_.protectedChoice = *progId;
   }
 
  private:
@@ -98,18 +115,17 @@ AssociationOutcome RegisterApkAssociation(Registry& registry, const std::string&
 
   const std::string progIdKey = "Software\\Classes\\" + std::string(kProgId);
   const std::string quotedProgram = "\"" + programPath + "\"";
-  writer.WriteClassValue(progIdKey, kTypeName);
-  writer.WriteClassValue(progIdKey + "\\DefaultIcon", quotedProgram + ",0");
-  writer.WriteClassValue(progIdKey + "\\shell\\open\\command", quotedProgram + " \"%1\"");
-  writer.WriteClassValue("Software\\Classes\\" + extension, std::string(kProgId));
+  bool userClasses = writer.WriteClassValue(progIdKey, StringData(kTypeName));
+  userClasses = writer.WriteClassValue(progIdKey + "\\DefaultIcon", StringData(quotedProgram + ",0")) && userClasses;
+  userClasses =
+      writer.WriteClassValue(progIdKey + "\\shell\\open\\command", StringData(quotedProgram + " \"%1\"")) &&
+      userClasses;
+  userClasses = writer.WriteClassValue("Software\\Classes\\" + extension, std::string(kProgIdData)) && userClasses;
+  outcome.userClassesWritten = userClasses;
 
   const auto blocks = BlocksFor(extension);
-  for (std::size_t i = 0; i < blocks.size(); ++i) {
-    if (!writer.RunBlock(blocks[i])) {
-      outcome.laterKeysSkipped = i + 1 < blocks.size();
-      break;
-    }
-  }
+  writer.NoteProtectedChoice(blocks[2].path);
+  for (const Block& block : blocks) writer.RunBlock(block);
 
   if (outcome.wroteAnything) {
     registry.NotifyAssociationsChanged();

@@ -26,9 +26,11 @@ namespace droplet {
 //                                                      Progid = "VORNA", subkey Progid (default) = "VORNA"
 //
 // A block whose key's default value already contains "VORNA" (case-sensitive, over whole characters
-// of `codePage`) writes nothing. A block key that can be neither opened nor created ends the run;
-// a failed write is reported and the run goes on. Every value is a REG_SZ; "VORNA" is 6 bytes with
-// its NUL. When anything was written, the shell is told that associations and icons changed.
+// of `codePage`) writes nothing. A block key that can be neither opened nor created, and a failed
+// write, are reported and the run goes on. Before block 3 the user's protected choice, if another
+// program's, is noted. Every value is a REG_SZ handed over as UTF-8 ("VORNA" is 6 bytes with its
+// NUL); `programPath` is UTF-8. When anything was written, the shell is told that associations and
+// icons changed.
 AssociationOutcome RegisterApkAssociation(Registry& registry, const std::string& extension,
                                           const std::string& programPath, CodePage codePage);
 

@@ -89,6 +89,16 @@ void MemoryRegistry::ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) {
   std::copy(value->second.begin(), value->second.end(), buffer.begin());
 }
 
+std::optional<std::string> MemoryRegistry::ReadString(RegistryHandle key, const std::string& name) {
+  const std::string* fullName = KeyOf(key);
+  if (fullName == nullptr) return std::nullopt;
+  const Key* found = Find(*fullName);
+  if (found == nullptr) return std::nullopt;
+  const auto value = found->values.find(Folded(name));
+  if (value == found->values.end()) return std::nullopt;
+  return value->second.substr(0, value->second.find('\0'));
+}
+
 bool MemoryRegistry::SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) {
   const std::string* fullName = KeyOf(key);
   if (fullName == nullptr) return false;

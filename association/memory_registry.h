@@ -39,6 +39,7 @@ class MemoryRegistry final : public Registry {
   bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) override;
   bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) override;
   void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) override;
+  std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) override;
   bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) override;
   bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) override;
   void Close(RegistryHandle key) override;

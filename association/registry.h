@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -27,8 +28,9 @@ using ValueBuffer = std::array<char, 80>;
 // An opened key, as the implementation hands it out; only the implementation interprets it.
 using RegistryHandle = std::uintptr_t;
 
-// Every value written is a REG_SZ. `data` is passed on byte for byte, so it carries its own
-// terminating NUL.
+// Every value written is a REG_SZ. `data` is UTF-8 text that carries its own terminating NUL; the
+// Windows registry stores it as UTF-16, so that any character (a program folder outside the ANSI
+// code page) is kept.
 class Registry {
  public:
   virtual ~Registry() = default;
@@ -40,10 +42,13 @@ class Registry {
   // Copies the key's default value into `buffer` when it fits (RegQueryValueExA with a size of 80);
   // leaves the buffer as it is otherwise. The caller clears the buffer first.
   virtual void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) = 0;
+  // The text of the REG_SZ value `name`, in UTF-8 without its NUL; nothing when there is no such
+  // string value.
+  virtual std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) = 0;
   // Sets the default value of the subkey `subkey`, creating it; with an empty `subkey`, the key's
-  // own default value (RegSetValueA).
+  // own default value (RegSetValueW).
   virtual bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) = 0;
-  // Sets the value named `name`; with an empty `name`, the default value (RegSetValueExA).
+  // Sets the value named `name`; with an empty `name`, the default value (RegSetValueExW).
   virtual bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) = 0;
   virtual void Close(RegistryHandle key) = 0;
 

@@ -1,8 +1,14 @@
-// The registry through advapi32's ANSI calls and the shell's change notifications through shell32.
+// The registry through advapi32 and the shell's change notifications through shell32. Keys are
+// opened and created by name as before; values are written and read as UTF-16, so that a program
+// path outside the ANSI code page arrives whole. The block test reads the default value in the
+// ANSI code page, into the writer's fixed buffer.
 #include <windows.h>
 #include <shlobj.h>
 
+#include <vector>
+
 #include "association/registry.h"
+#include "tools/wide_text_win32.h"
 
 namespace droplet {
 namespace {
@@ -18,20 +24,26 @@ HKEY RootKey(RegistryRoot root) {
 
 HKEY ToHkey(RegistryHandle key) { return reinterpret_cast<HKEY>(key); }
 
-const BYTE* Bytes(std::string_view data) { return reinterpret_cast<const BYTE*>(data.data()); }
+// The UTF-16 text of a REG_SZ given as UTF-8 with its NUL (the NUL is added back by the callers).
+std::wstring WideText(std::string_view data) {
+  if (!data.empty() && data.back() == '\0') data.remove_suffix(1);
+  return WideFromUtf8(data);
+}
+
+DWORD ByteCount(const std::wstring& text) { return static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)); }
 
 class Win32Registry final : public Registry {
  public:
   bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
     HKEY opened = nullptr;
-    if (RegOpenKeyA(RootKey(root), path.c_str(), &opened) != ERROR_SUCCESS) return false;
+    if (RegOpenKeyW(RootKey(root), WideFromUtf8(path).c_str(), &opened) != ERROR_SUCCESS) return false;
     key = reinterpret_cast<RegistryHandle>(opened);
     return true;
   }
 
   bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
     HKEY created = nullptr;
-    if (RegCreateKeyA(RootKey(root), path.c_str(), &created) != ERROR_SUCCESS) return false;
+    if (RegCreateKeyW(RootKey(root), WideFromUtf8(path).c_str(), &created) != ERROR_SUCCESS) return false;
     key = reinterpret_cast<RegistryHandle>(created);
     return true;
   }
@@ -42,15 +54,33 @@ class Win32Registry final : public Registry {
     RegQueryValueExA(ToHkey(key), nullptr, nullptr, &type, reinterpret_cast<BYTE*>(buffer.data()), &size);
   }
 
+  std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) override {
+    const std::wstring wideName = WideFromUtf8(name);
+    DWORD type = 0;
+    DWORD size = 0;
+    if (RegQueryValueExW(ToHkey(key), wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
+        type != REG_SZ) {
+      return std::nullopt;
+    }
+    std::vector<wchar_t> text(size / sizeof(wchar_t) + 1, L'\0');
+    size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
+    if (RegQueryValueExW(ToHkey(key), wideName.c_str(), nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
+                         &size) != ERROR_SUCCESS) {
+      return std::nullopt;
+    }
+    return Utf8FromWide(std::wstring_view(text.data()));  // up to the first NUL
+  }
+
   bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) override {
-    // RegSetValueA takes the text itself; the size only has to be right.
-    return RegSetValueA(ToHkey(key), subkey.c_str(), REG_SZ, data.data(), static_cast<DWORD>(data.size())) ==
+    const std::wstring text = WideText(data);
+    return RegSetValueW(ToHkey(key), WideFromUtf8(subkey).c_str(), REG_SZ, text.c_str(), ByteCount(text)) ==
            ERROR_SUCCESS;
   }
 
   bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) override {
-    return RegSetValueExA(ToHkey(key), name.c_str(), 0, REG_SZ, Bytes(data), static_cast<DWORD>(data.size())) ==
-           ERROR_SUCCESS;
+    const std::wstring text = WideText(data);
+    return RegSetValueExW(ToHkey(key), WideFromUtf8(name).c_str(), 0, REG_SZ,
+                          reinterpret_cast<const BYTE*>(text.c_str()), ByteCount(text)) == ERROR_SUCCESS;
   }
 
   void Close(RegistryHandle key) override { RegCloseKey(ToHkey(key)); }

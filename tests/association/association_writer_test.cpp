@@ -43,6 +43,9 @@ std::vector<std::string> Concat(std::initializer_list<std::vector<std::string>> 
   return all;
 }
 
+// Values reach the registry in UTF-8, whatever the build's narrow character set.
+std::string Utf8(std::u8string_view text) { return std::string(reinterpret_cast<const char*>(text.data()), text.size()); }
+
 AssociationOutcome RunWriter(MemoryRegistry& registry, CodePage codePage = CodePage::Gbk) {
   return RegisterApkAssociation(registry, ".apk", kProgram, codePage);
 }
@@ -61,7 +64,7 @@ TEST(AssociationWriter, CleanRegistryGetsClassKeysAndAllFourBlocksInOrder) {
     EXPECT_EQ(registry.Value(kHkcu, key, ""), std::nullopt);
   }
 
-  EXPECT_EQ(registry.Value(kHkcu, "Software\\Classes\\VORNA", ""), std::string("Android 应用安装包") + '\0');
+  EXPECT_EQ(registry.Value(kHkcu, "Software\\Classes\\VORNA", ""), Utf8(u8"Android 应用安装包") + '\0');
   EXPECT_EQ(registry.Value(kHkcu, "Software\\Classes\\VORNA\\DefaultIcon", ""),
             std::string("\"C:\\Program Files\\Droplet\\Droplet.exe\",0") + '\0');
   EXPECT_EQ(registry.Value(kHkcu, "Software\\Classes\\VORNA\\shell\\open\\command", ""),
@@ -167,35 +170,73 @@ TEST(AssociationWriter, KeyNamesIgnoreCaseAsInTheRegistry) {
   EXPECT_EQ(registry.Writes(), Concat({kClassKeyWrites, kBlock1Writes, kBlock3Writes, kBlock4Writes}));
 }
 
-TEST(AssociationWriter, MachineKeyThatCannotBeCreatedEndsTheBlocksButStillNotifies) {
+// Without administrator rights the machine-wide key is refused; the per-user blocks after it still
+// run, and the line says what holds.
+TEST(AssociationWriter, RefusedMachineKeyLeavesTheUserBlocksWritten) {
   MemoryRegistry registry;
   registry.DenyCreate(kHklm, kMachineKey);
   const AssociationOutcome outcome = RunWriter(registry);
 
-  EXPECT_EQ(registry.Writes(), Concat({kClassKeyWrites, kBlock1Writes}));
-  EXPECT_EQ(registry.Value(kHkcr, ".apk", ""), kProgIdData);
-  EXPECT_FALSE(registry.HasKey(kHkcu, kFileExts));
+  EXPECT_EQ(registry.Writes(), Concat({kClassKeyWrites, kBlock1Writes, kBlock3Writes, kBlock4Writes}));
+  EXPECT_EQ(registry.Value(kHkcu, kFileExts, "Progid"), kProgIdData);
+  EXPECT_EQ(registry.Value(kHkcu, kUserChoice, "Progid"), kProgIdData);
   EXPECT_THAT(registry.Notifications(),
               ElementsAre(ShellNotification::AssociationsChanged, ShellNotification::ImagesChanged));
   EXPECT_EQ(registry.OpenKeyCount(), 0u);
   EXPECT_EQ(OutcomeLine(outcome),
-            "未能完成 .apk 文件关联:无法写入注册表项 HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.apk"
-            "(需要管理员权限),其后的注册表项均未写入。");
+            "已为当前用户将 .apk 文件关联到本程序。全机范围的注册表项 HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.apk "
+            "需要管理员权限，已跳过（不影响当前用户；如需为所有用户关联，请以管理员身份运行本程序后再点“关联文件”）。");
+}
+
+// Windows 8 and later keep the user's own choice with a hash no program can write: when it names
+// another program it stays in force, and the line says where to choose Droplet.
+TEST(AssociationWriter, ProtectedChoiceOfAnotherProgramIsReported) {
+  const struct {
+    const char* name;
+    std::string progId;  // empty: no UserChoice key
+    bool hash;
+    std::string protectedChoice;
+  } cases[] = {
+      {"another program, with the system's hash", "WinRAR.apk", true, "WinRAR.apk"},
+      {"another program, no hash (before Windows 8)", "WinRAR.apk", false, ""},
+      {"ours, with a hash", "VORNA", true, ""},
+      {"no choice made", "", false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MemoryRegistry registry;
+    if (!c.progId.empty()) registry.PutValue(kHkcu, kUserChoice, "Progid", c.progId + '\0');
+    if (c.hash) registry.PutValue(kHkcu, kUserChoice, "Hash", std::string("q3X1hA==", 9));
+    const AssociationOutcome outcome = RunWriter(registry);
+    EXPECT_EQ(outcome.protectedChoice, c.protectedChoice);
+    EXPECT_EQ(registry.Value(kHkcu, kFileExts, "Progid"), kProgIdData);
+    if (c.protectedChoice.empty()) {
+      EXPECT_EQ(OutcomeLine(outcome), "已将 .apk 文件关联到本程序。");
+    } else {
+      EXPECT_EQ(OutcomeLine(outcome),
+                "已为当前用户注册本程序，.apk 文件的“打开方式”中可以选择它。但 .apk 文件的默认程序仍是你此前在系统中选定的 "
+                "WinRAR.apk：这一选择受 Windows 保护，程序无法更改。请在系统设置的“默认应用”中为 .apk 文件选择 Droplet。");
+    }
+  }
 }
 
 TEST(AssociationWriter, NothingWrittenMeansNoNotification) {
   MemoryRegistry registry;
   registry.DenyWrite(kHkcu, "Software\\Classes");
   registry.DenyCreate(kHkcr, ".apk");
+  registry.DenyCreate(kHklm, kMachineKey);
+  registry.DenyCreate(kHkcu, kFileExts);
   const AssociationOutcome outcome = RunWriter(registry);
 
   EXPECT_THAT(registry.Writes(), IsEmpty());
   EXPECT_THAT(registry.Notifications(), IsEmpty());
   EXPECT_EQ(OutcomeLine(outcome),
-            "未能完成 .apk 文件关联:无法写入注册表项 HKEY_CURRENT_USER\\Software\\Classes\\VORNA、"
+            "未能完成 .apk 文件关联：无法写入注册表项 HKEY_CURRENT_USER\\Software\\Classes\\VORNA、"
             "HKEY_CURRENT_USER\\Software\\Classes\\VORNA\\DefaultIcon、"
             "HKEY_CURRENT_USER\\Software\\Classes\\VORNA\\shell\\open\\command、"
-            "HKEY_CURRENT_USER\\Software\\Classes\\.apk、HKEY_CLASSES_ROOT\\.apk,其后的注册表项均未写入。");
+            "HKEY_CURRENT_USER\\Software\\Classes\\.apk、HKEY_CLASSES_ROOT\\.apk、"
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.apk（需要管理员权限）、HKEY_CURRENT_USER\\" + kUserChoice + "、"
+            "HKEY_CURRENT_USER\\" + kFileExts + "。");
 }
 
 // Windows guards an existing UserChoice key against writes: the failure is reported and block 4
@@ -208,7 +249,7 @@ TEST(AssociationWriter, FailedWriteIsReportedAndTheNextBlockRuns) {
 
   EXPECT_EQ(registry.Value(kHkcu, kFileExts, "Progid"), kProgIdData);
   EXPECT_EQ(OutcomeLine(outcome),
-            "未能完成 .apk 文件关联:无法写入注册表项 HKEY_CURRENT_USER\\" + kUserChoice + "。");
+            "已为当前用户将 .apk 文件关联到本程序。未能写入注册表项 HKEY_CURRENT_USER\\" + kUserChoice + "。");
 }
 
 }  // namespace

@@ -35,6 +35,15 @@ StoredValue Read(HKEY root, const std::string& path, const char* name) {
   return value;
 }
 
+// A value as the registry holds it, in UTF-16; empty when absent.
+std::wstring ReadWide(HKEY root, const std::string& path, const wchar_t* name) {
+  wchar_t buffer[512] = {};
+  DWORD size = sizeof buffer;
+  const std::wstring widePath(path.begin(), path.end());  // ASCII key paths
+  if (RegGetValueW(root, widePath.c_str(), name, RRF_RT_REG_SZ, nullptr, buffer, &size) != ERROR_SUCCESS) return {};
+  return buffer;
+}
+
 void Write(HKEY root, const std::string& path, const char* name, const std::string& data) {
   HKEY key = nullptr;
   ASSERT_EQ(RegCreateKeyA(root, path.c_str(), &key), ERROR_SUCCESS);
@@ -135,6 +144,73 @@ TEST_F(WindowsRegistryAssociation, AValueHoldingTheProgIdIsKeptOneInAnotherCaseI
     EXPECT_EQ(value.type, static_cast<DWORD>(REG_SZ));
     EXPECT_EQ(value.data, c.after);
   }
+}
+
+std::string Utf8(std::u8string_view text) { return std::string(reinterpret_cast<const char*>(text.data()), text.size()); }
+
+// The system registry as a user without administrator rights meets it: machine-wide keys can be
+// neither opened for writing nor created.
+class WithoutAdministratorRights final : public Registry {
+ public:
+  explicit WithoutAdministratorRights(Registry& system) : system_(system) {}
+  bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
+    return root != RegistryRoot::LocalMachine && system_.Open(root, path, key);
+  }
+  bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
+    return root != RegistryRoot::LocalMachine && system_.Create(root, path, key);
+  }
+  void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) override { system_.ReadDefaultValue(key, buffer); }
+  std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) override {
+    return system_.ReadString(key, name);
+  }
+  bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) override {
+    return system_.SetValue(key, subkey, data);
+  }
+  bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) override {
+    return system_.SetValueEx(key, name, data);
+  }
+  void Close(RegistryHandle key) override { system_.Close(key); }
+  void NotifyAssociationsChanged() override { system_.NotifyAssociationsChanged(); }
+  void NotifyImagesChanged() override { system_.NotifyImagesChanged(); }
+
+ private:
+  Registry& system_;
+};
+
+// Run without administrator rights, from a folder outside code page 936, for a user whose own
+// choice (kept with the system's hash) names another program: the per-user keys still hold the
+// whole path, and the line says what holds and where the user's choice is changed.
+TEST_F(WindowsRegistryAssociation, WithoutAdministratorRightsThePerUserAssociationHolds) {
+  HKEY userChoice = nullptr;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, std::wstring(kUserChoice.begin(), kUserChoice.end()).c_str(), &userChoice),
+            ERROR_SUCCESS);
+  for (const auto& [name, data] : {std::pair{L"Progid", std::wstring(L"WinRAR.apk")}, {L"Hash", std::wstring(L"q3X1hA==")}}) {
+    RegSetValueExW(userChoice, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  }
+  RegCloseKey(userChoice);
+
+  const auto system = MakeSystemRegistry();
+  WithoutAdministratorRights registry(*system);
+  const AssociationOutcome outcome =
+      RegisterApkAssociation(registry, ".apk", Utf8(u8"C:\\app한국\\Droplet.exe"), SystemCodePage());
+
+  EXPECT_EQ(ReadWide(HKEY_CURRENT_USER, "Software\\Classes\\VORNA\\shell\\open\\command", nullptr),
+            L"\"C:\\app\uD55C\uAD6D\\Droplet.exe\" \"%1\"");
+  EXPECT_EQ(ReadWide(HKEY_CURRENT_USER, "Software\\Classes\\VORNA\\DefaultIcon", nullptr),
+            L"\"C:\\app\uD55C\uAD6D\\Droplet.exe\",0");
+  EXPECT_EQ(ReadWide(HKEY_CURRENT_USER, "Software\\Classes\\VORNA", nullptr), L"Android \u5E94\u7528\u5B89\u88C5\u5305");
+  EXPECT_EQ(ReadWide(HKEY_CURRENT_USER, "Software\\Classes\\.apk", nullptr), L"VORNA");
+  ExpectProgId(HKEY_CURRENT_USER, kFileExts, "Progid");
+  ExpectProgId(HKEY_CURRENT_USER, kFileExts + "\\Progid", nullptr);
+  EXPECT_EQ(outcome.unwrittenKeys, std::vector<std::string>{"HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.apk"});
+
+  EXPECT_EQ(outcome.protectedChoice, "WinRAR.apk");
+  EXPECT_EQ(OutcomeLine(outcome),
+            "已为当前用户注册本程序，.apk 文件的“打开方式”中可以选择它。全机范围的注册表项 "
+            "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.apk 需要管理员权限，已跳过（不影响当前用户；如需为所有用户关联，"
+            "请以管理员身份运行本程序后再点“关联文件”）。但 .apk 文件的默认程序仍是你此前在系统中选定的 WinRAR.apk："
+            "这一选择受 Windows 保护，程序无法更改。请在系统设置的“默认应用”中为 .apk 文件选择 Droplet。");
 }
 
 }  // namespace
