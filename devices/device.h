@@ -28,6 +28,9 @@ struct Device {
 
 using DeviceList = std::vector<Device>;
 
+// A serial (UTF-8, as adb prints it) in the program's code page, for showing; never passed to adb.
+std::string SerialAsShown(const std::string& serial, CodePage codePage);
+
 // The device with this serial, or nullptr.
 const Device* FindDevice(const DeviceList& devices, std::string_view serial);
 

@@ -20,12 +20,13 @@ bool StartsWithIgnoringCase(const std::string& text, const std::string& prefix) 
 
 }  // namespace
 
-std::string DeviceLabel(const Device& device) {
-  if (!device.Ready()) return device.serial + "（" + StateText(device.state) + "）";
+std::string DeviceLabel(const Device& device, CodePage codePage) {
+  const std::string serial = SerialAsShown(device.serial, codePage);
+  if (!device.Ready()) return serial + "（" + StateText(device.state) + "）";
   const std::string manufacturer = device.Property(kManufacturer);
   const std::string model = device.Property(kModel);
   std::string label = !manufacturer.empty() && StartsWithIgnoringCase(model, manufacturer) ? model : manufacturer + model;
-  return label.empty() ? device.serial : label;
+  return label.empty() ? serial : label;
 }
 
 }  // namespace droplet

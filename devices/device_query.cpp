@@ -15,7 +15,7 @@ void QueryDevice(Device& device, CaptureBound bound, CodePage codePage) {
     const Capture capture = RunCommandCaptureUtf8(DevicePropertiesCommand(device.serial), bound, codePage);
     device.properties = ParseDeviceProperties(capture.text, codePage);
   }
-  device.label = DeviceLabel(device);
+  device.label = DeviceLabel(device, codePage);
 }
 
 void QueryDevices(DeviceList& devices, const std::vector<std::size_t>& which, CaptureBound bound, CodePage codePage) {

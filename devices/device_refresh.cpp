@@ -7,7 +7,7 @@ namespace droplet {
 
 RefreshOutcome RefreshDevices(DeviceList& devices, const RefreshBounds& bounds, CodePage codePage) {
   const Capture listing = RunCommandCapture(DeviceListCommand(), bounds.deviceList);
-  devices = ParseDeviceListing(listing.text, codePage);
+  devices = ParseDeviceListing(listing.text);
   std::vector<std::size_t> all(devices.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = i;
   QueryDevices(devices, all, bounds.deviceProperties, codePage);

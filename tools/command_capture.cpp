@@ -70,7 +70,7 @@ Capture Run(const ToolCommand& command, CaptureBound bound, std::size_t limit, T
 StartedCommand StartCommand(const ToolCommand& command) {
   const std::optional<std::string> executable = LocateTool(command.tool);
   if (!executable) return StartedCommand{StartResult::ToolNotFound};
-  return StartResolvedCommand(*executable, command.args);
+  return StartResolvedCommand(*executable, command);
 }
 
 Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, std::size_t limit) {

@@ -68,8 +68,9 @@ struct StartedCommand {
 // with standard input from the null device. The result says why a tool did not start.
 // Finds the tool (see tool_locator.h) and starts it with the command's arguments.
 StartedCommand StartCommand(const ToolCommand& command);
-// Starts an executable found beforehand; one implementation per platform.
-StartedCommand StartResolvedCommand(const std::string& executable, const std::vector<std::string>& args);
+// Starts an executable found beforehand (its path in UTF-8 on Windows) with the command's
+// arguments; one implementation per platform.
+StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command);
 
 struct Capture {
   std::string text;  // all output, trimmed once at the end

@@ -170,7 +170,9 @@ class PosixOutput final : public CommandOutput {
 
 }  // namespace
 
-StartedCommand StartResolvedCommand(const std::string& executable, const std::vector<std::string>& args) {
+// File names and arguments are bytes here: a UTF-8 serial and a path both pass as they are.
+StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
+  const std::vector<std::string>& args = command.args;
   StartedCommand started;
 
   int ends[2];

@@ -1,4 +1,4 @@
-// Starts a tool with CreateProcessA: the located .exe itself, hidden, standard output and standard
+// Starts a tool with CreateProcessW: the located .exe itself, hidden, standard output and standard
 // error into one pipe, standard input from NUL. Only those two handles are inherited, and only by
 // this child (PROC_THREAD_ATTRIBUTE_HANDLE_LIST), so that a capture on another thread never ends
 // up holding this pipe open.
@@ -11,6 +11,7 @@
 #include "tools/code_page.h"
 #include "tools/command_runner.h"
 #include "tools/unique_handle_win32.h"
+#include "tools/wide_text_win32.h"
 #include "tools/windows_command_line.h"
 
 namespace droplet {
@@ -104,9 +105,21 @@ class WindowsOutput final : public CommandOutput {
   UniqueHandle process_;
 };
 
+// The command line in UTF-16, each argument converted from its own encoding: a serial as adb
+// printed it (UTF-8), a path or a package name from the ANSI code page. UTF-8 is quoted safely
+// (no byte of a multibyte character is a quote or a backslash), then widened whole.
+std::wstring WideCommandLine(const std::string& executable, const ToolCommand& command) {
+  std::vector<std::string> args;
+  args.reserve(command.args.size());
+  for (std::size_t i = 0; i < command.args.size(); ++i) {
+    args.push_back(command.IsUtf8(i) ? command.args[i] : Utf8FromWide(WideFromAnsi(command.args[i])));
+  }
+  return WideFromUtf8(BuildWindowsCommandLine(executable, args, CodePage::Utf8));
+}
+
 }  // namespace
 
-StartedCommand StartResolvedCommand(const std::string& executable, const std::vector<std::string>& args) {
+StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
   StartedCommand started;
 
   // Neither end is inheritable when made; the write end becomes so just for the handle list.
@@ -132,7 +145,7 @@ StartedCommand StartResolvedCommand(const std::string& executable, const std::ve
   InheritedHandles inherited(handles);
   if (!inherited.Ok()) return started;
 
-  STARTUPINFOEXA startup{};
+  STARTUPINFOEXW startup{};
   startup.StartupInfo.cb = sizeof startup;
   startup.StartupInfo.dwFlags = STARTF_USESTDHANDLES | STARTF_USESHOWWINDOW;
   startup.StartupInfo.wShowWindow = SW_HIDE;
@@ -141,17 +154,17 @@ StartedCommand StartResolvedCommand(const std::string& executable, const std::ve
   startup.StartupInfo.hStdError = writeEnd.Get();
   startup.lpAttributeList = inherited.Get();
 
-  // CreateProcessA may write into the command line, so it gets a copy of its own.
-  const std::string line = BuildWindowsCommandLine(executable, args, SystemCodePage());
-  std::vector<char> writableLine(line.begin(), line.end());
-  writableLine.push_back('\0');
+  // CreateProcessW may write into the command line, so it gets a copy of its own.
+  const std::wstring line = WideCommandLine(executable, command);
+  std::vector<wchar_t> writableLine(line.begin(), line.end());
+  writableLine.push_back(L'\0');
 
   PROCESS_INFORMATION process{};
   // DETACHED_PROCESS: the child gets no console. Without it a console child of a windowed program
   // gets a console host of its own, whose start costs most of a short tool run; CREATE_NO_WINDOW
   // still starts that host, which under Wine keeps the child's output handles open.
   const BOOL created =
-      CreateProcessA(executable.c_str(), writableLine.data(), nullptr, nullptr, TRUE,
+      CreateProcessW(WideFromUtf8(executable).c_str(), writableLine.data(), nullptr, nullptr, TRUE,
                      DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
                      &process);
   writeEnd.Reset();  // from now on only the child holds a write end

@@ -6,12 +6,24 @@
 
 namespace droplet {
 
+namespace {
+
+constexpr std::size_t kSerialIndex = 1;  // "-s", serial, ...
+
+}  // namespace
+
+bool ToolCommand::IsUtf8(std::size_t index) const {
+  return std::find(utf8Args.begin(), utf8Args.end(), index) != utf8Args.end();
+}
+
 ToolCommand DeviceListCommand() { return {"adb", {"devices"}}; }
 
-ToolCommand DevicePropertiesCommand(const std::string& serial) { return {"adb", {"-s", serial, "shell", "getprop"}}; }
+ToolCommand DevicePropertiesCommand(const std::string& serial) {
+  return {"adb", {"-s", serial, "shell", "getprop"}, {kSerialIndex}};
+}
 
 ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options) {
-  ToolCommand command{"adb", {"-s", serial, "install"}};
+  ToolCommand command{"adb", {"-s", serial, "install"}, {kSerialIndex}};
   if (options.replace) command.args.push_back("-r");
   if (options.allowTestOnly) command.args.push_back("-t");
   if (options.allowDowngrade) command.args.push_back("-d");
@@ -22,7 +34,7 @@ ToolCommand InstallCommand(const std::string& serial, const std::string& apk, co
 
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package) {
   if (!IsAndroidPackageName(package)) throw InvalidPackageName(package);
-  return {"adb", {"-s", serial, "uninstall", package}};
+  return {"adb", {"-s", serial, "uninstall", package}, {kSerialIndex}};
 }
 
 bool IsAndroidPackageName(std::string_view name) {
@@ -57,7 +69,11 @@ std::string InvalidPackageNameText(std::string_view name) {
 ToolCommand InspectCommand(const std::string& apk) { return {"aapt", {"d", "badging", apk}}; }
 
 std::string CommandLineText(const ToolCommand& command, CodePage codePage) {
-  return BuildWindowsCommandLine(command.tool, command.args, codePage);
+  std::vector<std::string> args = command.args;
+  for (const std::size_t index : command.utf8Args) {
+    if (index < args.size()) ConvertUtf8ToAnsi(args[index], codePage);
+  }
+  return BuildWindowsCommandLine(command.tool, args, codePage);
 }
 
 }  // namespace droplet

@@ -13,6 +13,11 @@ namespace droplet {
 struct ToolCommand {
   std::string tool;               // bare name: "adb" or "aapt"
   std::vector<std::string> args;  // passed one by one; never through a shell
+  // The arguments (by index) that are UTF-8 exactly as a tool printed them (a serial from adb's
+  // device listing); the others are in the program's code page. Each reaches the tool whole.
+  std::vector<std::size_t> utf8Args = {};
+
+  bool IsUtf8(std::size_t index) const;
   bool operator==(const ToolCommand&) const = default;
 };
 
@@ -46,7 +51,8 @@ class InvalidPackageName : public std::invalid_argument {
   explicit InvalidPackageName(std::string_view name) : std::invalid_argument(InvalidPackageNameText(name)) {}
 };
 
-// The command as one line: the bare tool name and the arguments quoted by the Windows rules.
+// The command as one line, for showing: the bare tool name and the arguments quoted by the Windows
+// rules, a UTF-8 argument converted into `codePage` first.
 std::string CommandLineText(const ToolCommand& command, CodePage codePage);
 
 }  // namespace droplet

@@ -1,79 +1,73 @@
+// The tool search in UTF-16, so that a program folder or a PATH entry outside the ANSI code page
+// (say "app한국") is searched as it is; the path found is handed on in UTF-8.
 #include <windows.h>
 
 #include <algorithm>
 #include <string_view>
 #include <vector>
 
-#include "tools/code_page.h"
 #include "tools/tool_locator.h"
+#include "tools/wide_text_win32.h"
 
 namespace droplet {
 namespace {
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(wchar_t c) { return c == L'\\' || c == L'/'; }
 
-// The index of the last path separator, stepping over whole characters (a GBK trail byte may be
-// 0x5C); npos when there is none.
-std::size_t LastSeparator(std::string_view path) {
-  const CodePage codePage = SystemCodePage();
-  std::size_t last = std::string_view::npos;
-  for (std::size_t pos = 0; pos < path.size(); pos += CharLength(codePage, path, pos)) {
-    if (IsSeparator(path[pos])) last = pos;
-  }
-  return last;
-}
-
-std::string Join(const std::string& folder, const std::string& name) {
-  const bool separated = !folder.empty() && LastSeparator(folder) == folder.size() - 1;
-  return separated ? folder + name : folder + "\\" + name;
+std::wstring Join(const std::wstring& folder, const std::wstring& name) {
+  return !folder.empty() && IsSeparator(folder.back()) ? folder + name : folder + L"\\" + name;
 }
 
 // "X:\..." or a UNC path; not "X:name", "\name" or a relative name, which depend on the current
 // drive or folder.
-bool IsAbsolute(std::string_view path) {
-  const auto isLetter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
-  if (path.size() >= 3 && isLetter(path[0]) && path[1] == ':' && IsSeparator(path[2])) return true;
+bool IsAbsolute(std::wstring_view path) {
+  const auto isLetter = [](wchar_t c) { return (c >= L'A' && c <= L'Z') || (c >= L'a' && c <= L'z'); };
+  if (path.size() >= 3 && isLetter(path[0]) && path[1] == L':' && IsSeparator(path[2])) return true;
   return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
 }
 
-bool IsFile(const std::string& path) {
-  const DWORD attributes = GetFileAttributesA(path.c_str());
+bool IsFile(const std::wstring& path) {
+  const DWORD attributes = GetFileAttributesW(path.c_str());
   return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
 // Calls `get(buffer, size)` (a Windows "fill this buffer" function) until the buffer is big enough.
 template <typename Get>
-std::string Fetch(Get get) {
-  std::string text(MAX_PATH, '\0');
+std::wstring Fetch(Get get) {
+  std::wstring text(MAX_PATH, L'\0');
   for (;;) {
     const DWORD length = get(text.data(), static_cast<DWORD>(text.size()));
-    if (length == 0) return "";
+    if (length == 0) return L"";
     if (length < text.size()) {
       text.resize(length);
       return text;
     }
+    if (text.size() >= 32768) return L"";  // beyond any path the system can have
     text.resize(std::max<std::size_t>(length + 1, text.size() * 2));
   }
 }
 
-std::string PathVariable() {
-  return Fetch([](char* buffer, DWORD size) { return GetEnvironmentVariableA("PATH", buffer, size); });
+std::wstring ProgramFolderWide() {
+  const std::wstring path = Fetch([](wchar_t* buffer, DWORD size) { return GetModuleFileNameW(nullptr, buffer, size); });
+  const std::size_t separator = path.find_last_of(L"\\/");
+  return separator == std::wstring::npos ? L"" : path.substr(0, separator);
 }
 
 // The program's own folder, the system folder, the Windows folder, then every absolute folder on
 // PATH, in order.
-std::vector<std::string> SearchFolders() {
-  std::vector<std::string> folders;
-  for (std::string folder : {ProgramFolder(), Fetch(GetSystemDirectoryA), Fetch(GetWindowsDirectoryA)}) {
+std::vector<std::wstring> SearchFolders() {
+  std::vector<std::wstring> folders;
+  for (std::wstring folder : {ProgramFolderWide(), Fetch(GetSystemDirectoryW), Fetch(GetWindowsDirectoryW)}) {
     if (!folder.empty()) folders.push_back(std::move(folder));
   }
-  const std::string path = PathVariable();
-  std::string_view rest = path;
+  const std::wstring path =
+      Fetch([](wchar_t* buffer, DWORD size) { return GetEnvironmentVariableW(L"PATH", buffer, size); });
+  std::wstring_view rest = path;
   while (!rest.empty()) {
-    const std::size_t semicolon = rest.find(';');
-    std::string_view entry = rest.substr(0, semicolon);
-    rest = semicolon == std::string_view::npos ? std::string_view() : rest.substr(semicolon + 1);
-    if (entry.size() >= 2 && entry.front() == '"' && entry.back() == '"') entry = entry.substr(1, entry.size() - 2);
+    const std::size_t semicolon = rest.find(L';');
+    std::wstring_view entry = rest.substr(0, semicolon);
+    rest = semicolon == std::wstring_view::npos ? std::wstring_view() : rest.substr(semicolon + 1);
+    if (entry.size() >= 2 && entry.front() == L'"' && entry.back() == L'"') entry = entry.substr(1, entry.size() - 2);
     if (IsAbsolute(entry)) folders.emplace_back(entry);
   }
   return folders;
@@ -81,19 +75,14 @@ std::vector<std::string> SearchFolders() {
 
 }  // namespace
 
-std::string ProgramFolder() {
-  const std::string path =
-      Fetch([](char* buffer, DWORD size) { return GetModuleFileNameA(nullptr, buffer, size); });
-  const std::size_t separator = LastSeparator(path);
-  return separator == std::string::npos ? "" : path.substr(0, separator);
-}
+std::string ProgramFolder() { return Utf8FromWide(ProgramFolderWide()); }
 
 std::optional<std::string> LocateTool(const std::string& tool) {
   if (tool.empty() || tool.find_first_of("\\/:") != std::string::npos) return std::nullopt;
-  const std::string file = tool + ".exe";
-  for (const std::string& folder : SearchFolders()) {
-    std::string candidate = Join(folder, file);
-    if (IsFile(candidate)) return candidate;
+  const std::wstring file = WideFromUtf8(tool) + L".exe";
+  for (const std::wstring& folder : SearchFolders()) {
+    const std::wstring candidate = Join(folder, file);
+    if (IsFile(candidate)) return Utf8FromWide(candidate);
   }
   return std::nullopt;
 }

@@ -191,7 +191,7 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   }
   const Device device = m_devices[item];  // a copy: the list may change while a message box is open
   if (!device.Ready()) {
-    Message(NotReadyText(device.serial, device.state));
+    Message(NotReadyText(SerialAsShown(device.serial, options_.codePage), device.state));
     return std::nullopt;
   }
   return device;

@@ -19,9 +19,9 @@ struct SerialsAndStates {
   bool operator==(const SerialsAndStates&) const = default;
 };
 
-SerialsAndStates Listed(const std::string& text, CodePage codePage = CodePage::Gbk) {
+SerialsAndStates Listed(const std::string& text) {
   SerialsAndStates result;
-  for (const Device& device : ParseDeviceListing(text, codePage)) {
+  for (const Device& device : ParseDeviceListing(text)) {
     result.serials.push_back(device.serial);
     result.states.push_back(device.state);
     EXPECT_TRUE(device.label.empty() && device.properties.empty());
@@ -67,6 +67,13 @@ TEST(DeviceListingTest, LinesTable) {
        "match this client (40); killing...\nx\tdevice\n",
        {{"x"}, {"device"}}},
       {"only the first TAB splits", "List of devices attached\na\tb\tc\n", {{"a"}, {"b\tc"}}},
+      // adb prints UTF-8; split by GBK rules a lead byte would take the TAB or the LF after it.
+      {"UTF-8 serials, one ending in the byte 0x81",
+       "List of devices attached\n\xE5\xBA\x8F\xE5\x88\x97\xE5\x8F\xB7\tdevice\n\x78\xE3\x81\x81\tdevice\n"
+       "\xC3\xA9\x31\tdevice\n",
+       {{"\xE5\xBA\x8F\xE5\x88\x97\xE5\x8F\xB7", "\x78\xE3\x81\x81", "\xC3\xA9\x31"}, {"device", "device", "device"}}},
+      {"a lead byte before the TAB and before the LF", "List of devices attached\na\x81\tdevice\x81\nb\tdevice\n",
+       {{"a\x81", "b"}, {"device\x81", "device"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(Listed(c.text), c.devices) << c.name;
 }
@@ -122,7 +129,14 @@ TEST(DeviceLabelTest, ReadyDevicesByManufacturerAndModelOthersBySerialAndWhatToD
       {"bootloader", {}, "R58（处于 bootloader 模式）"},
       {"host", {}, "R58（host）"},
   };
-  for (const auto& c : cases) EXPECT_EQ(DeviceLabel(Device{"R58", c.state, "", c.properties}), c.label) << c.state;
+  for (const auto& c : cases) EXPECT_EQ(DeviceLabel(Device{"R58", c.state, "", c.properties}, CodePage::Gbk), c.label) << c.state;
+}
+
+// A serial is kept as adb printed it (UTF-8) but shown in the program's code page: "é1" in GBK.
+TEST(DeviceLabelTest, SerialIsShownConverted) {
+  const std::string serial = "\xC3\xA9\x31";
+  EXPECT_EQ(DeviceLabel(Device{serial, "device", "", {}}, CodePage::Gbk), "\xA8\xA6\x31");
+  EXPECT_TRUE(DeviceLabel(Device{serial, "offline", "", {}}, CodePage::Gbk).starts_with("\xA8\xA6\x31"));
 }
 
 }  // namespace

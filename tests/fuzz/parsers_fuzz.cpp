@@ -87,9 +87,9 @@ void CheckOutcomeParsers(std::string_view text, std::size_t cut, CodePage codePa
 }
 
 void CheckParsers(std::string_view text, CodePage codePage) {
-  for (const Device& device : ParseDeviceListing(text, codePage)) {
+  for (const Device& device : ParseDeviceListing(text)) {
     Require(!device.serial.empty() && Trim(device.serial) == device.serial && !device.state.empty() &&
-            Trim(device.state) == device.state);
+            Trim(device.state) == device.state && device.serial.find_first_of("\t\n") == std::string::npos);
   }
   for (const auto& [name, value] : ParseDeviceProperties(text, codePage)) {
     Require(!name.empty() && text.find("[" + name + "]: [" + value + "]") != std::string_view::npos);

@@ -92,14 +92,26 @@ void FakeTools::On(const std::string& tool, const std::string& args, const std::
   AppendWholeFile(fake::RulesFile(Dir(), tool), rule);
 }
 
-std::vector<std::vector<std::string>> FakeTools::Calls(const std::string& tool) const {
+namespace {
+
+std::vector<std::vector<std::string>> ReadCalls(const std::string& file) {
   std::vector<std::vector<std::string>> calls;
-  const std::string records = ReadWholeFile(fake::CallsFile(Dir(), tool));
+  const std::string records = ReadWholeFile(file);
   std::size_t start = 0;
   for (std::size_t end; (end = records.find('\n', start)) != std::string::npos; start = end + 1) {
     calls.push_back(fake::DecodeCall(std::string_view(records).substr(start, end - start)));
   }
   return calls;
+}
+
+}  // namespace
+
+std::vector<std::vector<std::string>> FakeTools::Calls(const std::string& tool) const {
+  return ReadCalls(fake::CallsFile(Dir(), tool));
+}
+
+std::vector<std::vector<std::string>> FakeTools::UnicodeCalls(const std::string& tool) const {
+  return ReadCalls(fake::UnicodeCallsFile(Dir(), tool));
 }
 
 std::string FakeToolsBinDir() { return DROPLET_FAKE_TOOLS_BIN; }

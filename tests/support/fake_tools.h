@@ -50,6 +50,10 @@ class FakeTools {
   // Every call of `tool` so far, in order, each as the argument list it received.
   std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
 
+  // The same calls as the tool's Unicode view has them: on Windows decoded from the UTF-16 command
+  // line into UTF-8, as adb reads its arguments; elsewhere the same as Calls.
+  std::vector<std::vector<std::string>> UnicodeCalls(const std::string& tool) const;
+
   // The folder that holds the rules and the records.
   const std::string& Dir() const { return dir_.Path(); }
 

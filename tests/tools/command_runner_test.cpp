@@ -292,5 +292,32 @@ TEST(CommandRunner, EveryArgumentArrivesAsOneArgument) {
   for (std::size_t i = 0; i < args.size(); ++i) EXPECT_EQ(calls[0][i], args[i]) << "argument " << i;
 }
 
+std::string Utf8(std::u8string_view text) { return std::string(reinterpret_cast<const char*>(text.data()), text.size()); }
+
+// A serial as adb printed it (UTF-8) and a path in the program's code page both reach the tool
+// whole, as a tool that reads its arguments in Unicode (adb) sees them.
+TEST(CommandRunner, EachArgumentArrivesWholeFromItsOwnEncoding) {
+  const std::string pathUtf8 = Utf8(u8"C:\\测试\\应用 1.apk");
+  std::string path = pathUtf8;
+  ConvertUtf8ToAnsi(path);  // GBK bytes on Windows
+  const struct {
+    const char* name;
+    std::string serial;
+  } serials[] = {
+      {"Chinese", Utf8(u8"序列号")},
+      {"ending in the byte 0x81", Utf8(u8"xぁ")},
+      {"GBK bytes 茅 if taken as ANSI", Utf8(u8"é1")},
+      {"outside code page 936", Utf8(u8"한국")},
+  };
+  FakeTools fake;
+  for (const auto& s : serials) {
+    SCOPED_TRACE(s.name);
+    EXPECT_EQ(RunCommandCapture(InstallCommand(s.serial, path)).start, StartResult::Started);
+    const auto calls = fake.UnicodeCalls("adb");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (std::vector<std::string>{"-s", s.serial, "install", pathUtf8}));
+  }
+}
+
 }  // namespace
 }  // namespace droplet

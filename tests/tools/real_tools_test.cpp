@@ -28,7 +28,7 @@ TEST(RealAdb, DevicesFromAStoppedServerListsTheHeaderAndNoDevice) {
   EXPECT_NE(capture.text.find("daemon started successfully"), std::string::npos) << capture.text;
 
   EXPECT_NE(capture.text.find("List of devices attached"), std::string::npos) << capture.text;
-  EXPECT_TRUE(ParseDeviceListing(capture.text, SystemCodePage()).empty()) << capture.text;
+  EXPECT_TRUE(ParseDeviceListing(capture.text).empty()) << capture.text;
 }
 
 TEST(RealAapt, InspectsAnApkItBuilt) {

@@ -16,13 +16,17 @@ TEST(ToolCommandsTest, EachVariablePartIsOneArgument) {
   const std::string serial = "my serial";
   const std::string apk = "C:\\x y.apk";
   EXPECT_EQ(DeviceListCommand(), (ToolCommand{"adb", Args{"devices"}}));
-  EXPECT_EQ(DevicePropertiesCommand(serial), (ToolCommand{"adb", Args{"-s", serial, "shell", "getprop"}}));
-  EXPECT_EQ(InstallCommand(serial, apk), (ToolCommand{"adb", Args{"-s", serial, "install", apk}}));
+  // The serial goes back to adb as adb printed it (UTF-8); the others are in the program's code page.
+  const std::vector<std::size_t> serialIsUtf8 = {1};
+  EXPECT_EQ(DevicePropertiesCommand(serial), (ToolCommand{"adb", Args{"-s", serial, "shell", "getprop"}, serialIsUtf8}));
+  EXPECT_EQ(InstallCommand(serial, apk), (ToolCommand{"adb", Args{"-s", serial, "install", apk}, serialIsUtf8}));
   // Options stand before the file, as adb reads them.
   EXPECT_EQ(InstallCommand(serial, apk, {.replace = true, .allowTestOnly = true, .allowDowngrade = true,
                                          .bypassLowTargetSdk = true}),
-            (ToolCommand{"adb", Args{"-s", serial, "install", "-r", "-t", "-d", "--bypass-low-target-sdk-block", apk}}));
-  EXPECT_EQ(UninstallCommand(serial, "com.example"), (ToolCommand{"adb", Args{"-s", serial, "uninstall", "com.example"}}));
+            (ToolCommand{"adb", Args{"-s", serial, "install", "-r", "-t", "-d", "--bypass-low-target-sdk-block", apk},
+                         serialIsUtf8}));
+  EXPECT_EQ(UninstallCommand(serial, "com.example"),
+            (ToolCommand{"adb", Args{"-s", serial, "uninstall", "com.example"}, serialIsUtf8}));
   EXPECT_EQ(InspectCommand(apk), (ToolCommand{"aapt", Args{"d", "badging", apk}}));
 }
 

@@ -183,6 +183,54 @@ TEST_F(DropletExeTest, AMillionCharacterLineIsShownBoundedWhileTheDialogAnswers)
   EXPECT_EQ(droplet.WaitForExit(30s), 0u);
 }
 
+// A program folder outside code page 936 ("app한국"): the tools beside the program are found, and
+// the association's open command and icon name the program's whole path.
+TEST_F(DropletExeTest, FolderOutsideTheAnsiCodePageIsUsedWhole) {
+  const auto wide = [](const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); };
+  const std::wstring folder = wide(dir_.Path()) + L"\\app\uD55C\uAD6D";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  const std::wstring exe = folder + L"\\Droplet.exe";
+  ASSERT_TRUE(CopyFileW(wide(DropletExePath()).c_str(), exe.c_str(), FALSE));
+  for (const wchar_t* tool : {L"\\adb.exe", L"\\aapt.exe"}) {
+    ASSERT_TRUE(CopyFileW((wide(FakeToolsBinDir()) + tool).c_str(), (folder + tool).c_str(), FALSE));
+  }
+  ScopedEnvVar path("PATH", "C:\\windows\\system32");  // only the program's own folder holds the tools
+  const auto deleteKeys = [] {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\VORNA");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\.apk");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.apk");
+    RegDeleteTreeA(HKEY_CLASSES_ROOT, ".apk");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.apk");
+  };
+  deleteKeys();
+
+  DropletProcess droplet(exe, "");
+  ASSERT_TRUE(droplet.Started());
+  MessageBoxWatcher boxes(droplet.Id());
+  droplet.Resume();
+  HWND dialog = droplet.WaitForDialog(kStartBound);
+  ASSERT_TRUE(dialog);
+  ASSERT_FALSE(tools_.Calls("adb").empty()) << "adb beside the program was not found";
+  EXPECT_EQ(tools_.Calls("adb").front(), Args{"devices"});
+  EXPECT_EQ(ControlText(dialog, IDC_LOG).find("adb"), std::string::npos) << ControlText(dialog, IDC_LOG);
+
+  PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ASSOCIATE, BN_CLICKED), 0);
+  ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IDC_LOG).find(".apk") != std::string::npos; }, 30s));
+  EXPECT_EQ(ControlText(dialog, IDC_LOG), "已将 .apk 文件关联到本程序。");
+  const auto value = [](const wchar_t* key) {
+    wchar_t buffer[512] = {};
+    DWORD size = sizeof buffer;
+    RegGetValueW(HKEY_CURRENT_USER, key, nullptr, RRF_RT_REG_SZ, nullptr, buffer, &size);
+    return std::wstring(buffer);
+  };
+  EXPECT_EQ(value(L"Software\\Classes\\VORNA\\shell\\open\\command"), L"\"" + exe + L"\" \"%1\"");
+  EXPECT_EQ(value(L"Software\\Classes\\VORNA\\DefaultIcon"), L"\"" + exe + L"\",0");
+  deleteKeys();
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(droplet.WaitForExit(30s), 0u);
+  EXPECT_TRUE(boxes.Seen().empty());
+}
+
 // What the restart registration hands back to the program: the arguments, without its name.
 TEST(RestartArguments, AreWhatFollowsTheProgramName) {
   const struct {

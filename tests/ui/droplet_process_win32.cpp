@@ -10,16 +10,30 @@ namespace droplet::test {
 
 std::string DropletExePath() { return DROPLET_EXE; }
 
+namespace {
+
+std::wstring FromAnsi(const std::string& text) {
+  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  return wide;
+}
+
+}  // namespace
+
 DropletProcess::DropletProcess(const std::string& arguments) : DropletProcess(DropletExePath(), arguments) {}
 
-DropletProcess::DropletProcess(const std::string& exe, const std::string& arguments) {
-  std::string commandLine = "\"" + exe + "\" " + arguments;
-  STARTUPINFOA startup{};
+DropletProcess::DropletProcess(const std::string& exe, const std::string& arguments)
+    : DropletProcess(FromAnsi(exe), arguments) {}
+
+DropletProcess::DropletProcess(const std::wstring& exe, const std::string& arguments) {
+  std::wstring commandLine = L"\"" + exe + L"\" " + FromAnsi(arguments);
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};
   // Detached: the shell has no console to hand on, and under Wine a program started from this
   // console program would otherwise share it, and so would the tools it starts.
-  if (CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | DETACHED_PROCESS,
+  if (CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED | DETACHED_PROCESS,
                      nullptr, nullptr, &startup, &info)) {
     process_.Reset(info.hProcess);
     thread_.Reset(info.hThread);

@@ -19,6 +19,8 @@ class DropletProcess {
   explicit DropletProcess(const std::string& arguments);
   // Another program started the same way (a benchmark's baseline).
   DropletProcess(const std::string& exe, const std::string& arguments);
+  // The same for a program whose path need not fit the ANSI code page.
+  DropletProcess(const std::wstring& exe, const std::string& arguments);
   // Ends the program if it still runs, and the tools it left running.
   ~DropletProcess();
   DropletProcess(const DropletProcess&) = delete;
