@@ -20,7 +20,7 @@ namespace {
 void RunStartupTools() {
   const droplet::Capture list = droplet::RunCommandCapture(droplet::DeviceListCommand());
   std::vector<std::jthread> queries;
-  for (const droplet::Device& device : droplet::ParseDeviceListing(list.text, droplet::SystemCodePage())) {
+  for (const droplet::Device& device : droplet::ParseDeviceListing(list.text)) {
     if (!device.Ready()) continue;
     queries.emplace_back([serial = device.serial] { droplet::RunCommandCapture(droplet::DevicePropertiesCommand(serial)); });
   }

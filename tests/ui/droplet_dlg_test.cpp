@@ -451,5 +451,27 @@ TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
   EXPECT_TRUE(tools_.Calls("adb").empty());
 }
 
+// adb prints UTF-8 serials, one of them ending in the byte 0x81 (a GBK lead byte) right before
+// its TAB; each is offered, shown converted, and goes back to adb whole (under Wine too).
+TEST_F(DialogTest, SerialsAsAdbPrintedThemReachAdbWhole) {
+  const Args serials = {"\xE5\xBA\x8F\xE5\x88\x97\xE5\x8F\xB7", "\x78\xE3\x81\x81", "\xC3\xA9\x31"};  // 序列号, xぁ, é1
+  Open("", "out List of devices attached\\n\\xE5\\xBA\\x8F\\xE5\\x88\\x97\\xE5\\x8F\\xB7\\tdevice\\n"
+           "\\x78\\xE3\\x81\\x81\\tdevice\\n\\xC3\\xA9\\x31\\tdevice\\n");
+  Args shown;
+  for (const std::string& serial : serials) shown.push_back(SerialAsShown(serial, SystemCodePage()));
+  EXPECT_EQ(view_.Devices(), shown);  // no property listing: each is shown by its serial
+  for (int i = 0; i < static_cast<int>(serials.size()); ++i) {
+    SCOPED_TRACE(i);
+    view_.SelectDevice(i);
+    TypePath(apk_);
+    dialog_->OnInstallClicked();
+    Settle();
+    const auto calls = tools_.UnicodeCalls("adb");
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls.back(), (Args{"-s", serials[i], "install", apk_}));  // the temporary folder's path is ASCII
+  }
+  EXPECT_TRUE(view_.Messages().empty());
+}
+
 }  // namespace
 }  // namespace droplet::test
