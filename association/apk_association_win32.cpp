@@ -9,7 +9,8 @@ namespace droplet {
 
 AssociationReport AssociateApkFiles(const std::string& programPath) {
   const auto registry = MakeSystemRegistry();
-  return {OutcomeLine(RegisterApkAssociation(*registry, ".apk", programPath, SystemCodePage()))};
+  const AssociationOutcome outcome = RegisterApkAssociation(*registry, ".apk", programPath, SystemCodePage());
+  return {OutcomeLine(outcome), !outcome.protectedChoice.empty()};
 }
 
 bool OpenDefaultAppsSettings() {

@@ -11,4 +11,12 @@ std::string UninstallQuestion(const std::string& device, const std::string& app)
   return "确定要从 " + device + " 卸载 " + app + " 吗？该应用在设备上的数据将被删除。";
 }
 
+std::string DefaultAppsQuestion() {
+  return "要现在打开系统的“默认应用”设置吗？在其中为 .apk 文件选择 Droplet 即可。";
+}
+
+std::string DefaultAppsNotOpenedText() {
+  return "未能打开系统的“默认应用”设置。请从“开始 > 设置 > 应用 > 默认应用”打开它，再为 .apk 文件选择 Droplet。";
+}
+
 }  // namespace droplet

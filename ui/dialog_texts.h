@@ -12,4 +12,9 @@ std::string QuitQuestion(std::size_t unfinished);
 // APK file whose package is not read yet.
 std::string UninstallQuestion(const std::string& device, const std::string& app);
 
+// Offered after the association when the user's own choice of another program stands.
+std::string DefaultAppsQuestion();
+// When the system's default-apps settings could not be opened.
+std::string DefaultAppsNotOpenedText();
+
 }  // namespace droplet

@@ -164,7 +164,12 @@ void CDropletDlg::OnUninstallClicked() {
 
 void CDropletDlg::OnAssociateClicked() {
   try {
-    SetLog(AssociateApkFiles(options_.programPath).line);
+    const AssociationReport report = AssociateApkFiles(options_.programPath);
+    SetLog(report.line);
+    if (report.offerDefaultAppsSettings && view_.AskYesNo(DefaultAppsQuestion(), true) &&
+        !OpenDefaultAppsSettings()) {
+      SetLog(report.line + "\n" + DefaultAppsNotOpenedText());
+    }
   } catch (const std::exception& error) {
     Message(error.what());
   }
