@@ -215,7 +215,7 @@ TEST_F(DropletExeTest, FolderOutsideTheAnsiCodePageIsUsedWhole) {
   EXPECT_EQ(ControlText(dialog, IDC_LOG).find("adb"), std::string::npos) << ControlText(dialog, IDC_LOG);
 
   PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_ASSOCIATE, BN_CLICKED), 0);
-  ASSERT_TRUE(WaitFor([&] { return ControlText(dialog, IDC_LOG).find(".apk") != std::string::npos; }, 30s));
+  ASSERT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_LOG).find(".apk") != std::string::npos; }, 30s));
   EXPECT_EQ(ControlText(dialog, IDC_LOG), "已将 .apk 文件关联到本程序。");
   const auto value = [](const wchar_t* key) {
     wchar_t buffer[512] = {};

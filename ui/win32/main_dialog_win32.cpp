@@ -3,7 +3,7 @@
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/drop_files_win32.h"
 #include "ui/win32/edit_cue_win32.h"
-#include "ui/win32/wide_text_win32.h"
+#include "tools/wide_text_win32.h"
 
 namespace droplet {
 namespace {

@@ -1,17 +1,25 @@
-#include "ui/win32/wide_text_win32.h"
+#include "tools/wide_text_win32.h"
 
 #include <windows.h>
 
 namespace droplet {
 
-std::wstring WideFromAnsi(std::string_view text) {
+namespace {
+
+std::wstring WideFrom(UINT codePage, std::string_view text) {
   if (text.empty()) return {};
-  const int units = MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  const int units = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
   if (units <= 0) return {};
   std::wstring wide(static_cast<std::size_t>(units), L'\0');
-  MultiByteToWideChar(CP_ACP, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
   return wide;
 }
+
+}  // namespace
+
+std::wstring WideFromAnsi(std::string_view text) { return WideFrom(CP_ACP, text); }
+
+std::wstring WideFromUtf8(std::string_view text) { return WideFrom(CP_UTF8, text); }
 
 std::optional<std::string> AnsiFromWide(std::wstring_view text) {
   if (text.empty()) return std::string();
