@@ -10,6 +10,7 @@
 namespace droplet {
 
 CDropletApp::CDropletApp() {
+  devices_ = std::make_unique<DeviceWatcher>();
   gdiplus_.emplace();
 }
 
@@ -22,6 +23,7 @@ BOOL CDropletApp::InitInstance() {
   options.programPath = ProgramPath();
   MainDialog dialog(m_hInstance, std::move(options));
   dialog.SetStartupPath(StartupPathArgument(__argc, __argv));
+  dialog.Logic().UseDeviceWatcher(std::move(devices_));
   dialog.DoModal();  // however it ends, the program ends
   return FALSE;
 }

@@ -1,15 +1,18 @@
 #pragma once
 // Droplet's application object: program-wide settings, then the main dialog, modal, until it closes.
+#include <memory>
 #include <optional>
 
 #include "app/win_app_win32.h"
+#include "devices/device_watcher.h"
 #include "ui/win32/gdiplus_session_win32.h"
 
 namespace droplet {
 
 class CDropletApp final : public WinApp {
  public:
-  // Runs during static initialisation: GDI+ starts before any window exists.
+  // Runs during static initialisation: the device list is read from here on, on threads of its own,
+  // while GDI+ starts and the window is built.
   CDropletApp();
 
   // Runs the main dialog to its end; always FALSE, so the program ends after it.
@@ -18,6 +21,7 @@ class CDropletApp final : public WinApp {
   int ExitInstance() override;
 
  private:
+  std::unique_ptr<DeviceWatcher> devices_;  // handed to the dialog
   std::optional<GdiplusSession> gdiplus_;
 };
 

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/file_argument.h"
@@ -43,6 +44,8 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
+  // The device list is read from here on, on threads of its own, while Qt and the window are built.
+  auto devices = std::make_unique<droplet::DeviceWatcher>();
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   if (startupPath.empty() && argc > 1) startupPath = argv[1];
   QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
   options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
   droplet::DropletWindow window(std::move(options));
   window.Logic().SetStartupPath(startupPath);
-  // The device list is read before the window shows.
+  window.Logic().UseDeviceWatcher(std::move(devices));
+  // The device list (and whatever labels come within a short bound) before the window shows.
   window.Logic().OnInitDialog();
   window.exec();
   return 0;

@@ -32,11 +32,13 @@ std::string_view WithoutNuls(char* bytes, std::size_t count) {
 // Reads the command's output to its end (or to the bound, or to `limit` bytes) and hands each
 // chunk, without its NUL bytes, to `take`.
 template <typename Take>
-Capture Run(const ToolCommand& command, CaptureBound bound, std::size_t limit, Take&& take) {
+Capture Run(const ToolCommand& command, CaptureBound bound, std::stop_token stop, std::size_t limit, Take&& take) {
   Capture capture;
   StartedCommand started = StartCommand(command);
   capture.start = started.result;
   if (!started.output) return capture;
+  CommandOutput& output = *started.output;
+  const std::stop_callback endOnStop(stop, [&output] { output.Terminate(); });
 
   std::optional<Clock::time_point> deadline;
   if (bound) deadline = Clock::now() + *bound;
@@ -62,6 +64,7 @@ Capture Run(const ToolCommand& command, CaptureBound bound, std::size_t limit, T
   }
   capture.exit = started.output->WaitForExit(kExitGrace);
   if (capture.timedOut) capture.exit = ExitStatus{ExitState::Ended};
+  capture.stopped = stop.stop_requested();
   return capture;
 }
 
@@ -73,19 +76,20 @@ StartedCommand StartCommand(const ToolCommand& command) {
   return StartResolvedCommand(*executable, command);
 }
 
-Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, std::size_t limit) {
-  Capture capture = Run(command, bound, limit, [](std::string& text, std::string_view chunk) { text.append(chunk); });
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, std::stop_token stop, std::size_t limit) {
+  Capture capture = Run(command, bound, stop, limit, [](std::string& text, std::string_view chunk) { text.append(chunk); });
   TrimInPlace(capture.text);
   return capture;
 }
 
-Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, std::size_t limit) {
+Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, std::stop_token stop,
+                              std::size_t limit) {
   Utf8ChunkJoiner joiner;
   const auto append = [&](std::string& text, std::string piece) {
     ConvertUtf8ToAnsi(piece, codePage);
     text.append(piece);
   };
-  Capture capture = Run(command, bound, limit, [&](std::string& text, std::string_view chunk) {
+  Capture capture = Run(command, bound, stop, limit, [&](std::string& text, std::string_view chunk) {
     // ASCII is the same in every code page: a run of it goes straight into the text, unless it
     // follows an unfinished character, which it then breaks.
     if (!joiner.Pending()) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -53,7 +54,8 @@ class CommandOutput {
   // (without one: until data or the end comes).
   virtual ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
                           std::optional<Clock::time_point> deadline) = 0;
-  // Ends the child (when a capture gives up on it).
+  // Ends the child (when a capture gives up on it). May be called from another thread while Read
+  // waits, which then reports the end.
   virtual void Terminate() = 0;
   // Waits at most `grace` for the child to end and says how it ended.
   virtual ExitStatus WaitForExit(std::chrono::milliseconds grace) = 0;
@@ -79,6 +81,7 @@ struct Capture {
   ExitStatus exit;        // for a child that started
   bool overflowed = false;  // the output passed the size limit and the child was ended; text holds
                             // the output up to the limit
+  bool stopped = false;   // the caller asked it to stop and the child was ended
 };
 
 // Size of one read of a child's output.
@@ -88,11 +91,13 @@ inline constexpr std::size_t kCaptureLimit = std::size_t{64} << 20;
 
 // All output as it came (NUL bytes dropped), trimmed once at the end, and how the child ended. With
 // a bound, a child whose output has not ended by then is ended, and the text holds what came before;
-// likewise a child whose output passes `limit` bytes.
-Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt,
+// likewise a child whose output passes `limit` bytes. A stop request (from any thread) ends the
+// child at once, alike.
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt, std::stop_token stop = {},
                           std::size_t limit = kCaptureLimit);
 // The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,
-                              CodePage codePage = SystemCodePage(), std::size_t limit = kCaptureLimit);
+                              CodePage codePage = SystemCodePage(), std::stop_token stop = {},
+                              std::size_t limit = kCaptureLimit);
 
 }  // namespace droplet

@@ -18,6 +18,8 @@ bool ToolCommand::IsUtf8(std::size_t index) const {
 
 ToolCommand DeviceListCommand() { return {"adb", {"devices"}}; }
 
+ToolCommand TrackDevicesCommand() { return {"adb", {"track-devices"}}; }
+
 ToolCommand DevicePropertiesCommand(const std::string& serial) {
   return {"adb", {"-s", serial, "shell", "getprop"}, {kSerialIndex}};
 }

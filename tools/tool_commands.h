@@ -32,6 +32,7 @@ struct InstallOptions {
 
 ToolCommand DeviceListCommand();                                                // adb devices
 ToolCommand DevicePropertiesCommand(const std::string& serial);                 // adb -s S shell getprop
+ToolCommand TrackDevicesCommand();  // adb track-devices
 // adb -s S install [options] P
 ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options = {});
 // adb -s S uninstall P, for a valid package name only (IsAndroidPackageName): any other, such as

@@ -6,7 +6,6 @@
 #include <exception>
 
 #include "association/apk_association.h"
-#include "devices/device_refresh.h"
 #include "devices/device_texts.h"
 #include "operations/apk_path.h"
 #include "operations/file_probe.h"
@@ -52,7 +51,12 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
       sink_(std::make_shared<DialogSink>(view, options_.codePage)),
       m_operations(std::make_unique<OperationQueue>(OperationContext{sink_, m_strPackage, options_.codePage})) {}
 
-CDropletDlg::~CDropletDlg() = default;
+CDropletDlg::~CDropletDlg() {
+  if (watcher_) watcher_->SetListener({});
+  watcher_.reset();
+}
+
+void CDropletDlg::UseDeviceWatcher(std::unique_ptr<DeviceWatcher> watcher) { watcher_ = std::move(watcher); }
 
 void CDropletDlg::SetStartupPath(const std::string& path) {
   std::memset(m_szApkPath, 0, sizeof m_szApkPath);
@@ -64,11 +68,11 @@ void CDropletDlg::OnInitDialog() {
   RefreshDevices();
 
   std::string log = kLogPlaceholder;
-  if (deviceListOutcome_.listStart != StartResult::Started) {
+  if (deviceListOutcome_.start != StartResult::Started) {
     // Nothing works without adb: the reason stays in sight below whatever the log shows next.
-    log = LogTextFor(Capture{"", deviceListOutcome_.listStart}, "adb");
+    log = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
     sink_->SetLogNotice(log);
-  } else if (deviceListOutcome_.listTimedOut) {
+  } else if (deviceListOutcome_.timedOut) {
     log = "adb 没有在 " + Seconds(options_.deviceListBound) + " 秒内列出设备，设备列表可能不完整。";
   }
   view_.SetItemText(IDC_LOG, log);
@@ -93,11 +97,48 @@ void CDropletDlg::OnDropFiles(const std::string& firstPath) {
 }
 
 void CDropletDlg::RefreshDevices() {
-  deviceListOutcome_ = droplet::RefreshDevices(
-      m_devices, RefreshBounds{options_.deviceListBound, options_.devicePropertiesBound}, options_.codePage);
+  if (!watcher_) {
+    WatchOptions watch;
+    watch.listBound = options_.deviceListBound;
+    watch.propertiesBound = options_.devicePropertiesBound;
+    watch.codePage = options_.codePage;
+    watcher_ = std::make_unique<DeviceWatcher>(watch);
+  }
+  deviceListOutcome_ = watcher_->WaitForStartup(options_.startupQueryBound);
+  OnDevicesChanged();
+  // From now on each change reaches the window's thread as a task; the window drops it once closed.
+  watcher_->SetListener([this, tasks = view_.Tasks()] { tasks->Post([this] { OnDevicesChanged(); }); });
+  OnDevicesChanged();  // what changed in between
+}
+
+void CDropletDlg::OnDevicesChanged() {
+  if (!watcher_) return;
+  DeviceList devices = watcher_->Devices();
+  const int item = view_.SelectedDevice();
+  std::lock_guard lock(devicesMutex_);
+  const bool wasSelected = item >= 0 && static_cast<std::size_t>(item) < m_devices.size();
+  // The device selected now; with none, the one whose going left nothing selected, should it come back.
+  const std::string wanted = wasSelected ? m_devices[item].serial : lostSelection_;
+  int selected = -1;
+  for (std::size_t i = 0; i < devices.size() && selected < 0; ++i) {
+    if (devices[i].serial == wanted) selected = static_cast<int>(i);
+  }
+  if (selected >= 0) {
+    lostSelection_.clear();
+  } else if (wasSelected) {
+    lostSelection_ = wanted;  // a request now says that this device went away
+  } else if (m_devices.empty() && lostSelection_.empty() && !devices.empty()) {
+    selected = 0;  // the first devices to come: the first one is selected, as at start-up
+  }
   std::vector<std::string> labels;
-  for (const Device& device : m_devices) labels.push_back(device.label);
-  view_.ShowDevices(labels, m_devices.empty() ? -1 : 0);
+  for (const Device& device : devices) labels.push_back(device.label);
+  m_devices = std::move(devices);
+  view_.ShowDevices(labels, selected);
+}
+
+DeviceList CDropletDlg::Devices() const {
+  std::lock_guard lock(devicesMutex_);
+  return m_devices;
 }
 
 bool CDropletDlg::CheckApkPath(const std::string& path) {
@@ -190,11 +231,17 @@ std::string CDropletDlg::LastPackage() const {
 
 std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   const int item = view_.SelectedDevice();
-  if (item < 0 || static_cast<std::size_t>(item) >= m_devices.size()) {
-    Message(NoDeviceSelectedText());
+  Device device;  // a copy: the list may change while a message box is open
+  std::string lost;
+  {
+    std::lock_guard lock(devicesMutex_);
+    if (item >= 0 && static_cast<std::size_t>(item) < m_devices.size()) device = m_devices[item];
+    lost = lostSelection_;
+  }
+  if (device.serial.empty()) {
+    Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
     return std::nullopt;
   }
-  const Device device = m_devices[item];  // a copy: the list may change while a message box is open
   if (!device.Ready()) {
     Message(NotReadyText(SerialAsShown(device.serial, options_.codePage), device.state));
     return std::nullopt;
@@ -203,6 +250,7 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
 }
 
 std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
+  std::lock_guard lock(devicesMutex_);
   const Device* device = FindDevice(m_devices, serial);
   return device && !device->label.empty() ? device->label : serial;
 }

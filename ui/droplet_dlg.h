@@ -3,11 +3,12 @@
 // dialog or Qt window) forwards its messages here and implements IDialogView for it.
 #include <chrono>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
-#include "devices/device_refresh.h"
+#include "devices/device_watcher.h"
 #include "operations/pending_operation.h"
 #include "tools/code_page.h"
 #include "ui/dialog_view.h"
@@ -20,17 +21,20 @@ class OperationQueue;
 
 struct DialogOptions {
   CodePage codePage = SystemCodePage();
-  // Each start-up query gives up after this long, so that a hung device cannot keep the dialog shut.
+  // Each device query gives up after this long, so that a hung device cannot keep the dialog shut.
   std::chrono::milliseconds deviceListBound{20000};
   std::chrono::milliseconds devicePropertiesBound{10000};
+  // At start-up the dialog waits this long at most for the property queries; a device that has not
+  // answered by then is shown by its serial until it does.
+  std::chrono::milliseconds startupQueryBound{1500};
   std::string programPath;  // for the file association
 };
 
 class CDropletDlg {
  public:
   CDropletDlg(IDialogView& view, DialogOptions options);
-  // Drops the operations that still wait; a running tool ends on its own and its worker no longer
-  // reaches the window.
+  // Ends the device watcher; drops the operations that still wait; a running tool ends on its own
+  // and its worker no longer reaches the window.
   ~CDropletDlg();
   CDropletDlg(const CDropletDlg&) = delete;
   CDropletDlg& operator=(const CDropletDlg&) = delete;
@@ -38,6 +42,9 @@ class CDropletDlg {
   // The path handed over on the command line, before OnInitDialog. A path that does not fit the
   // path buffer is refused (reported by OnInitDialog), never cut.
   void SetStartupPath(const std::string& path);
+  // The watcher that the program started as early as it could, before OnInitDialog; without one,
+  // OnInitDialog starts its own.
+  void UseDeviceWatcher(std::unique_ptr<DeviceWatcher> watcher);
 
   // Message handlers; the window's thread only.
   void OnInitDialog();
@@ -50,6 +57,8 @@ class CDropletDlg {
   bool ConfirmClose();
 
   void RefreshDevices();
+  // The watcher's list has changed: the device box follows, keeping the selected device by serial.
+  void OnDevicesChanged();
   bool CheckApkPath(const std::string& path);
   void StartInspect(const std::string& path);
 
@@ -57,7 +66,7 @@ class CDropletDlg {
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
   // The device list: device k is item k of the device box.
-  const DeviceList& Devices() const { return m_devices; }
+  DeviceList Devices() const;
   // The package name of the last inspection that found one.
   std::string LastPackage() const;
 
@@ -80,8 +89,11 @@ class CDropletDlg {
 
   char m_szApkPath[kBufferSize] = {};
   bool startupPathTooLong_ = false;
-  RefreshOutcome deviceListOutcome_;
+  ListingOutcome deviceListOutcome_;
+  mutable std::mutex devicesMutex_;  // m_devices is read by tests from other threads
   DeviceList m_devices;
+  std::string lostSelection_;  // the serial of the selected device that went away, until another is selected
+  std::unique_ptr<DeviceWatcher> watcher_;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
   std::shared_ptr<DialogSink> sink_;            // how the workers reach the window
   std::unique_ptr<OperationQueue> m_operations;  // runs one operation at a time, in request order

@@ -1,5 +1,6 @@
 // The Qt window driving the real core against the fake adb and aapt: start-up, drops, install and
 // uninstall, as a user does them.
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -288,6 +289,34 @@ class OperationsTest : public QObject {
     QTRY_VERIFY_WITH_TIMEOUT(Idle(window), 10000);
     QVERIFY(window.close());  // nothing left: no question
     QCOMPARE(boxes.Shown().size(), questions);
+  }
+
+  void deviceBoxFollowsTheDevicesKeepingTheSelectedOne() {
+    test::FakeTools tools;
+    tools.On("adb", "devices", "out List of devices attached\\nSER1\\tdevice\\nSER2\\tunauthorized\\n");
+    tools.On("adb", "-s SER1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+    tools.On("adb", "-s SER2 shell getprop", "out [ro.product.manufacturer]: [Beta]\\n[ro.product.model]: [Y2]\\n");
+    tools.On("adb", "track-devices",
+             "await allow\n" + test::TrackerFrame({"SER1\tdevice", "SER2\tdevice"}) + "\nawait unplug\n" +
+                 test::TrackerFrame({"SER2\tdevice"}) + "\nhang");
+    DropletWindow window(DialogOptions{});
+    window.Logic().OnInitDialog();
+    window.show();
+    auto* devices = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
+    const QString locked = Q("SER2（未授权：请在手机上允许 USB 调试）");
+    QCOMPARE(devices->itemText(1), locked);
+    // The drop-down list is wide enough for the longest label.
+    QVERIFY(devices->view()->minimumWidth() > devices->view()->fontMetrics().horizontalAdvance(locked));
+    QCOMPARE(window.SelectedDevice(), 0);
+
+    tools.Signal("allow");  // the user allowed USB debugging on the phone
+    QTRY_COMPARE_WITH_TIMEOUT(devices->itemText(1), QString("BetaY2"), 30000);
+    QCOMPARE(devices->currentText(), QString("AcmeX1"));
+    tools.Signal("unplug");
+    QTRY_COMPARE_WITH_TIMEOUT(devices->count(), 1, 30000);
+    QCOMPARE(devices->itemText(0), QString("BetaY2"));
+    QCOMPARE(window.SelectedDevice(), -1);
+    QCOMPARE(devices->currentText(), QString());
   }
 
   void closingWhileAToolRunsEndsPromptly() {

@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "pid", "close", "spawn", "exit"};
+const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "pid", "close", "spawn", "exit", "await", "pidfile"};
 
 bool KnownScriptLine(const std::string& line) {
   const std::string command = line.substr(0, line.find(' '));
@@ -107,11 +107,36 @@ std::vector<std::vector<std::string>> ReadCalls(const std::string& file) {
 }  // namespace
 
 std::vector<std::vector<std::string>> FakeTools::Calls(const std::string& tool) const {
+  std::vector<std::vector<std::string>> calls = AllCalls(tool);
+  std::erase(calls, std::vector<std::string>{"track-devices"});
+  return calls;
+}
+
+std::vector<std::vector<std::string>> FakeTools::AllCalls(const std::string& tool) const {
   return ReadCalls(fake::CallsFile(Dir(), tool));
 }
 
 std::vector<std::vector<std::string>> FakeTools::UnicodeCalls(const std::string& tool) const {
   return ReadCalls(fake::UnicodeCallsFile(Dir(), tool));
+}
+
+void FakeTools::Signal(const std::string& name) const { dir_.WriteFile(name, ""); }
+
+std::vector<unsigned long> FakeTools::Pids(const std::string& name) const {
+  std::vector<unsigned long> pids;
+  const std::string text = ReadWholeFile(Dir() + "/" + name);
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    pids.push_back(std::stoul(text.substr(start, end - start)));
+  }
+  return pids;
+}
+
+std::string TrackerFrame(const std::vector<std::string>& lines) {
+  std::string body;
+  for (const std::string& line : lines) body += line + "\n";
+  char length[8];
+  std::snprintf(length, sizeof length, "%04zx", body.size());
+  return "out " + std::string(length) + fake::Escape(body);
 }
 
 std::string FakeToolsBinDir() { return DROPLET_FAKE_TOOLS_BIN; }

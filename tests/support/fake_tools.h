@@ -13,6 +13,8 @@
 //   spawn ARGS   start the same tool with ARGS (split at blanks) as a detached server that holds
 //                none of this tool's handles, and write its process id and a line feed
 //   exit N       end at once with exit code N (without it, a script ends with 0)
+//   await NAME   wait until the test has signalled NAME (at most 30 s)
+//   pidfile NAME append the fake tool's process id and a line feed to the file NAME of Dir()
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
 #include <string>
 #include <vector>
@@ -47,8 +49,16 @@ class FakeTools {
   // what stands before a final '*'), it plays `script`. The first matching rule wins.
   void On(const std::string& tool, const std::string& args, const std::string& script);
 
-  // Every call of `tool` so far, in order, each as the argument list it received.
+  // Every call of `tool` so far, in order, each as the argument list it received; but the device
+  // tracker's ("adb track-devices", which runs in the background while a device list is watched).
   std::vector<std::vector<std::string>> Calls(const std::string& tool) const;
+  // Every call, the tracker's too.
+  std::vector<std::vector<std::string>> AllCalls(const std::string& tool) const;
+
+  // Lets the scripts that await `name` go on.
+  void Signal(const std::string& name) const;
+  // The process ids that scripts wrote with "pidfile name", in order.
+  std::vector<unsigned long> Pids(const std::string& name) const;
 
   // The same calls as the tool's Unicode view has them: on Windows decoded from the UTF-16 command
   // line into UTF-8, as adb reads its arguments; elsewhere the same as Calls.
@@ -62,6 +72,10 @@ class FakeTools {
   ScopedEnvVar folder_;
   ScopedEnvVar path_;
 };
+
+// A script line that writes one frame of "adb track-devices": the length in four hexadecimal digits,
+// then the lines ("serial\tstate"), each with its line feed.
+std::string TrackerFrame(const std::vector<std::string>& lines);
 
 // The folder of the built fake tools.
 std::string FakeToolsBinDir();

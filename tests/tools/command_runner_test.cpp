@@ -141,8 +141,8 @@ TEST(CaptureBound, HungToolIsEndedAndWhatCameBeforeIsKept) {
 TEST(CaptureLimit, OutputPastTheLimitEndsTheChild) {
   FakeTools fake;
   fake.On("adb", "devices", "pid\nfill 300000 x\nhang");
-  const Capture captures[] = {RunCommandCapture(kAdbDevices, std::nullopt, 100000),
-                              RunCommandCaptureUtf8(kAdbDevices, std::nullopt, SystemCodePage(), 100000)};
+  const Capture captures[] = {RunCommandCapture(kAdbDevices, std::nullopt, {}, 100000),
+                              RunCommandCaptureUtf8(kAdbDevices, std::nullopt, SystemCodePage(), {}, 100000)};
   for (const Capture& capture : captures) {
     EXPECT_TRUE(capture.overflowed);
     EXPECT_FALSE(capture.timedOut);
@@ -151,7 +151,7 @@ TEST(CaptureLimit, OutputPastTheLimitEndsTheChild) {
     EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 10s)) << "the child still runs";
   }
   fake.On("adb", "exact", "fill 100000 x");
-  const Capture exact = RunCommandCapture({"adb", {"exact"}}, std::nullopt, 100000);
+  const Capture exact = RunCommandCapture({"adb", {"exact"}}, std::nullopt, {}, 100000);
   EXPECT_FALSE(exact.overflowed);
   EXPECT_EQ(exact.text.size(), 100000u);
 }

@@ -38,9 +38,10 @@ class DialogTest : public ::testing::Test {
     other_ = dir_.WriteFile("second.apk", "another");
   }
 
-  CDropletDlg& Open(const std::string& startupPath = "", const std::string& listing = kTwoReadyOneUnauthorized) {
+  CDropletDlg& Open(const std::string& startupPath = "", const std::string& listing = kTwoReadyOneUnauthorized,
+                    DialogOptions options = {}) {
     tools_.On("adb", "devices", listing);
-    dialog_ = std::make_unique<CDropletDlg>(view_, DialogOptions{});
+    dialog_ = std::make_unique<CDropletDlg>(view_, options);
     if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
     dialog_->OnInitDialog();
     return *dialog_;
@@ -67,6 +68,48 @@ TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   // A device that is not ready is not asked for its properties.
   EXPECT_EQ(tools_.Calls("adb").size(), 3u);
   EXPECT_TRUE(view_.Messages().empty());
+}
+
+TEST_F(DialogTest, StartupDoesNotWaitForADeviceThatIsSlowToAnswer) {
+  tools_.On("adb", "-s SLOW shell getprop", "await answer\nout [ro.product.model]: [Late]\\n");
+  DialogOptions options;
+  options.startupQueryBound = 200ms;
+  Open("", "out List of devices attached\\nSLOW\\tdevice\\nS1\\tdevice\\n", options);
+  // The dialog opened before the slow device answered: it is shown by its serial until it does.
+  EXPECT_EQ(view_.Devices(), (Args{"SLOW", "AcmeX1"}));
+  tools_.Signal("answer");
+  EXPECT_TRUE(WaitUntil([&] { return view_.Devices() == Args{"Late", "AcmeX1"}; }, 30s));
+  EXPECT_EQ(view_.SelectedDevice(), 0);
+}
+
+TEST_F(DialogTest, TheDeviceBoxFollowsTheDevicesAndKeepsTheSelectedOneBySerial) {
+  tools_.On("adb", "-s S0 shell getprop", "out [ro.product.model]: [Zero]\n");
+  tools_.On("adb", "track-devices",
+            TrackerFrame({"S1\tdevice", "S2\tdevice", "S3\tunauthorized"}) + "\nawait plug\n" +
+                TrackerFrame({"S0\tunauthorized", "S1\tdevice", "S2\tdevice", "S3\tunauthorized"}) +
+                "\nawait unplug\n" + TrackerFrame({"S0\tdevice", "S1\tdevice"}) + "\nawait replug\n" +
+                TrackerFrame({"S0\tdevice", "S1\tdevice", "S2\tdevice"}) + "\nhang");
+  Open();
+  TypePath(apk_);
+  view_.SelectDevice(1);  // Solo, S2
+  const auto itemsBecome = [&](const Args& items) {
+    return WaitUntil([&] { return view_.Devices() == items; }, 30s);
+  };
+
+  tools_.Signal("plug");  // a device comes first in the list: the selection moves with S2
+  ASSERT_TRUE(itemsBecome({"S0（未授权：请在手机上允许 USB 调试）", "AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）"}));
+  EXPECT_EQ(view_.SelectedDevice(), 2);
+
+  tools_.Signal("unplug");  // the selected device goes: nothing is selected, and a request says why
+  ASSERT_TRUE(itemsBecome({"Zero", "AcmeX1"}));
+  EXPECT_EQ(view_.SelectedDevice(), -1);
+  dialog_->OnInstallClicked();
+  EXPECT_EQ(view_.Messages(), Args{"所选的设备 S2 已断开连接。请重新连接它，或在列表中选择另一台设备。"});
+
+  tools_.Signal("replug");  // and when it comes back, it is the selected one again
+  ASSERT_TRUE(itemsBecome({"Zero", "AcmeX1", "Solo"}));
+  EXPECT_EQ(view_.SelectedDevice(), 2);
+  EXPECT_EQ(tools_.Calls("aapt").size() + tools_.Calls("adb").size(), 5u);  // the listing and its queries, S0's, S2's again
 }
 
 TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {

@@ -10,6 +10,7 @@
 #include "app/startup_win32.h"
 #include "res/resource.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/process_probe.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/droplet_process_win32.h"
@@ -229,6 +230,20 @@ TEST_F(DropletExeTest, FolderOutsideTheAnsiCodePageIsUsedWhole) {
   PostMessageA(dialog, WM_CLOSE, 0, 0);
   EXPECT_EQ(droplet.WaitForExit(30s), 0u);
   EXPECT_TRUE(boxes.Seen().empty());
+}
+
+TEST_F(DropletExeTest, ClosingEndsTheDeviceTrackerItStarted) {
+  tools_.On("adb", "track-devices", "pidfile tracker\n" + TrackerFrame({"S1\tdevice"}) + "\nhang");
+  DropletProcess droplet("");
+  ASSERT_TRUE(droplet.Started());
+  droplet.Resume();
+  HWND dialog = droplet.WaitForDialog(kStartBound);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("tracker").size() == 1; }, 30s));
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(droplet.WaitForExit(10s), 0u);
+  const unsigned long tracker = tools_.Pids("tracker")[0];
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tracker); }, 10s)) << "the tracker " << tracker << " is still there";
 }
 
 // What the restart registration hands back to the program: the arguments, without its name.

@@ -213,6 +213,29 @@ TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox)
   EXPECT_EQ(boxes_.Seen().size(), 2u);
 }
 
+TEST_F(MainDialogTest, TheDeviceBoxFollowsTheDevicesWhileTheDialogIsOpen) {
+  tools_.On("adb", "-s S4 shell getprop", "out [ro.product.model]: [Four]\\n");
+  tools_.On("adb", "track-devices",
+            "await plug\n" + TrackerFrame({"S1\tdevice", "S2\tdevice", "S3\tunauthorized", "S4\tdevice"}) +
+                "\nawait unplug\n" + TrackerFrame({"S2\tdevice", "S4\tdevice"}) + "\nhang");
+  Open();
+  HWND box = GetDlgItem(hwnd_, IDC_DEVICES);
+  RECT frame{};
+  GetWindowRect(box, &frame);
+  // The drop-down is wide enough for "S3（未授权：…）", wider than the box itself.
+  EXPECT_GT(SendMessageA(box, CB_GETDROPPEDWIDTH, 0, 0), frame.right - frame.left);
+  SendMessageA(box, CB_SETCURSEL, 1, 0);  // AcmeX1, S2
+
+  tools_.Signal("plug");
+  EXPECT_TRUE(PumpUntil([&] { return DeviceItems(hwnd_).size() == 4 && DeviceItems(hwnd_)[3] == "Four"; }, 30s));
+  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
+  tools_.Signal("unplug");
+  EXPECT_TRUE(PumpUntil([&] { return DeviceItems(hwnd_) == Args{"AcmeX1", "Four"}; }, 30s));
+  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 0);  // still S2
+  EXPECT_EQ(ControlText(hwnd_, IDC_DEVICES), "AcmeX1");
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
 TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {
   Open();
   DialogViewWin32& view = dialog_->View();

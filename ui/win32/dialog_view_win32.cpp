@@ -112,6 +112,7 @@ void DialogViewWin32::SetCaption(const std::string& text) {
 void DialogViewWin32::ShowDevices(const std::vector<std::string>& labels, int selected) {
   HWND box = GetDlgItem(dialog_, IDC_DEVICES);
   if (!box) return;
+  const bool hadSelection = SelectedDevice() >= 0;
   const auto count = static_cast<std::size_t>(DeviceCount());
   for (std::size_t i = 0; i < labels.size(); ++i) {
     const auto item = static_cast<WPARAM>(i);
@@ -122,7 +123,8 @@ void DialogViewWin32::ShowDevices(const std::vector<std::string>& labels, int se
     SendMessageA(box, CB_INSERTSTRING, item, reinterpret_cast<LPARAM>(labels[i].c_str()));
   }
   for (std::size_t i = count; i > labels.size(); --i) SendMessageA(box, CB_DELETESTRING, i - 1, 0);
-  SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  // With nothing to select and nothing selected, text typed into the box stays.
+  if (selected >= 0 || hadSelection) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
   SendMessageA(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(DroppedWidth(box, labels)), 0);
 }
 

@@ -1,0 +1,37 @@
+#include "devices/device_tracker.h"
+
+#include <array>
+#include <stop_token>
+
+#include "devices/track_frames.h"
+
+namespace droplet {
+
+TrackerRun RunTracker(std::stop_token stop, const std::function<void(DeviceList)>& onFrame) {
+  TrackerRun run;
+  StartedCommand started = StartCommand(TrackDevicesCommand());
+  run.start = started.result;
+  if (!started.output) return run;
+  CommandOutput& output = *started.output;
+  // The read below waits without a deadline (an idle tracker costs nothing); ending the child
+  // ends the read.
+  const std::stop_callback endOnStop(stop, [&output] { output.Terminate(); });
+  TrackFrameParser parser;
+  std::array<char, 4096> buffer;
+  for (;;) {
+    std::size_t count = 0;
+    if (output.Read(buffer.data(), buffer.size(), count, std::nullopt) != CommandOutput::ReadStatus::Data) break;
+    for (DeviceList& frame : parser.Feed(std::string_view(buffer.data(), count))) {
+      run.sawFrame = true;
+      onFrame(std::move(frame));
+    }
+    if (parser.Broken()) {
+      run.broken = true;
+      break;
+    }
+  }
+  output.Terminate();  // a tracker that stopped making sense, or whose output ended, is not kept
+  return run;
+}
+
+}  // namespace droplet

@@ -1,0 +1,176 @@
+#include "devices/device_watcher.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include "devices/device_label.h"
+#include "devices/device_listing.h"
+#include "devices/device_properties.h"
+#include "devices/device_tracker.h"
+
+namespace droplet {
+namespace {
+
+constexpr int kQueryAttempts = 4;
+
+Device* Find(DeviceList& devices, const std::string& serial) {
+  const auto found = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.serial == serial; });
+  return found == devices.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+struct DeviceWatcher::QueryThread {
+  std::atomic<bool> done{false};
+  std::jthread thread;
+};
+
+DeviceWatcher::DeviceWatcher(WatchOptions options)
+    : options_(std::move(options)), thread_([this] { Run(stop_.get_token()); }) {}
+
+DeviceWatcher::~DeviceWatcher() {
+  stop_.request_stop();
+  thread_.join();
+  std::list<std::unique_ptr<QueryThread>> queries;
+  {
+    std::lock_guard lock(mutex_);
+    queries.swap(queries_);
+  }
+  queries.clear();  // joins each; their children were ended by the stop request
+}
+
+ListingOutcome DeviceWatcher::WaitForStartup(std::chrono::milliseconds queries) {
+  std::unique_lock lock(mutex_);
+  changed_.wait(lock, [&] { return listed_; });
+  changed_.wait_for(lock, queries, [&] { return startupQueries_.empty(); });
+  return outcome_;
+}
+
+DeviceList DeviceWatcher::Devices() const {
+  std::lock_guard lock(mutex_);
+  return devices_;
+}
+
+void DeviceWatcher::SetListener(std::function<void()> changed) {
+  std::lock_guard lock(listenerMutex_);
+  listener_ = std::move(changed);
+}
+
+void DeviceWatcher::Changed() {
+  std::lock_guard lock(listenerMutex_);
+  if (listener_) listener_();
+}
+
+bool DeviceWatcher::Pause(std::stop_token stop, std::chrono::milliseconds pause) {
+  std::unique_lock lock(mutex_);
+  return !changed_.wait_for(lock, stop, pause, [] { return false; }) && !stop.stop_requested();
+}
+
+void DeviceWatcher::Run(std::stop_token stop) {
+  const Capture listing = RunCommandCapture(DeviceListCommand(), options_.listBound, stop);
+  DeviceList devices = ParseDeviceListing(listing.text);
+  std::vector<std::string> ready;
+  for (Device& device : devices) {
+    device.label = DeviceLabel(device, options_.codePage);
+    if (device.Ready()) ready.push_back(device.serial);
+  }
+  {
+    std::lock_guard lock(mutex_);
+    devices_ = std::move(devices);
+    listed_ = true;
+    outcome_ = {listing.start, listing.timedOut};
+    startupQueries_.insert(ready.begin(), ready.end());
+  }
+  changed_.notify_all();
+  Changed();
+  StartQueries(ready);
+
+  auto pause = options_.firstPause;
+  while (!stop.stop_requested()) {
+    const TrackerRun run = RunTracker(stop, [this](DeviceList frame) { ApplyFrame(std::move(frame)); });
+    if (run.sawFrame) pause = options_.firstPause;
+    if (!Pause(stop, pause)) break;
+    if (!run.sawFrame) pause = std::min(pause * 2, options_.longestPause);
+  }
+}
+
+void DeviceWatcher::ApplyFrame(DeviceList frame) {
+  std::vector<std::string> toQuery;
+  bool changed;
+  {
+    std::lock_guard lock(mutex_);
+    DeviceList next;
+    next.reserve(frame.size());
+    for (Device& device : frame) {
+      // A device that is still in the same state keeps what its query found.
+      if (const Device* known = FindDevice(devices_, device.serial); known && known->state == device.state) {
+        next.push_back(*known);
+        continue;
+      }
+      device.label = DeviceLabel(device, options_.codePage);
+      if (device.Ready()) toQuery.push_back(device.serial);
+      next.push_back(std::move(device));
+    }
+    changed = next != devices_;
+    devices_ = std::move(next);
+  }
+  if (changed) Changed();
+  StartQueries(toQuery);
+}
+
+void DeviceWatcher::StartQueries(const std::vector<std::string>& serials) {
+  if (serials.empty()) return;
+  std::lock_guard lock(mutex_);
+  queries_.remove_if([](const std::unique_ptr<QueryThread>& query) { return query->done.load(); });
+  for (const std::string& serial : serials) {
+    if (stop_.stop_requested()) return;
+    auto& query = queries_.emplace_back(std::make_unique<QueryThread>());
+    query->thread = std::jthread([this, done = &query->done, serial, stop = stop_.get_token()] {
+      Query(stop, serial);
+      done->store(true);
+    });
+  }
+}
+
+void DeviceWatcher::Query(std::stop_token stop, const std::string& serial) {
+  auto pause = options_.queryRetryPause;
+  for (int attempt = 1;; ++attempt) {
+    {
+      std::unique_lock lock(mutex_);
+      if (!changed_.wait(lock, stop, [&] { return runningQueries_ < kMaxParallelQueries; })) return;
+      const Device* device = FindDevice(devices_, serial);
+      if (!device || !device->Ready() || (attempt > 1 && !device->properties.empty())) {
+        startupQueries_.erase(serial);
+        changed_.notify_all();
+        return;
+      }
+      ++runningQueries_;
+    }
+    const Capture capture =
+        RunCommandCaptureUtf8(DevicePropertiesCommand(serial), options_.propertiesBound, options_.codePage, stop);
+    DeviceProperties properties = ParseDeviceProperties(capture.text, options_.codePage);
+    bool changed = false;
+    bool retry = false;
+    {
+      std::lock_guard lock(mutex_);
+      --runningQueries_;
+      startupQueries_.erase(serial);
+      Device* device = Find(devices_, serial);
+      if (!capture.stopped && device && device->Ready()) {
+        retry = capture.timedOut && properties.empty() && attempt < kQueryAttempts;
+        Device answered = *device;
+        answered.properties = std::move(properties);
+        answered.label = DeviceLabel(answered, options_.codePage);
+        changed = answered != *device;
+        *device = std::move(answered);
+      }
+    }
+    changed_.notify_all();
+    if (changed) Changed();
+    // A device that did not answer in time (it may be busy starting) is asked again later.
+    if (!retry || !Pause(stop, pause)) return;
+    pause *= 2;
+  }
+}
+
+}  // namespace droplet

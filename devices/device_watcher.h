@@ -1,0 +1,92 @@
+#pragma once
+// Keeps the device list current from the moment the program starts: first one "adb devices" and
+// the property queries of the ready devices, then "adb track-devices", whose frames say what
+// appeared, changed or went; a device that appeared or became ready gets its property query then.
+// A tracker that ends (the adb server was killed, restarted or replaced) is started again after a
+// growing pause. All of it runs on threads of the watcher's own, which it ends and joins as it goes.
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <list>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <stop_token>
+#include <string>
+#include <thread>
+
+#include "devices/device.h"
+#include "tools/command_runner.h"
+
+namespace droplet {
+
+// At most this many property queries run at a time: each is a short-lived adb child that mostly
+// waits for its device.
+inline constexpr std::size_t kMaxParallelQueries = 64;
+
+// How the start-up "adb devices" went.
+struct ListingOutcome {
+  StartResult start = StartResult::Started;
+  bool timedOut = false;
+};
+
+struct WatchOptions {
+  CaptureBound listBound = std::chrono::seconds(20);        // the start-up "adb devices"
+  CaptureBound propertiesBound = std::chrono::seconds(10);  // each "getprop"
+  CodePage codePage = SystemCodePage();
+  // Pauses before the tracker is started again: the first, doubled each time up to the longest;
+  // back to the first once a tracker has worked.
+  std::chrono::milliseconds firstPause{500};
+  std::chrono::milliseconds longestPause{10000};
+  // A query that ran out of time is asked again after this pause (doubled each time, at most 8 times as long).
+  std::chrono::milliseconds queryRetryPause{15000};
+};
+
+class DeviceWatcher {
+ public:
+  // Starts at once.
+  explicit DeviceWatcher(WatchOptions options = {});
+  // Ends the tracker and every query still running (their children at once), and joins the threads.
+  ~DeviceWatcher();
+  DeviceWatcher(const DeviceWatcher&) = delete;
+  DeviceWatcher& operator=(const DeviceWatcher&) = delete;
+
+  // Waits for the start-up listing (within its own bound), then, at most `queries` more, for the
+  // property queries it started. Returns how the listing went.
+  ListingOutcome WaitForStartup(std::chrono::milliseconds queries);
+  // The list as it is now, in adb's order. A ready device whose query has not answered yet is
+  // labelled by its serial.
+  DeviceList Devices() const;
+  // `changed` is called, on a watcher thread, after each change of the list; it must not block.
+  // Replacing it (with an empty function, say) returns once no call of the old one is under way.
+  void SetListener(std::function<void()> changed);
+
+ private:
+  void Run(std::stop_token stop);
+  void ApplyFrame(DeviceList frame);
+  void StartQueries(const std::vector<std::string>& serials);
+  void Query(std::stop_token stop, const std::string& serial);
+  void Changed();
+  // Waits `pause` or until stop; false on stop.
+  bool Pause(std::stop_token stop, std::chrono::milliseconds pause);
+
+  const WatchOptions options_;
+  std::stop_source stop_;
+
+  mutable std::mutex mutex_;
+  std::condition_variable_any changed_;
+  DeviceList devices_;
+  bool listed_ = false;
+  ListingOutcome outcome_;
+  std::set<std::string> startupQueries_;  // serials whose start-up query has not answered yet
+  std::size_t runningQueries_ = 0;
+  struct QueryThread;
+  std::list<std::unique_ptr<QueryThread>> queries_;
+
+  std::mutex listenerMutex_;
+  std::function<void()> listener_;
+
+  std::jthread thread_;  // last: it starts once everything above exists
+};
+
+}  // namespace droplet

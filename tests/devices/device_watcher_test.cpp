@@ -1,0 +1,156 @@
+// The device watcher over the fake adb: the start-up listing and its queries, then the tracker's
+// frames over time, its restarts, and its end.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <string>
+#include <vector>
+
+#include "devices/device_watcher.h"
+#include "tests/support/fake_tools.h"
+#include "tests/support/process_probe.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+constexpr auto kBound = 30s;  // how long a condition may take to come true: a bound, not a goal
+
+struct WatcherTest : ::testing::Test {
+  DeviceWatcher& Start(WatchOptions options = {}) {
+    watcher = std::make_unique<DeviceWatcher>(options);
+    return *watcher;
+  }
+  Strings Labels() const {
+    Strings labels;
+    for (const Device& device : watcher->Devices()) labels.push_back(device.label);
+    return labels;
+  }
+  bool LabelsBecome(const Strings& expected) {
+    return WaitUntil([&] { return Labels() == expected; }, kBound);
+  }
+  std::size_t CallsOf(const Strings& args) const {
+    std::size_t count = 0;
+    for (const Strings& call : tools.AllCalls("adb")) count += call == args;
+    return count;
+  }
+  FakeTools tools;
+  std::unique_ptr<DeviceWatcher> watcher;
+};
+
+TEST_F(WatcherTest, NoDeviceAttached) {
+  tools.On("adb", "devices", "out * daemon not running; starting now at tcp:5037\\n* daemon started successfully\\n"
+                             "List of devices attached\\n\\n");
+  tools.On("adb", "track-devices", "out 0000\nhang");
+  const ListingOutcome outcome = Start().WaitForStartup(10s);
+  EXPECT_EQ(outcome.start, StartResult::Started);
+  EXPECT_TRUE(watcher->Devices().empty());
+}
+
+TEST_F(WatcherTest, StartupListsInAdbsOrderWhateverTheQueriesTake) {
+  tools.On("adb", "devices", "out List of devices attached\\r\\nslow\\tdevice\\r\\nquick\\tdevice\\r\\n"
+                             "gone\\toffline\\r\\n");
+  tools.On("adb", "-s slow shell getprop", "sleep 300\nout [ro.product.model]: [Slow]\\n[ro.build.version.sdk]: [30]\\n");
+  tools.On("adb", "-s quick shell getprop", "out [ro.product.model]: [Quick]\\n");
+  tools.On("adb", "track-devices", "hang");
+  Start().WaitForStartup(kBound);
+  EXPECT_EQ(Labels(), (Strings{"Slow", "Quick", "gone（离线：请重新插拔数据线）"}));
+  const DeviceList devices = watcher->Devices();
+  ASSERT_EQ(devices.size(), 3u);
+  EXPECT_EQ(devices[0].Property("ro.build.version.sdk"), "30");
+  EXPECT_EQ(CallsOf({"-s", "gone", "shell", "getprop"}), 0u);  // a device that is not ready is not asked
+}
+
+TEST_F(WatcherTest, LabelsAreInTheProgramsCodePageAndListingLinesSplitAcrossReadsStayApart) {
+  tools.On("adb", "devices", "out List of devices attached\\nM1\\tdevice\\n\nsleep 100\nout B\\tdevice\\n");
+  tools.On("adb", "-s M1 shell getprop",
+           "out [ro.product.manufacturer]: [\\xe5\\xb0\\x8f\\xe7\\xb1\\xb3]\\n[ro.product.model]: [Mi 10]\\n");
+  tools.On("adb", "track-devices", "hang");
+  Start().WaitForStartup(kBound);
+  EXPECT_EQ(Labels(), (Strings{"小米Mi 10", "B"}));
+}
+
+TEST_F(WatcherTest, AHungDeviceIsShownByItsSerialAndDoesNotHoldUpTheOthers) {
+  tools.On("adb", "devices", "out List of devices attached\\nstuck\\tdevice\\nfine\\tdevice\\nquiet\\tdevice\\n");
+  tools.On("adb", "-s stuck shell getprop", "out [ro.product.model]\nhang");
+  tools.On("adb", "-s fine shell getprop", "out [ro.product.model]: [Fine]\\n");
+  tools.On("adb", "-s quiet shell getprop", "err error: device offline\\n");
+  tools.On("adb", "track-devices", "hang");
+  WatchOptions options;
+  options.propertiesBound = 60s;
+  Start(options).WaitForStartup(1s);
+  // Neither the stuck device nor the one that printed nothing usable is an empty item.
+  EXPECT_EQ(Labels().at(0), "stuck");
+  EXPECT_TRUE(LabelsBecome({"stuck", "Fine", "quiet"}));
+}
+
+TEST_F(WatcherTest, AQueryThatRanOutOfTimeIsAskedAgain) {
+  tools.On("adb", "devices", "out List of devices attached\\nlate\\tdevice\\n");
+  // The first query hangs; the one after it is answered.
+  tools.On("adb", "-s late shell getprop", "pidfile late\nawait answer\nout [ro.product.model]: [Late]\\n");
+  tools.On("adb", "track-devices", "hang");
+  WatchOptions options;
+  options.propertiesBound = 1s;
+  options.queryRetryPause = 100ms;
+  Start(options).WaitForStartup(5s);
+  ASSERT_TRUE(WaitUntil([&] { return tools.Pids("late").size() == 1; }, kBound));
+  ASSERT_TRUE(WaitUntil([&] { return CallsOf({"-s", "late", "shell", "getprop"}) >= 2; }, kBound));
+  tools.Signal("answer");
+  EXPECT_TRUE(LabelsBecome({"Late"}));
+}
+
+TEST_F(WatcherTest, FollowsTheTrackersFrames) {
+  tools.On("adb", "devices", "out List of devices attached\\nA\\tdevice\\n");
+  tools.On("adb", "-s A shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+  tools.On("adb", "-s B shell getprop", "out [ro.product.manufacturer]: [Beta]\\n[ro.product.model]: [Y2]\\n");
+  tools.On("adb", "track-devices",
+           "out * daemon not running; starting now at tcp:5037\\n* daemon started successfully\\n\n" +
+               TrackerFrame({"A\tdevice"}) + "\nawait appears\n" +
+               TrackerFrame({"A\tdevice", "B\tunauthorized"}) + "\nawait ready\n" +
+               // one read holding two frames, the first split from its end
+               "out 0012A\\tdevice\\nB\\tde\nsleep 50\nout vice\\n0009B\\tdevice\\n\n" +
+               "hang");
+  Start().WaitForStartup(kBound);
+  EXPECT_TRUE(LabelsBecome({"AcmeX1"}));
+  tools.Signal("appears");
+  EXPECT_TRUE(LabelsBecome({"AcmeX1", "B（未授权：请在手机上允许 USB 调试）"}));
+  EXPECT_EQ(CallsOf({"-s", "B", "shell", "getprop"}), 0u);
+  tools.Signal("ready");
+  EXPECT_TRUE(LabelsBecome({"BetaY2"}));
+  // The device that stayed ready in every frame was asked once, at start-up; the other one when it
+  // became ready.
+  EXPECT_EQ(CallsOf({"-s", "A", "shell", "getprop"}), 1u);
+  EXPECT_EQ(CallsOf({"-s", "B", "shell", "getprop"}), 1u);
+}
+
+TEST_F(WatcherTest, ATrackerThatEndsIsStartedAgain) {
+  tools.On("adb", "devices", "out List of devices attached\\nA\\toffline\\n");
+  tools.On("adb", "track-devices", "out 0000");  // ends at once, as when the server is killed
+  WatchOptions options;
+  options.firstPause = 20ms;
+  options.longestPause = 100ms;
+  Start(options).WaitForStartup(kBound);
+  EXPECT_TRUE(LabelsBecome({}));
+  EXPECT_TRUE(WaitUntil([&] { return CallsOf({"track-devices"}) >= 4; }, kBound));
+}
+
+TEST_F(WatcherTest, GoingAwayEndsTheTrackerAndEveryQueryAtOnce) {
+  tools.On("adb", "devices", "out List of devices attached\\n");
+  tools.On("adb", "-s A shell getprop", "pidfile children\nhang");
+  tools.On("adb", "track-devices", "pidfile children\n" + TrackerFrame({"A\tdevice"}) + "\nhang");
+  WatchOptions options;
+  options.propertiesBound = 60s;  // longer than the fake's hang: only the stop can end the query early
+  Start(options).WaitForStartup(kBound);
+  ASSERT_TRUE(WaitUntil([&] { return tools.Pids("children").size() == 2; }, kBound));
+  auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
+  EXPECT_EQ(gone.wait_for(20s), std::future_status::ready);
+  for (unsigned long pid : tools.Pids("children")) {
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }, 10s)) << "child " << pid << " is still there";
+  }
+}
+
+}  // namespace
+}  // namespace droplet::test
