@@ -12,6 +12,10 @@ namespace droplet {
 namespace {
 
 constexpr int kQueryAttempts = 4;
+constexpr int kRechecks = 10;
+constexpr std::chrono::milliseconds kLongestRecheckPause{5000};
+
+bool IsOffline(const Device& device) { return device.state == "offline"; }
 
 Device* Find(DeviceList& devices, const std::string& serial) {
   const auto found = std::find_if(devices.begin(), devices.end(), [&](const Device& d) { return d.serial == serial; });
@@ -20,7 +24,7 @@ Device* Find(DeviceList& devices, const std::string& serial) {
 
 }  // namespace
 
-struct DeviceWatcher::QueryThread {
+struct DeviceWatcher::HelperThread {
   std::atomic<bool> done{false};
   std::jthread thread;
 };
@@ -31,10 +35,10 @@ DeviceWatcher::DeviceWatcher(WatchOptions options)
 DeviceWatcher::~DeviceWatcher() {
   stop_.request_stop();
   thread_.join();
-  std::list<std::unique_ptr<QueryThread>> queries;
+  std::list<std::unique_ptr<HelperThread>> queries;
   {
     std::lock_guard lock(mutex_);
-    queries.swap(queries_);
+    queries.swap(helpers_);
   }
   queries.clear();  // joins each; their children were ended by the stop request
 }
@@ -84,6 +88,7 @@ void DeviceWatcher::Run(std::stop_token stop) {
   changed_.notify_all();
   Changed();
   StartQueries(ready);
+  StartRecheck();
 
   auto pause = options_.firstPause;
   while (!stop.stop_requested()) {
@@ -116,20 +121,66 @@ void DeviceWatcher::ApplyFrame(DeviceList frame) {
   }
   if (changed) Changed();
   StartQueries(toQuery);
+  StartRecheck();
+}
+
+void DeviceWatcher::StartRecheck() {
+  {
+    std::lock_guard lock(mutex_);
+    if (rechecking_ || std::none_of(devices_.begin(), devices_.end(), IsOffline)) return;
+    rechecking_ = true;
+  }
+  StartThread([this](std::stop_token stop) { Recheck(stop); });
+}
+
+void DeviceWatcher::Recheck(std::stop_token stop) {
+  auto pause = options_.recheckPause;
+  for (int round = 0; round < kRechecks; ++round) {
+    if (!Pause(stop, pause)) break;
+    pause = std::min(pause * 2, kLongestRecheckPause);
+    const Capture listing = RunCommandCapture(DeviceListCommand(), options_.listBound, stop);
+    if (listing.stopped) break;
+    StartQueries(RefineStates(ParseDeviceListing(listing.text, options_.codePage)));
+    std::lock_guard lock(mutex_);
+    if (std::none_of(devices_.begin(), devices_.end(), IsOffline)) break;
+  }
+  std::lock_guard lock(mutex_);
+  rechecking_ = false;
+}
+
+std::vector<std::string> DeviceWatcher::RefineStates(const DeviceList& listing) {
+  std::vector<std::string> ready;
+  bool changed = false;
+  {
+    std::lock_guard lock(mutex_);
+    for (Device& device : devices_) {
+      const Device* listed = FindDevice(listing, device.serial);
+      if (!IsOffline(device) || !listed || listed->state == device.state) continue;
+      device.state = listed->state;
+      device.label = DeviceLabel(device);
+      if (device.Ready()) ready.push_back(device.serial);
+      changed = true;
+    }
+  }
+  if (changed) Changed();
+  return ready;
 }
 
 void DeviceWatcher::StartQueries(const std::vector<std::string>& serials) {
-  if (serials.empty()) return;
-  std::lock_guard lock(mutex_);
-  queries_.remove_if([](const std::unique_ptr<QueryThread>& query) { return query->done.load(); });
   for (const std::string& serial : serials) {
-    if (stop_.stop_requested()) return;
-    auto& query = queries_.emplace_back(std::make_unique<QueryThread>());
-    query->thread = std::jthread([this, done = &query->done, serial, stop = stop_.get_token()] {
-      Query(stop, serial);
-      done->store(true);
-    });
+    StartThread([this, serial](std::stop_token stop) { Query(stop, serial); });
   }
+}
+
+void DeviceWatcher::StartThread(std::function<void(std::stop_token)> job) {
+  std::lock_guard lock(mutex_);
+  if (stop_.stop_requested()) return;
+  helpers_.remove_if([](const std::unique_ptr<HelperThread>& query) { return query->done.load(); });
+  auto& query = helpers_.emplace_back(std::make_unique<HelperThread>());
+  query->thread = std::jthread([done = &query->done, job = std::move(job), stop = stop_.get_token()] {
+    job(stop);
+    done->store(true);
+  });
 }
 
 void DeviceWatcher::Query(std::stop_token stop, const std::string& serial) {

@@ -40,6 +40,10 @@ struct WatchOptions {
   std::chrono::milliseconds longestPause{10000};
   // A query that ran out of time is asked again after this pause (doubled each time, at most 8 times as long).
   std::chrono::milliseconds queryRetryPause{15000};
+  // The tracker does not report every change of state: a device that it calls "offline" may have
+  // become "unauthorized" since. While one is offline, "adb devices" is asked again after this pause
+  // (doubled each time up to 5 s, ten times at most).
+  std::chrono::milliseconds recheckPause{300};
 };
 
 class DeviceWatcher {
@@ -64,6 +68,13 @@ class DeviceWatcher {
  private:
   void Run(std::stop_token stop);
   void ApplyFrame(DeviceList frame);
+  // Starts the rechecks of offline devices, unless they run already.
+  void StartRecheck();
+  void Recheck(std::stop_token stop);
+  // Takes the listing's state for each device the list calls offline; returns the serials that
+  // became ready.
+  std::vector<std::string> RefineStates(const DeviceList& listing);
+  void StartThread(std::function<void(std::stop_token)> job);
   void StartQueries(const std::vector<std::string>& serials);
   void Query(std::stop_token stop, const std::string& serial);
   void Changed();
@@ -80,8 +91,9 @@ class DeviceWatcher {
   ListingOutcome outcome_;
   std::set<std::string> startupQueries_;  // serials whose start-up query has not answered yet
   std::size_t runningQueries_ = 0;
-  struct QueryThread;
-  std::list<std::unique_ptr<QueryThread>> queries_;
+  bool rechecking_ = false;
+  struct HelperThread;  // a property query or the rechecks: each ends on the stop request
+  std::list<std::unique_ptr<HelperThread>> helpers_;
 
   std::mutex listenerMutex_;
   std::function<void()> listener_;

@@ -126,6 +126,19 @@ TEST_F(WatcherTest, FollowsTheTrackersFrames) {
   EXPECT_EQ(CallsOf({"-s", "B", "shell", "getprop"}), 1u);
 }
 
+TEST_F(WatcherTest, ADeviceTheTrackerCallsOfflineIsCheckedAgainWithTheListing) {
+  // adb's tracker reports a network device that waits for the user's approval as "offline"; only
+  // "adb devices" tells that it is unauthorized.
+  tools.On("adb", "devices", "out List of devices attached\\nA\\tunauthorized\\n");
+  tools.On("adb", "track-devices", "await frame\n" + TrackerFrame({"A\toffline"}) + "\nhang");
+  WatchOptions options;
+  options.recheckPause = 20ms;
+  Start(options).WaitForStartup(kBound);
+  tools.Signal("frame");
+  ASSERT_TRUE(WaitUntil([&] { return CallsOf({"devices"}) >= 2; }, kBound));
+  EXPECT_TRUE(LabelsBecome({"A（未授权：请在手机上允许 USB 调试）"}));
+}
+
 TEST_F(WatcherTest, ATrackerThatEndsIsStartedAgain) {
   tools.On("adb", "devices", "out List of devices attached\\nA\\toffline\\n");
   tools.On("adb", "track-devices", "out 0000");  // ends at once, as when the server is killed

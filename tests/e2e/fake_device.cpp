@@ -16,6 +16,7 @@ FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique
                                 "--record=" + dir_->Path() + "/events",
                                 "--save-installs=" + dir_->Path()};
   if (options.unauthorized) argv.push_back("--unauthorized");
+  if (options.allowLater) argv.push_back("--authorize-when=" + dir_->Path() + "/allowed");
   if (options.getpropHangs) argv.push_back("--getprop-hangs");
   if (!options.installFailure.empty()) argv.push_back("--install-failure=" + options.installFailure);
   process_ = std::make_unique<ChildProcess>(argv);
@@ -26,6 +27,8 @@ FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique
 
 // The child ends (members go in reverse order) before its folder is removed.
 FakeDevice::~FakeDevice() = default;
+
+void FakeDevice::Allow() const { dir_->WriteFile("allowed", ""); }
 
 std::vector<std::string> FakeDevice::Events() const {
   std::vector<std::string> events;

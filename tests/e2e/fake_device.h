@@ -14,7 +14,8 @@ class TempDir;
 struct FakeDeviceOptions {
   std::string manufacturer = "Droplet";
   std::string model = "Fake Device";
-  bool unauthorized = false;  // offers a key check that it never passes
+  bool unauthorized = false;  // offers a key check that it never passes (but once allowed, see Allow)
+  bool allowLater = false;    // with unauthorized: the host is accepted once Allow() was called
   int getpropDelayMs = 0;
   bool getpropHangs = false;  // accepts getprop and never answers
   std::string installFailure;  // a code that answers every install without options: "Failure [CODE]"
@@ -27,6 +28,9 @@ class FakeDevice {
   ~FakeDevice();
   FakeDevice(const FakeDevice&) = delete;
   FakeDevice& operator=(const FakeDevice&) = delete;
+
+  // The user taps "allow" on the phone: a device made with allowLater accepts the host now.
+  void Allow() const;
 
   // What "adb connect" and adb's device list call it: "127.0.0.1:PORT".
   const std::string& Serial() const { return serial_; }

@@ -11,6 +11,7 @@
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/whole_file.h"
+#include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
 
@@ -186,6 +187,42 @@ TEST_F(RealAdbTest, AXiaomiThatRefusesUsbInstallsIsToldWhichSwitchToTurnOn) {
   EXPECT_THAT(log, StartsWith("安装失败：设备不允许通过 USB 安装应用。（INSTALL_FAILED_USER_RESTRICTED）"));
   EXPECT_THAT(log.substr(0, log.find("\n\n")), HasSubstr("“USB安装”"));
   EXPECT_THAT(typed.view.Questions(), IsEmpty());
+}
+
+TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
+  FakeDevice first({.manufacturer = "Xiaomi", .model = "Mi 9"});
+  FakeDevice second({.manufacturer = "Acme", .model = "X1"});
+  FakeDevice locked({.manufacturer = "Locked", .model = "L1", .unauthorized = true, .allowLater = true});
+  ASSERT_TRUE(server_.Attach(first.Serial(), "device"));
+
+  RecordingView view;
+  CDropletDlg dialog(view, DialogOptions{});
+  dialog.OnInitDialog();
+  using Labels = std::map<std::string, std::string>;
+  const auto labelsBecome = [&](const Labels& expected) {
+    return WaitUntil(
+        [&] { return LabelsBySerial(dialog, view) == expected && view.Devices().size() == expected.size(); }, 30s);
+  };
+  ASSERT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}}));
+
+  ASSERT_TRUE(server_.Attach(second.Serial(), "device"));  // plugged in while the window is open
+  EXPECT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}, {second.Serial(), "AcmeX1"}}));
+  server_.Detach(second.Serial());
+  EXPECT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}}));
+
+  ASSERT_TRUE(server_.Attach(locked.Serial(), "unauthorized"));
+  EXPECT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"},
+                            {locked.Serial(), locked.Serial() + "（未授权：请在手机上允许 USB 调试）"}}));
+  locked.Allow();  // the user taps "allow" on the phone
+  EXPECT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}, {locked.Serial(), "LockedL1"}}));
+
+  // The server goes (killed, or replaced by another adb): the watcher starts a new one, which
+  // knows no network device until they are connected again.
+  ASSERT_TRUE(server_.Stop());
+  EXPECT_TRUE(labelsBecome({}));
+  ASSERT_TRUE(server_.Attach(first.Serial(), "device"));
+  ASSERT_TRUE(server_.Attach(second.Serial(), "device"));
+  EXPECT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}, {second.Serial(), "AcmeX1"}}));
 }
 
 TEST_F(RealAdbTest, ADeviceThatNeverAnswersGetpropDoesNotKeepTheWindowFromOpening) {

@@ -25,6 +25,9 @@ class PrivateAdbServer {
   bool Attach(const std::string& serial, const std::string& state,
               std::chrono::milliseconds bound = std::chrono::seconds(15));
 
+  // "adb disconnect SERIAL".
+  void Detach(const std::string& serial);
+
   // The state "adb devices" lists the serial in, or nothing.
   std::optional<std::string> StateOf(const std::string& serial);
 

@@ -30,6 +30,8 @@ bool PrivateAdbServer::Attach(const std::string& serial, const std::string& stat
   return WaitUntil([&] { return StateOf(serial) == state; }, bound);
 }
 
+void PrivateAdbServer::Detach(const std::string& serial) { Adb({"disconnect", serial}); }
+
 std::optional<std::string> PrivateAdbServer::StateOf(const std::string& serial) {
   std::istringstream lines(Adb({"devices"}).text);
   const std::string prefix = serial + "\t";
