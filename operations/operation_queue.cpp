@@ -1,9 +1,14 @@
 #include "operations/operation_queue.h"
 
 #include <condition_variable>
+#include <algorithm>
+#include <exception>
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <stop_token>
+
+#include "operations/operation_texts.h"
 
 namespace droplet {
 
@@ -16,6 +21,8 @@ struct OperationQueue::State {
   std::deque<PendingOperation> waiting;
   std::optional<PendingOperation> running;
   bool closed = false;
+  std::optional<std::string> runningDevice;
+  std::stop_source runningStop;  // requested when the running operation's device goes
 };
 
 OperationQueue::OperationQueue(OperationContext context)
@@ -56,6 +63,27 @@ std::size_t OperationQueue::Unfinished() {
   return state_->waiting.size() + (state_->running ? 1 : 0);
 }
 
+void OperationQueue::DevicesPresent(const std::vector<std::string>& serials) {
+  const auto gone = [&](const std::optional<std::string>& device) {
+    return device && std::find(serials.begin(), serials.end(), *device) == serials.end();
+  };
+  std::vector<std::string> dropped;
+  std::optional<std::stop_source> stopRunning;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (state_->running && gone(state_->runningDevice)) stopRunning = state_->runningStop;
+    std::erase_if(state_->waiting, [&](const PendingOperation& operation) {
+      const std::optional<std::string> device = DeviceOf(operation);
+      if (!gone(device)) return false;
+      if (std::find(dropped.begin(), dropped.end(), *device) == dropped.end()) dropped.push_back(*device);
+      return true;
+    });
+  }
+  state_->changed.notify_all();
+  for (const std::string& serial : dropped) state_->context.sink->SetLog(DeviceGoneText(serial, true));
+  if (stopRunning) stopRunning->request_stop();  // its worker says so once its tool has ended
+}
+
 bool OperationQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
   std::unique_lock lock(state_->mutex);
   return state_->changed.wait_for(lock, timeout, [&] { return !state_->running && state_->waiting.empty(); });
@@ -69,8 +97,21 @@ void OperationQueue::Work(std::shared_ptr<State> state) {
     state->running = std::move(state->waiting.front());
     state->waiting.pop_front();
     const PendingOperation operation = *state->running;
+    state->runningDevice = DeviceOf(operation);
+    state->runningStop = std::stop_source();
+    const std::optional<std::string> device = state->runningDevice;
+    OperationContext context = state->context;
+    context.stop = state->runningStop.get_token();
     lock.unlock();
-    std::vector<PendingOperation> remedies = OperationWorker(operation, state->context);
+    std::vector<PendingOperation> remedies = OperationWorker(operation, context);
+    if (device && context.stop.stop_requested()) {
+      remedies.clear();  // nothing more for a device that has gone
+      try {
+        context.sink->SetLog(DeviceGoneText(*device, false));
+      } catch (const std::exception&) {
+        // The window has gone.
+      }
+    }
     lock.lock();
     if (!state->closed) {
       for (PendingOperation& remedy : remedies) state->waiting.push_back(std::move(remedy));

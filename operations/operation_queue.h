@@ -3,6 +3,8 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <string>
+#include <vector>
 #include <thread>
 
 #include "operations/operation_worker.h"
@@ -24,6 +26,9 @@ class OperationQueue {
   bool Push(PendingOperation operation);
   // How many operations run or wait.
   std::size_t Unfinished();
+  // The devices in the list now. An operation for a device that is not among them ends at once:
+  // one that waits is dropped, the running one's tool is ended; the log says so ("设备已断开").
+  void DevicesPresent(const std::vector<std::string>& serials);
   // True once no operation runs or waits; false when `timeout` passed first.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 

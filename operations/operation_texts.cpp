@@ -14,6 +14,12 @@ std::string Duration(std::chrono::milliseconds bound) {
 
 }  // namespace
 
+std::string DeviceGoneText(const std::string& serial, bool waiting) {
+  return std::string("设备已断开：") + "设备 " + serial + " 已不在设备列表中，" +
+         (waiting ? "等待中的操作已取消。" : "正在进行的操作已中止，结果未知。") +
+         "请重新连接设备，等它出现在列表中后再试一次。";
+}
+
 std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound) {
   switch (capture.start) {
     case StartResult::ToolNotFound:

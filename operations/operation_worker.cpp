@@ -31,7 +31,7 @@ std::optional<Verdict> RunJudged(const ToolCommand& command, OperationMode mode,
     context.sink->SetLog(CommandTooLongText());
     return std::nullopt;
   }
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage);
+  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, context.stop);
   const std::string toolText = LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) {
     context.sink->SetLog(toolText);
@@ -96,7 +96,7 @@ struct Inspection {
 Inspection InspectFile(const std::string& apkPath, const OperationContext& context) {
   const ToolCommand command = InspectCommand(apkPath);
   const std::optional<FileFacts> inspected = ProbePath(apkPath);  // the file as the tool will read it
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage);
+  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, context.stop);
   Inspection inspection{LogTextFor(capture, command.tool, context.toolBound), capture.start == StartResult::Started};
   if (!inspection.ran) return inspection;
   inspection.badging = ParseBadging(capture.text, context.codePage);

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <memory>
 #include <vector>
+#include <stop_token>
 
 #include "operations/known_packages.h"
 #include "operations/operation_sink.h"
@@ -19,6 +20,7 @@ struct OperationContext {
   std::shared_ptr<KnownPackages> packages;
   CodePage codePage = SystemCodePage();
   std::chrono::milliseconds toolBound = kToolBound;  // how long one tool may run
+  std::stop_token stop;  // the running operation's: its tool is ended when its device goes
 };
 
 // Ends with the caption "处理完成" whatever happens; a failure is shown as a message first.

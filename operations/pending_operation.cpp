@@ -24,4 +24,12 @@ ToolCommand FirstCommand(const PendingOperation& operation) {
                     operation);
 }
 
+std::optional<std::string> DeviceOf(const PendingOperation& operation) {
+  return std::visit(Overloaded{
+                        [](const InspectOperation&) { return std::optional<std::string>(); },
+                        [](const auto& o) { return std::optional<std::string>(o.device.serial); },
+                    },
+                    operation);
+}
+
 }  // namespace droplet

@@ -1,5 +1,6 @@
 #pragma once
 // One operation from its request to its end: a type per kind, each holding what it runs on.
+#include <optional>
 #include <string>
 #include <variant>
 #include <vector>
@@ -55,5 +56,7 @@ using PendingOperation =
 OperationMode ModeOf(const PendingOperation& operation);
 // The first command the operation runs (an inspect-then-uninstall's inspection).
 ToolCommand FirstCommand(const PendingOperation& operation);
+// The device the operation works on; nothing for an inspection.
+std::optional<std::string> DeviceOf(const PendingOperation& operation);
 
 }  // namespace droplet

@@ -114,6 +114,10 @@ void CDropletDlg::RefreshDevices() {
 void CDropletDlg::OnDevicesChanged() {
   if (!watcher_) return;
   DeviceList devices = watcher_->Devices();
+  std::vector<std::string> serials;
+  for (const Device& device : devices) serials.push_back(device.serial);
+  // An operation whose device went ends now, rather than wait for a tool that cannot finish.
+  m_operations->DevicesPresent(serials);
   const int item = view_.SelectedDevice();
   std::lock_guard lock(devicesMutex_);
   const bool wasSelected = item >= 0 && static_cast<std::size_t>(item) < m_devices.size();

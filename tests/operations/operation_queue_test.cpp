@@ -13,6 +13,7 @@
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/process_probe.h"
 
 namespace droplet::test {
 namespace {
@@ -163,6 +164,34 @@ TEST(OperationTexts, AToolThatWasEndedIsSaidToBe) {
        "xxxx\nadb 的输出超过 64 MiB，已停止读取并终止了 adb，操作可能没有完成。请检查设备和文件，然后重试。"},
   };
   for (const auto& c : cases) EXPECT_EQ(LogTextFor(c.capture, "adb", c.bound), c.expected);
+}
+
+TEST_F(QueueFixture, OperationsForADeviceThatLeftTheListEndAtOnce) {
+  tools.On("adb", "-s A install running.apk", "pidfile running\nout Performing Streamed Install\\n\nhang");
+  tools.On("adb", "-s B install other.apk", "out Success\\n");
+  queue.Push(InstallOperation{{"A"}, "running.apk"});
+  queue.Push(InstallOperation{{"A"}, "waiting.apk"});
+  queue.Push(InspectThenUninstallOperation{{"A"}, "x.apk"});
+  queue.Push(InstallOperation{{"B"}, "other.apk"});
+  ASSERT_TRUE(WaitUntil([&] { return tools.Pids("running").size() == 1; }, 30s));
+
+  queue.DevicesPresent({"A", "B"});  // nothing left: nothing ends
+  queue.DevicesPresent({"B"});
+  ASSERT_TRUE(queue.WaitUntilIdle(20s));  // well before the hung install would end by itself
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tools.Pids("running")[0]); }, 10s));
+  // The waiting operations for A never ran; the one for B did.
+  EXPECT_EQ(tools.Calls("adb"), (std::vector<std::vector<std::string>>{{"-s", "A", "install", "running.apk"},
+                                                                      {"-s", "B", "install", "other.apk"}}));
+  EXPECT_TRUE(tools.Calls("aapt").empty());
+  const std::string waitingGone = "log:" + DeviceGoneText("A", true);
+  const std::string runningGone = "log:" + DeviceGoneText("A", false);
+  EXPECT_EQ(waitingGone.rfind("log:设备已断开：", 0), 0u);
+  // The waiting ones are told at once; the running one once its tool has ended, before B's runs.
+  const std::vector<std::string> events = sink->Events();
+  const auto waiting = std::find(events.begin(), events.end(), waitingGone);
+  const auto running = std::find(events.begin(), events.end(), runningGone);
+  const auto next = std::find(running, events.end(), "caption:处理中,请稍后...");
+  EXPECT_TRUE(waiting < running && running < next && next != events.end()) << ::testing::PrintToString(events);
 }
 
 TEST(OperationTexts, ToolThatCannotBeStartedIsNamed) {

@@ -113,6 +113,19 @@ TEST_F(DialogTest, TheDeviceBoxFollowsTheDevicesAndKeepsTheSelectedOneBySerial) 
   EXPECT_EQ(tools_.Calls("aapt").size() + tools_.Calls("adb").size(), 5u);  // the listing and its queries, S0's, S2's again
 }
 
+TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
+  tools_.On("adb", "-s S1 install *", "pidfile install\nhang");
+  tools_.On("adb", "track-devices", "await unplug\n" + TrackerFrame({"S2\tdevice"}) + "\nhang");
+  Open();
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("install").size() == 1; }, 30s));
+  tools_.Signal("unplug");
+  ASSERT_TRUE(dialog_->WaitUntilIdle(20s));  // long before the hung install would end
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.Devices(), Args{"Solo"});
+}
+
 TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\n");
   Open(apk_);
