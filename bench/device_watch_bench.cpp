@@ -22,7 +22,7 @@
 
 #include "devices/device_watcher.h"
 #include "tests/e2e/fake_device.h"
-#include "tests/e2e/private_adb_server.h"
+#include "tests/support/private_adb_server.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
 

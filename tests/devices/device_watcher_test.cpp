@@ -9,6 +9,7 @@
 
 #include "devices/device_watcher.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/process_probe.h"
 
 namespace droplet::test {

@@ -13,6 +13,7 @@
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/process_probe.h"
 
 namespace droplet::test {
