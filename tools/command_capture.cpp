@@ -38,13 +38,14 @@ Capture Run(const ToolCommand& command, CaptureBound bound, std::stop_token stop
   capture.start = started.result;
   if (!started.output) return capture;
   CommandOutput& output = *started.output;
-  const std::stop_callback endOnStop(stop, [&output] { output.Terminate(); });
 
   std::optional<Clock::time_point> deadline;
   if (bound) deadline = Clock::now() + *bound;
   std::array<char, kCaptureBufferSize> buffer;
   std::size_t taken = 0;
-  for (;;) {
+  // A stop request ends the child while its output is read; the callback is gone (and done)
+  // before the child is waited for, which Terminate must not overlap.
+  for (const std::stop_callback endOnStop(stop, [&output] { output.Terminate(); });;) {
     std::size_t count = 0;
     const auto status = started.output->Read(buffer.data(), buffer.size(), count, deadline);
     if (status == CommandOutput::ReadStatus::End) break;
