@@ -140,7 +140,7 @@ void DeviceWatcher::Recheck(std::stop_token stop) {
     pause = std::min(pause * 2, kLongestRecheckPause);
     const Capture listing = RunCommandCapture(DeviceListCommand(), options_.listBound, stop);
     if (listing.stopped) break;
-    StartQueries(RefineStates(ParseDeviceListing(listing.text, options_.codePage)));
+    StartQueries(RefineStates(ParseDeviceListing(listing.text)));
     std::lock_guard lock(mutex_);
     if (std::none_of(devices_.begin(), devices_.end(), IsOffline)) break;
   }
@@ -157,7 +157,7 @@ std::vector<std::string> DeviceWatcher::RefineStates(const DeviceList& listing) 
       const Device* listed = FindDevice(listing, device.serial);
       if (!IsOffline(device) || !listed || listed->state == device.state) continue;
       device.state = listed->state;
-      device.label = DeviceLabel(device);
+      device.label = DeviceLabel(device, options_.codePage);
       if (device.Ready()) ready.push_back(device.serial);
       changed = true;
     }
