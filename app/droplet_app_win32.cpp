@@ -2,7 +2,6 @@
 
 #include <windows.h>
 #include <commctrl.h>
-#include <stdlib.h>
 
 #include "app/startup_win32.h"
 #include "ui/win32/main_dialog_win32.h"
@@ -22,7 +21,7 @@ BOOL CDropletApp::InitInstance() {
   DialogOptions options;
   options.programPath = ProgramPath();
   MainDialog dialog(m_hInstance, std::move(options));
-  dialog.SetStartupPath(StartupPathArgument(__argc, __argv));
+  dialog.SetStartupPath(StartupPathArgument(GetCommandLineW()));
   dialog.Logic().UseDeviceWatcher(std::move(devices_));
   dialog.DoModal();  // however it ends, the program ends
   return FALSE;

@@ -1,13 +1,20 @@
 #include "app/startup_win32.h"
 
 #include <windows.h>
+#include <shellapi.h>
+
+#include <memory>
 
 #include "tools/wide_text_win32.h"
 
 namespace droplet {
 
-std::string StartupPathArgument(int argc, char** argv) {
-  return argc > 1 && argv && argv[1] ? std::string(argv[1]) : std::string();
+std::wstring StartupPathArgument(const std::wstring& commandLine) {
+  if (commandLine.empty()) return {};
+  int count = 0;
+  const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(commandLine.c_str(), &count),
+                                                               &LocalFree);
+  return arguments && count > 1 ? std::wstring(arguments.get()[1]) : std::wstring();
 }
 
 std::string ProgramPath() {

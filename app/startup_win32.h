@@ -6,9 +6,10 @@
 
 namespace droplet {
 
-// The first argument as the C runtime has parsed the command line (quotes removed, an unquoted
-// path kept whole); empty when there is none. Further arguments are ignored.
-std::string StartupPathArgument(int argc, char** argv);
+// The first argument of a command line (GetCommandLineW), split by the rules the C runtime uses
+// (quotes removed, an unquoted path kept whole), in UTF-16 so that every file name arrives as it
+// is; empty when there is none. Further arguments are ignored.
+std::wstring StartupPathArgument(const std::wstring& commandLine);
 
 // The full path of the running executable, however long.
 std::string ProgramPath();

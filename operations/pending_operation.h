@@ -1,5 +1,6 @@
 #pragma once
 // One operation from its request to its end: a type per kind, each holding what it runs on.
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,12 +22,20 @@ struct TargetDevice {
   bool operator==(const TargetDevice&) const = default;
 };
 
+// Keeps a stand-in for the APK (see ui/path_aliases.h) in place while the operation, or a remedy
+// made from it, lives; never part of what makes two operations equal.
+struct FileHold {
+  std::shared_ptr<const void> file;
+  bool operator==(const FileHold&) const { return true; }
+};
+
 struct InstallOperation {
   TargetDevice device;
   std::string apkPath;
   InstallOptions options;
   bool checked = false;            // the check before the install was made (a remedy's retry)
   bool oldVersionRemoved = false;  // queued after the uninstall of a conflicting version
+  FileHold keep;
   bool operator==(const InstallOperation&) const = default;
 };
 
@@ -38,6 +47,7 @@ struct UninstallOperation {
 
 struct InspectOperation {
   std::string apkPath;
+  FileHold keep;
   bool operator==(const InspectOperation&) const = default;
 };
 
@@ -45,6 +55,7 @@ struct InspectOperation {
 struct InspectThenUninstallOperation {
   TargetDevice device;
   std::string apkPath;
+  FileHold keep;
   bool operator==(const InspectThenUninstallOperation&) const = default;
 };
 

@@ -38,6 +38,16 @@ std::optional<std::string> AnsiFromWide(std::wstring_view text) {
   return narrow;
 }
 
+std::string AnsiFromWideLossy(std::wstring_view text) {
+  if (text.empty()) return {};
+  const DWORD flags = WC_NO_BEST_FIT_CHARS;
+  const int bytes = WideCharToMultiByte(CP_ACP, flags, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string narrow(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_ACP, flags, text.data(), static_cast<int>(text.size()), narrow.data(), bytes, nullptr, nullptr);
+  return narrow;
+}
+
 std::string Utf8FromWide(std::wstring_view text) {
   if (text.empty()) return {};
   const int bytes = WideCharToMultiByte(CP_UTF8, 0, text.data(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);

@@ -15,6 +15,9 @@ std::wstring WideFromUtf8(std::string_view text);
 // The text in the ANSI code page; nothing when it holds a character that code page lacks.
 std::optional<std::string> AnsiFromWide(std::wstring_view text);
 
+// The text in the ANSI code page, with the code page's default character for each one it lacks.
+std::string AnsiFromWideLossy(std::wstring_view text);
+
 // The text in UTF-8, every character kept (an unpaired surrogate becomes U+FFFD).
 std::string Utf8FromWide(std::wstring_view text);
 

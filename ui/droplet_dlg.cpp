@@ -147,6 +147,12 @@ DeviceList CDropletDlg::Devices() const {
 
 bool CDropletDlg::CheckApkPath(const std::string& path) {
   try {
+    if (options_.aliases) {
+      if (std::optional<std::string> problem = options_.aliases->Problem(path)) {
+        Message(*problem);
+        return false;
+      }
+    }
     const PathProblem problem = ExamineApkPath(path, options_.codePage);
     if (problem == PathProblem::None) return true;
     Message(PathProblemText(problem, path));
@@ -158,7 +164,9 @@ bool CDropletDlg::CheckApkPath(const std::string& path) {
 
 void CDropletDlg::StartInspect(const std::string& path) {
   const std::string file = AbsolutePath(path);
-  Queue(InspectOperation{file});
+  InspectOperation operation{file};
+  operation.keep = HoldFile(path);
+  Queue(std::move(operation));
 }
 
 void CDropletDlg::OnInstallClicked() {
@@ -167,7 +175,9 @@ void CDropletDlg::OnInstallClicked() {
     if (!CheckApkPath(path)) return;
     std::optional<Device> device = SelectedReadyDevice();
     if (!device) return;
-    Queue(InstallOperation{TargetOf(*device), AbsolutePath(path)}, "正在安装:" + path);
+    InstallOperation operation{TargetOf(*device), AbsolutePath(path)};
+    operation.keep = HoldFile(path);
+    Queue(std::move(operation), "正在安装:" + path);
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -200,7 +210,9 @@ void CDropletDlg::OnUninstallClicked() {
     if (package) {
       Queue(UninstallOperation{TargetOf(*device), *package}, "正在卸载:" + package.value_or(path));
     } else {
-      Queue(InspectThenUninstallOperation{TargetOf(*device), file}, "正在卸载:" + package.value_or(path));
+      InspectThenUninstallOperation operation{TargetOf(*device), file};
+      operation.keep = HoldFile(path);
+      Queue(std::move(operation), "正在卸载:" + package.value_or(path));
     }
   } catch (const std::exception& error) {
     Message(error.what());
@@ -257,6 +269,10 @@ std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
   std::lock_guard lock(devicesMutex_);
   const Device* device = FindDevice(m_devices, serial);
   return device && !device->label.empty() ? device->label : serial;
+}
+
+FileHold CDropletDlg::HoldFile(const std::string& path) {
+  return FileHold{options_.aliases ? options_.aliases->Hold(path) : nullptr};
 }
 
 bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) {

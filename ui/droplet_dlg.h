@@ -12,6 +12,7 @@
 #include "operations/pending_operation.h"
 #include "tools/code_page.h"
 #include "ui/dialog_view.h"
+#include "ui/path_aliases.h"
 
 namespace droplet {
 
@@ -28,6 +29,8 @@ struct DialogOptions {
   // answered by then is shown by its serial until it does.
   std::chrono::milliseconds startupQueryBound{1500};
   std::string programPath;  // for the file association
+  // The window's stand-ins for files whose names the code page cannot hold; none on Linux.
+  std::shared_ptr<PathAliases> aliases;
 };
 
 class CDropletDlg {
@@ -80,6 +83,8 @@ class CDropletDlg {
   // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
   // the log unchanged) when its command line does not fit the command buffer.
   bool Queue(PendingOperation operation, const std::string& logLine = {});
+  // Keeps the file of `path` in place (a stand-in) while an operation has it.
+  FileHold HoldFile(const std::string& path);
   std::string ReadPathBox();
   void SetLog(const std::string& text);
   void Message(const std::string& text);

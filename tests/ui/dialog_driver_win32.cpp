@@ -33,6 +33,15 @@ std::string ControlText(HWND dialog, int id) {
   return text;
 }
 
+std::wstring ControlTextW(HWND dialog, int id) {
+  HWND control = GetDlgItem(dialog, id);
+  const LRESULT length = SendMessageW(control, WM_GETTEXTLENGTH, 0, 0);
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  const LRESULT copied = SendMessageW(control, WM_GETTEXT, text.size(), reinterpret_cast<LPARAM>(text.data()));
+  text.resize(static_cast<std::size_t>(copied));
+  return text;
+}
+
 std::vector<std::string> DeviceItems(HWND dialog) {
   std::vector<std::string> items;
   const LRESULT count = SendDlgItemMessageA(dialog, IDC_DEVICES, CB_GETCOUNT, 0, 0);
@@ -61,6 +70,32 @@ HGLOBAL MakeDrop(const std::vector<std::string>& paths) {
   }
   GlobalUnlock(memory);
   return memory;
+}
+
+HGLOBAL MakeDropW(const std::vector<std::wstring>& paths) {
+  std::size_t size = sizeof(DROPFILES) + sizeof(wchar_t);
+  for (const std::wstring& path : paths) size += (path.size() + 1) * sizeof(wchar_t);
+  HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+  auto* header = static_cast<DROPFILES*>(GlobalLock(memory));
+  header->pFiles = sizeof(DROPFILES);
+  header->fWide = TRUE;
+  auto* next = reinterpret_cast<wchar_t*>(reinterpret_cast<char*>(header) + sizeof(DROPFILES));
+  for (const std::wstring& path : paths) {
+    std::memcpy(next, path.c_str(), (path.size() + 1) * sizeof(wchar_t));
+    next += path.size() + 1;
+  }
+  GlobalUnlock(memory);
+  return memory;
+}
+
+std::wstring WidenAscii(const std::string& ascii) { return std::wstring(ascii.begin(), ascii.end()); }
+
+void WriteWideNamedFile(const std::wstring& path, const std::string& content) {
+  const HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (file == INVALID_HANDLE_VALUE) return;
+  DWORD written = 0;
+  WriteFile(file, content.data(), static_cast<DWORD>(content.size()), &written, nullptr);
+  CloseHandle(file);
 }
 
 namespace {
@@ -93,7 +128,7 @@ HWND FindMainDialog(DWORD processId) {
 
 CaptionRecorder::CaptionRecorder(HWND window) : window_(window) {
   recorder = this;
-  hook_ = SetWindowsHookExA(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
+  hook_ = SetWindowsHookExW(WH_CALLWNDPROC, Hook, nullptr, GetCurrentThreadId());
 }
 
 CaptionRecorder::~CaptionRecorder() {
@@ -105,7 +140,13 @@ LRESULT CALLBACK CaptionRecorder::Hook(int code, WPARAM wParam, LPARAM lParam) {
   if (code == HC_ACTION && recorder) {
     const auto* call = reinterpret_cast<const CWPSTRUCT*>(lParam);
     if (call->hwnd == recorder->window_ && call->message == WM_SETTEXT && call->lParam) {
-      recorder->captions_.emplace_back(reinterpret_cast<const char*>(call->lParam));
+      // The dialog is a Unicode window: its texts come as UTF-16, recorded in the ANSI code page.
+      const auto* text = reinterpret_cast<const wchar_t*>(call->lParam);
+      const int bytes = WideCharToMultiByte(CP_ACP, 0, text, -1, nullptr, 0, nullptr, nullptr);
+      std::string caption(bytes > 0 ? static_cast<std::size_t>(bytes) : 1, '\0');
+      WideCharToMultiByte(CP_ACP, 0, text, -1, caption.data(), bytes, nullptr, nullptr);
+      caption.resize(caption.size() - 1);
+      recorder->captions_.push_back(caption);
     }
   }
   return CallNextHookEx(nullptr, code, wParam, lParam);

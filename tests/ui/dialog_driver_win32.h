@@ -14,11 +14,19 @@ namespace droplet::test {
 bool PumpUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
 
 std::string ControlText(HWND dialog, int id);
+// The control's text as the window holds it, every character kept.
+std::wstring ControlTextW(HWND dialog, int id);
 std::vector<std::string> DeviceItems(HWND dialog);
 
 // A drop as the shell makes it: a DROPFILES header, then the ANSI paths, each NUL-terminated,
 // and one more NUL. The receiver frees it (DragFinish).
 HGLOBAL MakeDrop(const std::vector<std::string>& paths);
+// The same with UTF-16 paths, as the shell of a Unicode system makes it.
+HGLOBAL MakeDropW(const std::vector<std::wstring>& paths);
+
+// Test files named in UTF-16 (ReadWholeFile reads one by the name a tool was given).
+std::wstring WidenAscii(const std::string& ascii);
+void WriteWideNamedFile(const std::wstring& path, const std::string& content);
 
 // Droplet's main dialog among the top-level windows of a process (the one with the device box).
 HWND FindMainDialog(DWORD processId);

@@ -10,6 +10,7 @@
 #include "app/startup_win32.h"
 #include "res/resource.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 #include "tests/support/process_probe.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
@@ -244,6 +245,46 @@ TEST_F(DropletExeTest, ClosingEndsTheDeviceTrackerItStarted) {
   EXPECT_EQ(droplet.WaitForExit(10s), 0u);
   const unsigned long tracker = tools_.Pids("tracker")[0];
   EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tracker); }, 10s)) << "the tracker " << tracker << " is still there";
+}
+
+TEST_F(DropletExeTest, ANameTheCodePageLacksArrivesWholeAndReachesTheToolAsAStandIn) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.app'\\n");
+  const std::wstring temporary = WidenAscii(dir_.Path()) + L"\\temp";
+  CreateDirectoryW(temporary.c_str(), nullptr);
+  const ScopedEnvVar tmp("TMP", dir_.Path() + "\\temp");  // where the program makes its copies
+  const std::wstring real = WidenAscii(dir_.Path()) + L"\\\xD55C\xAD6D app\xD83D\xDE00.apk";
+  WriteWideNamedFile(real, "PK the bytes");
+  DropletProcess droplet(L"\"" + real + L"\"");
+  ASSERT_TRUE(droplet.Started());
+  MessageBoxWatcher boxes(droplet.Id());
+  droplet.Resume();
+  HWND dialog = droplet.WaitForDialog(kStartBound);
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(WaitUntil([&] { return Caption(dialog) == kDoneCaption; }, 30s)) << Caption(dialog);
+  EXPECT_EQ(ControlTextW(dialog, IDC_APK_PATH), real);
+  ASSERT_EQ(tools_.Calls("aapt").size(), 1u);
+  EXPECT_EQ(ReadWholeFile(tools_.Calls("aapt")[0][2]), "PK the bytes");
+  EXPECT_TRUE(boxes.Seen().empty());
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(droplet.WaitForExit(30s), 0u);
+  // Nothing of the run is left in its temporary folder.
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileW((temporary + L"\\Droplet\\run-*").c_str(), &found);
+  EXPECT_EQ(search, INVALID_HANDLE_VALUE);
+  if (search != INVALID_HANDLE_VALUE) FindClose(search);
+}
+
+TEST(StartupPath, IsTheFirstArgumentOfTheWideCommandLine) {
+  const struct {
+    std::wstring commandLine, path;
+  } cases[] = {
+      {L"\"C:\\Program Files\\Droplet\\Droplet.exe\" \"C:\\a b\\\xD55C.apk\"", L"C:\\a b\\\xD55C.apk"},
+      {LR"(Droplet.exe C:\x.apk)", LR"(C:\x.apk)"},
+      {LR"(Droplet.exe "C:\x.apk" extra)", LR"(C:\x.apk)"},
+      {LR"(Droplet.exe "")", L""},
+      {L"Droplet.exe", L""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(StartupPathArgument(c.commandLine), c.path);
 }
 
 // What the restart registration hands back to the program: the arguments, without its name.

@@ -27,7 +27,15 @@ DropletProcess::DropletProcess(const std::string& exe, const std::string& argume
     : DropletProcess(FromAnsi(exe), arguments) {}
 
 DropletProcess::DropletProcess(const std::wstring& exe, const std::string& arguments) {
-  std::wstring commandLine = L"\"" + exe + L"\" " + FromAnsi(arguments);
+  Start(L"\"" + exe + L"\" " + FromAnsi(arguments));
+}
+
+DropletProcess::DropletProcess(const std::wstring& arguments) {
+  const std::string program = DropletExePath();
+  Start(L"\"" + FromAnsi(program) + L"\" " + arguments);
+}
+
+void DropletProcess::Start(std::wstring commandLine) {
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info{};

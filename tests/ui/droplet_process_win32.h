@@ -21,6 +21,8 @@ class DropletProcess {
   DropletProcess(const std::string& exe, const std::string& arguments);
   // The same for a program whose path need not fit the ANSI code page.
   DropletProcess(const std::wstring& exe, const std::string& arguments);
+  // The same with a UTF-16 command line, as the shell starts a program for any file name.
+  explicit DropletProcess(const std::wstring& arguments);
   // Ends the program if it still runs, and the tools it left running.
   ~DropletProcess();
   DropletProcess(const DropletProcess&) = delete;
@@ -35,6 +37,7 @@ class DropletProcess {
   std::optional<DWORD> WaitForExit(std::chrono::milliseconds timeout);
 
  private:
+  void Start(std::wstring commandLine);
   UniqueHandle process_;
   UniqueHandle thread_;
   DWORD id_ = 0;

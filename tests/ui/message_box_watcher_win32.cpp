@@ -18,6 +18,12 @@ std::string TextOf(HWND window) {
   return text;
 }
 
+std::wstring WideTextOf(HWND window) {
+  wchar_t text[4096] = {};
+  GetWindowTextW(window, text, 4096);
+  return text;
+}
+
 bool IsClass(HWND window, const char* name) {
   char className[64] = {};
   GetClassNameA(window, className, sizeof className);
@@ -45,6 +51,8 @@ BOOL CALLBACK ReadStatics(HWND child, LPARAM param) {
   } else {
     const std::string text = TextOf(child);
     if (!text.empty()) box.text += box.text.empty() ? text : "\n" + text;
+    const std::wstring wide = WideTextOf(child);
+    if (!wide.empty()) box.wideText += box.wideText.empty() ? wide : L"\n" + wide;
   }
   return TRUE;
 }

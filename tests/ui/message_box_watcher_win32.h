@@ -18,6 +18,7 @@ namespace droplet::test {
 struct SeenMessageBox {
   std::string caption;
   std::string text;
+  std::wstring wideText;  // every character, also those the code page lacks
   bool hasIcon = false;
   bool ownerVisible = false;  // whether the window it belongs to was showing at the time
   bool question = false;      // Yes and No buttons

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/win32/edit_line_breaks.h"
+#include "tools/wide_text_win32.h"
 
 namespace droplet {
 namespace {
@@ -13,12 +14,33 @@ bool IsMultiLineEdit(HWND control) {
   return lstrcmpiA(className, "Edit") == 0 && (GetWindowLongA(control, GWL_STYLE) & ES_MULTILINE) != 0;
 }
 
-std::string WindowText(HWND window) {
-  const int length = GetWindowTextLengthA(window);  // may count more than there is, never less
+std::wstring WindowText(HWND window) {
+  const int length = GetWindowTextLengthW(window);  // may count more than there is, never less
   if (length <= 0) return {};
-  std::string text(static_cast<std::size_t>(length) + 1, '\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextA(window, text.data(), length + 1)));
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(window, text.data(), length + 1)));
   return text;
+}
+
+bool NamesAFile(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
+
+std::wstring TrimBlanks(const std::wstring& text) {
+  std::size_t begin = 0;
+  std::size_t end = text.size();
+  while (begin < end && IsBlank(text[begin])) ++begin;
+  while (end > begin && IsBlank(text[end - 1])) --end;
+  return text.substr(begin, end - begin);
+}
+
+// The file a path box text names: the whole text when a file has that name; else the text without
+// the blanks, line breaks and pair of quotes around it.
+std::wstring PathInText(const std::wstring& text) {
+  if (NamesAFile(text)) return text;
+  std::wstring path = TrimBlanks(text);
+  if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = TrimBlanks(path.substr(1, path.size() - 2));
+  return path;
 }
 
 std::string ComboItemText(HWND box, WPARAM item) {
@@ -95,18 +117,32 @@ void DialogViewWin32::Detach() {
   dialog_ = nullptr;
 }
 
+std::wstring DialogViewWin32::ForWindow(const std::string& text) const {
+  return aliases_ ? aliases_->ForWindow(text) : WideFromAnsi(text);
+}
+
+std::string DialogViewWin32::PathForCore(const std::wstring& text) {
+  if (std::optional<std::string> narrow = AnsiFromWide(text)) return *narrow;
+  if (!aliases_) return AnsiFromWideLossy(text);
+  PathAliasesWin32::Alias alias = aliases_->ForPath(PathInText(text));
+  pathBoxFile_ = std::move(alias.hold);
+  return alias.path;
+}
+
 std::string DialogViewWin32::GetItemText(int id) {
-  return WindowText(GetDlgItem(dialog_, id));
+  const std::wstring text = WindowText(GetDlgItem(dialog_, id));
+  return id == IDC_APK_PATH ? PathForCore(text) : AnsiFromWideLossy(text);
 }
 
 void DialogViewWin32::SetItemText(int id, const std::string& text) {
   HWND control = GetDlgItem(dialog_, id);
   if (!control) return;
-  SetWindowTextA(control, IsMultiLineEdit(control) ? ToEditLineBreaks(text).c_str() : text.c_str());
+  if (id == IDC_APK_PATH && aliases_) pathBoxFile_ = aliases_->Hold(text);
+  SetWindowTextW(control, ForWindow(IsMultiLineEdit(control) ? ToEditLineBreaks(text) : text).c_str());
 }
 
 void DialogViewWin32::SetCaption(const std::string& text) {
-  if (dialog_) SetWindowTextA(dialog_, text.c_str());
+  if (dialog_) SetWindowTextW(dialog_, ForWindow(text).c_str());
 }
 
 void DialogViewWin32::ShowDevices(const std::vector<std::string>& labels, int selected) {
@@ -140,12 +176,12 @@ int DialogViewWin32::SelectedDevice() {
 
 void DialogViewWin32::ShowMessage(const std::string& text, MessageIcon icon) {
   const UINT style = MB_OK | (icon == MessageIcon::Exclamation ? MB_ICONEXCLAMATION : 0);
-  MessageBoxA(dialog_, text.c_str(), kApplicationName, style);
+  MessageBoxW(dialog_, ForWindow(text).c_str(), WideFromAnsi(kApplicationName).c_str(), style);
 }
 
 bool DialogViewWin32::AskYesNo(const std::string& text, bool defaultYes) {
   const UINT style = MB_YESNO | MB_ICONQUESTION | (defaultYes ? MB_DEFBUTTON1 : MB_DEFBUTTON2);
-  return MessageBoxA(dialog_, text.c_str(), kApplicationName, style) == IDYES;
+  return MessageBoxW(dialog_, ForWindow(text).c_str(), WideFromAnsi(kApplicationName).c_str(), style) == IDYES;
 }
 
 }  // namespace droplet

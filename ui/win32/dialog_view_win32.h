@@ -1,6 +1,8 @@
 #pragma once
 // The dialog's view on a Win32 dialog window: control texts, caption, the device combo box and
-// message boxes, on the window's thread; and the task queue through which workers reach it.
+// message boxes, on the window's thread; and the task queue through which workers reach it. The
+// window's texts are UTF-16: the core's texts are shown with every stand-in path replaced by the
+// real name, and the path box's text reaches the core as a stand-in where the code page needs one.
 #include <windows.h>
 
 #include <atomic>
@@ -8,6 +10,7 @@
 #include <string>
 
 #include "ui/dialog_view.h"
+#include "ui/win32/path_aliases_win32.h"
 
 namespace droplet {
 
@@ -26,6 +29,8 @@ class DialogViewWin32 final : public IDialogView {
   void Attach(HWND dialog);
   // The dialog goes (WM_DESTROY): queued tasks are dropped, later ones refused.
   void Detach();
+  // The stand-ins for this window's paths; before the window is created.
+  void UseAliases(std::shared_ptr<PathAliasesWin32> aliases) { aliases_ = std::move(aliases); }
 
   std::string GetItemText(int id) override;
   void SetItemText(int id, const std::string& text) override;
@@ -38,7 +43,14 @@ class DialogViewWin32 final : public IDialogView {
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  private:
+  std::wstring ForWindow(const std::string& text) const;
+  // The path box's text for the core: as it is when the code page holds it, else a stand-in for
+  // the file it names.
+  std::string PathForCore(const std::wstring& text);
+
   HWND dialog_ = nullptr;
+  std::shared_ptr<PathAliasesWin32> aliases_;
+  std::shared_ptr<const void> pathBoxFile_;  // keeps the stand-in of the file the path box names
   // Read by the wake callback on worker threads, which may outlive this object.
   std::shared_ptr<std::atomic<HWND>> wakeTarget_;
   std::shared_ptr<WindowTasks> tasks_;

@@ -13,13 +13,13 @@ DialogWindow::~DialogWindow() {
 
 INT_PTR DialogWindow::DoModal() {
   modal_ = true;
-  return DialogBoxParamA(instance_, MAKEINTRESOURCEA(templateId_), nullptr, Procedure,
+  return DialogBoxParamW(instance_, MAKEINTRESOURCEW(templateId_), nullptr, Procedure,
                          reinterpret_cast<LPARAM>(this));
 }
 
 HWND DialogWindow::Create() {
   modal_ = false;
-  return CreateDialogParamA(instance_, MAKEINTRESOURCEA(templateId_), nullptr, Procedure,
+  return CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), nullptr, Procedure,
                             reinterpret_cast<LPARAM>(this));
 }
 

@@ -15,6 +15,7 @@ class DialogWindow {
   DialogWindow(const DialogWindow&) = delete;
   DialogWindow& operator=(const DialogWindow&) = delete;
 
+  // The window is a Unicode one, so that its controls keep characters the ANSI code page lacks.
   // Runs the dialog in its own modal loop, without a parent; returns the code it ended with.
   INT_PTR DoModal();
   // Creates the dialog modeless and returns once it has initialised; the caller pumps messages.

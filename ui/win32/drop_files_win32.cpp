@@ -3,14 +3,14 @@
 namespace droplet {
 
 unsigned DropHandle::FileCount() const {
-  return DragQueryFileA(drop_, 0xFFFFFFFF, nullptr, 0);
+  return DragQueryFileW(drop_, 0xFFFFFFFF, nullptr, 0);
 }
 
-std::string DropHandle::FilePath(unsigned index) const {
-  const UINT length = DragQueryFileA(drop_, index, nullptr, 0);
+std::wstring DropHandle::FilePath(unsigned index) const {
+  const UINT length = DragQueryFileW(drop_, index, nullptr, 0);
   if (length == 0) return {};
-  std::string path(length + 1, '\0');
-  const UINT copied = DragQueryFileA(drop_, index, path.data(), length + 1);
+  std::wstring path(length + 1, L'\0');
+  const UINT copied = DragQueryFileW(drop_, index, path.data(), length + 1);
   path.resize(copied);
   return path;
 }

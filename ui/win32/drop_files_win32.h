@@ -17,8 +17,9 @@ class DropHandle {
   DropHandle& operator=(const DropHandle&) = delete;
 
   unsigned FileCount() const;
-  // The whole path of file `index`, however long; empty when there is no such file.
-  std::string FilePath(unsigned index) const;
+  // The whole path of file `index`, however long, as the shell names it; empty when there is no
+  // such file.
+  std::wstring FilePath(unsigned index) const;
 
  private:
   HDROP drop_;

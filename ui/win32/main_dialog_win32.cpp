@@ -25,12 +25,26 @@ void CentreOnScreen(HWND dialog) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+DialogOptions WithAliases(DialogOptions options, std::shared_ptr<PathAliases> aliases) {
+  options.aliases = std::move(aliases);
+  return options;
+}
+
 }  // namespace
 
-MainDialog::MainDialog(HINSTANCE instance, DialogOptions options)
+MainDialog::MainDialog(HINSTANCE instance, DialogOptions options, PathAliasOptions aliasOptions)
     : DialogWindow(instance, IDD_MAIN_DIALOG),
       m_hIcon(LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME))),
-      dlg_(view_, std::move(options)) {}
+      aliases_(std::make_shared<PathAliasesWin32>(std::move(aliasOptions))),
+      dlg_(view_, WithAliases(std::move(options), aliases_)) {
+  view_.UseAliases(aliases_);
+}
+
+void MainDialog::SetStartupPath(const std::wstring& path) {
+  PathAliasesWin32::Alias alias = aliases_->ForPath(path);
+  startupFile_ = std::move(alias.hold);
+  dlg_.SetStartupPath(alias.path);
+}
 
 MainDialog::~MainDialog() {
   End(IDCANCEL);  // a modeless window still open (tests)
@@ -82,12 +96,15 @@ void MainDialog::OnInitDialog() {
   view_.Attach(dialog);
   SetEditCue(GetDlgItem(dialog, IDC_APK_PATH), WideFromAnsi(kPathCue));
   dlg_.OnInitDialog();
+  startupFile_.reset();  // the path box or the inspection holds it now
 }
 
 void MainDialog::OnDropFiles(HDROP drop) {
   const DropHandle files(drop);
   if (files.FileCount() == 0) return;
-  dlg_.OnDropFiles(files.FilePath(0));  // the other files of the drop are ignored
+  // The other files of the drop are ignored; the stand-in is held until the path box holds it.
+  const PathAliasesWin32::Alias alias = aliases_->ForPath(files.FilePath(0));
+  dlg_.OnDropFiles(alias.path);
 }
 
 bool MainDialog::OnCommand(WORD id, WORD code) {

@@ -9,17 +9,20 @@
 #include "ui/win32/dialog_view_win32.h"
 #include "ui/win32/dialog_window_win32.h"
 #include "ui/droplet_dlg.h"
+#include "ui/win32/path_aliases_win32.h"
 
 namespace droplet {
 
 class MainDialog final : public DialogWindow {
  public:
-  MainDialog(HINSTANCE instance, DialogOptions options);
+  // `aliasOptions`: where the stand-ins for names the code page cannot hold are made (tests).
+  MainDialog(HINSTANCE instance, DialogOptions options, PathAliasOptions aliasOptions = {});
   // Closes the task queue first, so that no worker reaches the window or the view again, then
   // CDropletDlg drops the operations that still wait.
   ~MainDialog() override;
 
-  void SetStartupPath(const std::string& path) { dlg_.SetStartupPath(path); }
+  // The path from the command line, as the system gave it; before the window is created.
+  void SetStartupPath(const std::wstring& path);
 
   CDropletDlg& Logic() { return dlg_; }
   DialogViewWin32& View() { return view_; }
@@ -32,6 +35,8 @@ class MainDialog final : public DialogWindow {
   bool OnCommand(WORD id, WORD code);
 
   HICON m_hIcon;           // shared icon of the resources: never destroyed
+  std::shared_ptr<PathAliasesWin32> aliases_;  // its copies go when the dialog has gone
+  std::shared_ptr<const void> startupFile_;    // the start-up path's stand-in, until the box holds it
   DialogViewWin32 view_;   // declared before dlg_, which holds a reference to it
   CDropletDlg dlg_;
 };

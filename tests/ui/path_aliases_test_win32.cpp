@@ -1,0 +1,234 @@
+// Files whose names the ANSI code page (936 here) cannot hold, through the real Win32 dialog: the
+// fake tools receive a stand-in that opens the same bytes, the window shows the real name, and the
+// copies go when they are no longer used.
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tests/support/whole_file.h"
+#include "tests/support/fake_tools.h"
+#include "tests/ui/dialog_driver_win32.h"
+#include "tests/ui/message_box_watcher_win32.h"
+#include "ui/win32/main_dialog_win32.h"
+#include "ui/win32/path_aliases_win32.h"
+
+namespace droplet::test {
+namespace {
+
+using namespace std::chrono_literals;
+using Args = std::vector<std::string>;
+
+const std::wstring kEmoji = L"app\xD83D\xDE00.apk";     // an emoji: beyond any code page but UTF-8/16
+const std::wstring kHangul = L"\xD55C\xAD6D\xC5B4.apk";  // Korean: not in code page 936
+constexpr const char* kContent = "PK\x03\x04 the very bytes";
+
+// The file argument of the last install that `tools` saw.
+std::string InstalledFile(const FakeTools& tools) {
+  const auto calls = tools.Calls("adb");
+  for (auto call = calls.rbegin(); call != calls.rend(); ++call) {
+    if (call->size() == 4 && (*call)[2] == "install") return (*call)[3];
+  }
+  return {};
+}
+
+// A script's text takes escapes: a path's backslashes must stay backslashes.
+std::string Escaped(const std::string& text) {
+  std::string escaped;
+  for (char c : text) escaped += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  return escaped;
+}
+
+bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
+
+enum class Way { Drop, Typed, CommandLine };
+
+class AliasDialogBase : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    folder_ = WidenAscii(dir_.Path());
+    aliasRoot_ = folder_ + L"\\aliases";
+    tools_.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n");
+  }
+  void TearDown() override { dialog_.reset(); }
+
+  HWND Open(const std::wstring& startupPath = L"") {
+    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), DialogOptions{},
+                                           PathAliasOptions{aliasRoot_, shortNames_});
+    if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
+    hwnd_ = dialog_->Create();
+    EXPECT_TRUE(hwnd_);
+    return hwnd_;
+  }
+  void Settle() { ASSERT_TRUE(PumpUntil([&] { return dialog_->Logic().WaitUntilIdle(0ms); }, 60s)); }
+  void Click(int id) {
+    SendMessageA(hwnd_, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd_, id)));
+  }
+  // The stand-in the tool got for the file, by the way it came in.
+  std::string ToolArgument(Way way, const std::wstring& real, const FakeTools& tools) {
+    switch (way) {
+      case Way::CommandLine:
+        Open(real);
+        Settle();
+        return tools.Calls("aapt").at(0).at(2);
+      case Way::Drop:
+        Open();
+        SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
+        Settle();
+        return tools.Calls("aapt").at(0).at(2);
+      case Way::Typed:
+        Open();
+        SetDlgItemTextW(hwnd_, IDC_APK_PATH, (L"  \"" + real + L"\"\r\n").c_str());
+        Click(IDC_INSTALL);
+        EXPECT_EQ(ControlTextW(hwnd_, IDC_LOG), L"正在安装:" + real);
+        Settle();
+        SetDlgItemTextW(hwnd_, IDC_APK_PATH, real.c_str());  // the box as the user means it
+        return InstalledFile(tools);
+    }
+    return {};
+  }
+
+  bool shortNames_ = false;
+  FakeTools tools_;
+  TempDir dir_;
+  std::wstring folder_, aliasRoot_;
+  MessageBoxWatcher boxes_;
+  std::unique_ptr<MainDialog> dialog_;
+  HWND hwnd_ = nullptr;
+};
+
+// With the short-name step, and without it (so that copies are made).
+class AliasDialogTest : public AliasDialogBase, public ::testing::WithParamInterface<bool> {
+ protected:
+  AliasDialogTest() { shortNames_ = GetParam(); }
+};
+
+TEST_P(AliasDialogTest, EveryWayInGivesTheToolsAStandInForTheSameBytes) {
+  for (const std::wstring& name : {kEmoji, kHangul}) {
+    for (const Way way : {Way::Drop, Way::Typed, Way::CommandLine}) {
+      SCOPED_TRACE(static_cast<int>(way));
+      FakeTools tools;  // fresh records for each case
+      tools.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n");
+      const std::wstring real = folder_ + L"\\" + name;
+      WriteWideNamedFile(real, kContent);
+      const std::string argument = ToolArgument(way, real, tools);
+      EXPECT_EQ(ReadWholeFile(argument), kContent) << argument;
+      EXPECT_EQ(ControlTextW(hwnd_, IDC_APK_PATH), real);
+      const bool copied = argument.rfind(dir_.Path() + "\\aliases\\", 0) == 0;
+      if (!GetParam()) {
+        EXPECT_TRUE(copied) << argument;
+      }
+      dialog_.reset();
+      EXPECT_EQ(Exists(argument), !copied) << argument;  // a copy goes with the program
+      EXPECT_TRUE(boxes_.Seen().empty());
+    }
+  }
+}
+
+TEST_P(AliasDialogTest, TheLogShowsTheRealNameWhereTheToolPrintsTheStandIn) {
+  const std::wstring real = folder_ + L"\\" + kEmoji;
+  WriteWideNamedFile(real, kContent);
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
+  Settle();
+  const std::string alias = tools_.Calls("aapt").at(0).at(2);
+  tools_.On("aapt", "d badging " + alias, "out ERROR: dump failed: '" + Escaped(alias) + "' is no zip\\n");
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);  // the same stand-in again
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt").at(1).at(2), alias);
+  EXPECT_EQ(ControlTextW(hwnd_, IDC_LOG), L"ERROR: dump failed: '" + real + L"' is no zip");
+}
+
+using CopyDialogTest = AliasDialogBase;
+
+TEST_F(CopyDialogTest, ACopyStaysWhileAnOperationNeedsItAndGoesWhenReplaced) {
+  tools_.On("adb", "-s S1 install *", "sleep 3000\nout Success\\n");
+  const std::wstring first = folder_ + L"\\" + kEmoji;
+  const std::wstring second = folder_ + L"\\" + kHangul;
+  WriteWideNamedFile(first, kContent);
+  WriteWideNamedFile(second, "other bytes");
+  Open();
+  SetDlgItemTextW(hwnd_, IDC_APK_PATH, first.c_str());
+  Click(IDC_INSTALL);
+  // Another file takes the box while the install still waits for its tool.
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({second})), 0);
+  ASSERT_TRUE(PumpUntil([&] { return !InstalledFile(tools_).empty(); }, 30s));
+  const std::string installed = InstalledFile(tools_);
+  EXPECT_EQ(ReadWholeFile(installed), kContent);  // still there while adb runs
+  Settle();
+  EXPECT_FALSE(Exists(installed));  // replaced and finished with: gone before the program ends
+  EXPECT_EQ(ReadWholeFile(tools_.Calls("aapt").at(0).at(2)), "other bytes");
+}
+
+// Without a usable stand-in the check's own sentence names the real file.
+TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
+  const std::wstring folder = folder_ + L"\\\xD55C\xAD6D";
+  CreateDirectoryW(folder.c_str(), nullptr);
+  const std::wstring text = folder_ + L"\\notes\xD83D\xDE00.txt";
+  WriteWideNamedFile(text, "hello");
+  const std::wstring missing = folder_ + L"\\gone\xD83D\xDE00.apk";
+  const struct {
+    std::wstring path, message;
+  } cases[] = {
+      {folder, L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
+      {text, L"“" + text + L"”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
+      {missing, L"找不到文件“" + missing + L"”，请检查路径是否正确。"},
+  };
+  Open();
+  for (const auto& c : cases) {
+    const std::size_t before = boxes_.Seen().size();
+    SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({c.path})), 0);
+    EXPECT_EQ(ControlTextW(hwnd_, IDC_APK_PATH), c.path);
+    ASSERT_EQ(boxes_.Seen().size(), before + 1);
+    EXPECT_EQ(boxes_.Seen().back().wideText, c.message);
+  }
+  Settle();
+  EXPECT_TRUE(tools_.Calls("aapt").empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(ShortNamesOrCopies, AliasDialogTest, ::testing::Bool());
+
+TEST(PathAliases, ACopyThatCannotBeMadeIsReportedWithTheReason) {
+  FakeTools tools;
+  tools.On("adb", "devices", "out List of devices attached\\n");
+  TempDir dir;
+  const std::wstring notAFolder = WidenAscii(dir.WriteFile("aliases", "a file where the folder would be"));
+  const std::wstring real = WidenAscii(dir.Path()) + L"\\" + kHangul;
+  WriteWideNamedFile(real, kContent);
+  MessageBoxWatcher boxes;
+  MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{}, PathAliasOptions{notAFolder, false});
+  HWND hwnd = dialog.Create();
+  SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
+  ASSERT_EQ(boxes.Seen().size(), 1u);
+  const std::wstring said = boxes.Seen()[0].wideText;
+  EXPECT_EQ(said.rfind(L"无法为文件“" + real + L"”创建可用的路径：", 0), 0u) << boxes.Seen()[0].text;
+  EXPECT_TRUE(tools.Calls("aapt").empty());
+}
+
+TEST(PathAliases, CopiesOfEndedRunsAreRemovedAtStartAndThoseOfLiveOnesKept) {
+  TempDir dir;
+  const std::wstring root = WidenAscii(dir.Path()) + L"\\aliases";
+  CreateDirectoryW(root.c_str(), nullptr);
+  const std::wstring ended = root + L"\\run-ended";
+  CreateDirectoryW(ended.c_str(), nullptr);
+  WriteWideNamedFile(ended + L"\\in-use", "");
+  WriteWideNamedFile(ended + L"\\0123456789abcdef.apk", kContent);
+  auto live = std::make_unique<PathAliasesWin32>(PathAliasOptions{root, false});
+  const std::wstring real = WidenAscii(dir.Path()) + L"\\" + kEmoji;
+  WriteWideNamedFile(real, kContent);
+  const PathAliasesWin32::Alias copy = live->ForPath(real);
+  ASSERT_EQ(ReadWholeFile(copy.path), kContent);
+  EXPECT_EQ(GetFileAttributesW(ended.c_str()), INVALID_FILE_ATTRIBUTES);
+
+  PathAliasesWin32 next(PathAliasOptions{root, false});  // a second run while the first goes on
+  EXPECT_EQ(ReadWholeFile(copy.path), kContent);
+  live.reset();
+  EXPECT_NE(GetFileAttributesW(next.RunFolder().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+}  // namespace
+}  // namespace droplet::test

@@ -1,0 +1,300 @@
+#include "ui/win32/path_aliases_win32.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <cstdio>
+#include <vector>
+
+#include "operations/apk_path.h"
+#include "tools/wide_text_win32.h"
+
+namespace droplet {
+namespace {
+
+constexpr const wchar_t* kRunPrefix = L"run-";
+constexpr const wchar_t* kLockName = L"in-use";
+
+// One directory search, closed when it goes.
+class FileSearch {
+ public:
+  explicit FileSearch(const std::wstring& pattern) : handle_(FindFirstFileW(pattern.c_str(), &found_)) {}
+  ~FileSearch() {
+    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
+  }
+  FileSearch(const FileSearch&) = delete;
+  FileSearch& operator=(const FileSearch&) = delete;
+  // The next entry other than "." and ".."; false at the end.
+  bool Next(WIN32_FIND_DATAW& entry) {
+    while (handle_ != INVALID_HANDLE_VALUE) {
+      if (first_) {
+        first_ = false;
+      } else if (!FindNextFileW(handle_, &found_)) {
+        return false;
+      }
+      const std::wstring name = found_.cFileName;
+      if (name != L"." && name != L"..") {
+        entry = found_;
+        return true;
+      }
+    }
+    return false;
+  }
+
+ private:
+  WIN32_FIND_DATAW found_{};
+  HANDLE handle_;
+  bool first_ = true;
+};
+
+void RemoveFolder(const std::wstring& folder) {
+  FileSearch search(folder + L"\\*");
+  for (WIN32_FIND_DATAW entry; search.Next(entry);) {
+    const std::wstring path = folder + L"\\" + entry.cFileName;
+    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+      RemoveFolder(path);
+    } else {
+      DeleteFileW(path.c_str());
+    }
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
+// A run folder whose lock file can be deleted belongs to a run that has ended.
+void RemoveEndedRuns(const std::wstring& root) {
+  FileSearch search(root + L"\\" + kRunPrefix + L"*");
+  for (WIN32_FIND_DATAW entry; search.Next(entry);) {
+    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    const std::wstring folder = root + L"\\" + entry.cFileName;
+    if (!DeleteFileW((folder + L"\\" + kLockName).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) continue;
+    RemoveFolder(folder);
+  }
+}
+
+std::wstring TemporaryFolder() {
+  wchar_t buffer[MAX_PATH + 1] = {};
+  const DWORD length = GetTempPathW(MAX_PATH + 1, buffer);
+  std::wstring folder(buffer, length > 0 && length <= MAX_PATH ? length : 0);
+  while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
+  return folder;
+}
+
+bool IsPlainAscii(std::wstring_view text) {
+  for (wchar_t c : text) {
+    if (c >= 0x80 || c < 0x20) return false;
+  }
+  return true;
+}
+
+// The short name of an existing file or folder, when it is plain ASCII.
+std::optional<std::string> AsciiShortPath(const std::wstring& path) {
+  const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
+  if (size == 0) return std::nullopt;
+  std::wstring shortPath(size, L'\0');
+  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), size);
+  if (length == 0 || length >= size) return std::nullopt;
+  shortPath.resize(length);
+  if (!IsPlainAscii(shortPath)) return std::nullopt;
+  return std::string(shortPath.begin(), shortPath.end());
+}
+
+// A folder's name in the code page: itself, or its short name.
+std::optional<std::string> NarrowFolder(const std::wstring& folder) {
+  if (auto narrow = AnsiFromWide(folder)) return narrow;
+  return AsciiShortPath(folder);
+}
+
+std::string SystemErrorText(DWORD error) {
+  wchar_t* text = nullptr;
+  const DWORD length = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM |
+                                          FORMAT_MESSAGE_IGNORE_INSERTS,
+                                      nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+  std::wstring message(text ? text : L"", length);
+  if (text) LocalFree(text);
+  while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' ' ||
+                              message.back() == L'.' || message.back() == L'\u3002')) {
+    message.pop_back();
+  }
+  if (message.empty()) return "系统错误 " + std::to_string(error);
+  return AnsiFromWideLossy(message);
+}
+
+// 64-bit FNV-1a over the real name and the version of its content.
+std::uint64_t NameHash(const std::wstring& real, std::uint64_t size, std::int64_t modified) {
+  std::uint64_t hash = 14695981039346656037ull;
+  const auto mix = [&](std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) {
+      hash ^= (value >> (8 * i)) & 0xFF;
+      hash *= 1099511628211ull;
+    }
+  };
+  for (wchar_t c : real) mix(static_cast<std::uint16_t>(c), 2);
+  mix(size, 8);
+  mix(static_cast<std::uint64_t>(modified), 8);
+  return hash;
+}
+
+std::wstring Hex(std::uint64_t value, int digits) {
+  wchar_t text[20] = {};
+  std::swprintf(text, 20, L"%0*llx", digits, static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::atomic<unsigned> runsInThisProcess{0};
+
+}  // namespace
+
+// One copy of this run; removed when the last holder lets it go.
+class PathAliasesWin32::CopiedFile {
+ public:
+  explicit CopiedFile(std::wstring path) : path_(std::move(path)) {}
+  ~CopiedFile() { Remove(); }
+  CopiedFile(const CopiedFile&) = delete;
+  CopiedFile& operator=(const CopiedFile&) = delete;
+  // Fails, harmlessly, while a tool still has the file open, and once it has gone.
+  void Remove() const { DeleteFileW(path_.c_str()); }
+
+ private:
+  std::wstring path_;
+};
+
+PathAliasesWin32::PathAliasesWin32(PathAliasOptions options) : options_(std::move(options)) {
+  std::wstring root = options_.folder;
+  if (root.empty()) {
+    const std::wstring temporary = TemporaryFolder();
+    if (!temporary.empty()) root = temporary + L"\\Droplet";
+  }
+  if (root.empty()) {
+    runFolderProblem_ = "找不到临时文件夹";
+    return;
+  }
+  CreateDirectoryW(root.c_str(), nullptr);
+  RemoveEndedRuns(root);
+  runFolder_ = root + L"\\" + kRunPrefix + Hex(GetCurrentProcessId(), 1) + L"-" + Hex(GetTickCount64(), 1) + L"-" +
+               Hex(runsInThisProcess++, 1);
+  if (!CreateDirectoryW(runFolder_.c_str(), nullptr)) {
+    runFolderProblem_ = "无法建立文件夹“" + AnsiFromWideLossy(runFolder_) + "”（" + SystemErrorText(GetLastError()) + "）";
+    return;
+  }
+  // Opened without sharing: no later run can delete it, and so none removes this run's copies.
+  runLock_.Reset(CreateFileW((runFolder_ + L"\\" + kLockName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  const std::optional<std::string> narrow = NarrowFolder(runFolder_);
+  if (narrow) {
+    narrowRunFolder_ = *narrow;
+  } else {
+    runFolderProblem_ = "临时文件夹“" + AnsiFromWideLossy(runFolder_) + "”的名称含有系统代码页以外的字符";
+  }
+}
+
+PathAliasesWin32::~PathAliasesWin32() {
+  std::lock_guard lock(mutex_);
+  for (const auto& [alias, entry] : entries_) {
+    if (const auto copy = entry.copy.lock()) copy->Remove();
+  }
+  if (runFolder_.empty()) return;
+  runLock_.Reset();
+  DeleteFileW((runFolder_ + L"\\" + kLockName).c_str());
+  RemoveDirectoryW(runFolder_.c_str());  // only once empty: a copy a tool still reads stays for the next start
+}
+
+PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
+  if (std::optional<std::string> narrow = AnsiFromWide(real)) return {std::move(*narrow), nullptr};
+
+  WIN32_FILE_ATTRIBUTE_DATA data{};
+  std::optional<FileFacts> facts;
+  if (GetFileAttributesExW(real.c_str(), GetFileExInfoStandard, &data)) {
+    const bool isDirectory = (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    const auto join = [](DWORD high, DWORD low) { return (static_cast<std::uint64_t>(high) << 32) | low; };
+    facts = FileFacts{isDirectory, join(data.nFileSizeHigh, data.nFileSizeLow),
+                      static_cast<std::int64_t>(join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime))};
+    facts->isRegularFile = !isDirectory && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
+  }
+  if (facts && options_.shortNames) {
+    if (std::optional<std::string> shortPath = AsciiShortPath(real)) {
+      std::lock_guard lock(mutex_);
+      entries_[*shortPath] = Entry{real, {}, std::nullopt};
+      return {std::move(*shortPath), nullptr};
+    }
+  }
+  // Only an APK that the check would take is worth a copy; for anything else the check's own
+  // sentence is said at once.
+  const PathProblem problem = ExamineApkFacts(Utf8FromWide(real), facts, CodePage::Utf8);
+  if (problem != PathProblem::None) {
+    const std::string token = NextToken();
+    return Unusable(real, PathProblemText(problem, token), token);
+  }
+  return Copy(real, facts->size, facts->modified);
+}
+
+PathAliasesWin32::Alias PathAliasesWin32::Copy(const std::wstring& real, std::uint64_t size, std::int64_t modified) {
+  const auto cannot = [&](const std::string& why) {
+    const std::string token = NextToken();
+    return Unusable(real,
+                    "无法为文件“" + token + "”创建可用的路径：" + why +
+                        "。请把文件改名，或移到路径中只有中文、英文和数字的文件夹后重试。",
+                    token);
+  };
+  if (!runFolderProblem_.empty()) return cannot(runFolderProblem_);
+
+  const std::wstring name = Hex(NameHash(real, size, modified), 16) + L".apk";
+  const std::string alias = narrowRunFolder_ + "\\" + std::string(name.begin(), name.end());
+  {
+    std::lock_guard lock(mutex_);
+    const auto found = entries_.find(alias);
+    if (found != entries_.end()) {
+      if (auto copy = found->second.copy.lock()) return {alias, copy};
+    }
+  }
+  const std::wstring target = runFolder_ + L"\\" + name;
+  const std::wstring partial = target + L".part";  // never handed out half written
+  if (!CopyFileW(real.c_str(), partial.c_str(), FALSE) ||
+      !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
+    const DWORD error = GetLastError();
+    DeleteFileW(partial.c_str());
+    return cannot("复制到临时文件夹失败（" + SystemErrorText(error) + "）");
+  }
+  auto copy = std::make_shared<CopiedFile>(target);
+  std::lock_guard lock(mutex_);
+  entries_[alias] = Entry{real, copy, std::nullopt};
+  return {alias, copy};
+}
+
+PathAliasesWin32::Alias PathAliasesWin32::Unusable(const std::wstring& real, const std::string& problemWithToken,
+                                                   const std::string& token) {
+  std::lock_guard lock(mutex_);
+  entries_[token] = Entry{real, {}, problemWithToken};
+  return {token, nullptr};
+}
+
+std::string PathAliasesWin32::NextToken() {
+  std::lock_guard lock(mutex_);
+  // '|' can be in no Windows file name: a token never names a file.
+  return "|unusable-" + std::to_string(++tokens_) + "|";
+}
+
+std::wstring PathAliasesWin32::ForWindow(const std::string& text) const {
+  std::wstring wide = WideFromAnsi(text);
+  std::lock_guard lock(mutex_);
+  for (const auto& [alias, entry] : entries_) {
+    const std::wstring from = WideFromAnsi(alias);
+    for (std::size_t at = wide.find(from); at != std::wstring::npos; at = wide.find(from, at + entry.real.size())) {
+      wide.replace(at, from.size(), entry.real);
+    }
+  }
+  return wide;
+}
+
+std::optional<std::string> PathAliasesWin32::Problem(const std::string& path) const {
+  std::lock_guard lock(mutex_);
+  const auto found = entries_.find(path);
+  return found == entries_.end() ? std::nullopt : found->second.problem;
+}
+
+std::shared_ptr<const void> PathAliasesWin32::Hold(const std::string& path) {
+  std::lock_guard lock(mutex_);
+  const auto found = entries_.find(path);
+  return found == entries_.end() ? nullptr : found->second.copy.lock();
+}
+
+}  // namespace droplet
