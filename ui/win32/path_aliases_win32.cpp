@@ -221,7 +221,7 @@ PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
   // sentence is said at once.
   const PathProblem problem = ExamineApkFacts(Utf8FromWide(real), facts, CodePage::Utf8);
   if (problem != PathProblem::None) {
-    const std::string token = NextToken();
+    const std::string token = TokenFor(real);
     return Unusable(real, PathProblemText(problem, token), token);
   }
   return Copy(real, facts->size, facts->modified);
@@ -229,7 +229,7 @@ PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
 
 PathAliasesWin32::Alias PathAliasesWin32::Copy(const std::wstring& real, std::uint64_t size, std::int64_t modified) {
   const auto cannot = [&](const std::string& why) {
-    const std::string token = NextToken();
+    const std::string token = TokenFor(real);
     return Unusable(real,
                     "无法为文件“" + token + "”创建可用的路径：" + why +
                         "。请把文件改名，或移到路径中只有中文、英文和数字的文件夹后重试。",
@@ -267,8 +267,11 @@ PathAliasesWin32::Alias PathAliasesWin32::Unusable(const std::wstring& real, con
   return {token, nullptr};
 }
 
-std::string PathAliasesWin32::NextToken() {
+std::string PathAliasesWin32::TokenFor(const std::wstring& real) {
   std::lock_guard lock(mutex_);
+  for (const auto& [alias, entry] : entries_) {
+    if (entry.problem && entry.real == real) return alias;  // the same file asked about again
+  }
   // '|' can be in no Windows file name: a token never names a file.
   return "|unusable-" + std::to_string(++tokens_) + "|";
 }

@@ -56,7 +56,8 @@ class PathAliasesWin32 final : public PathAliases {
   };
   Alias Unusable(const std::wstring& real, const std::string& problemWithToken, const std::string& token);
   Alias Copy(const std::wstring& real, std::uint64_t size, std::int64_t modified);
-  std::string NextToken();
+  // The stand-in that names no file, for a file that cannot be used; one per file.
+  std::string TokenFor(const std::wstring& real);
 
   PathAliasOptions options_;
   std::wstring runFolder_;
