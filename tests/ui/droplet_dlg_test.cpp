@@ -411,7 +411,8 @@ TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
     const bool isAdb = want[0] == "adb";
     const auto& calls = isAdb ? adb : aapt;
     std::size_t& at = isAdb ? a : b;
-    ASSERT_LT(at, calls.size());
+    ASSERT_LT(at, calls.size()) << want[0] << " ran fewer times than asked; messages shown: "
+                                << ::testing::PrintToString(view_.Messages());
     Args got = calls[at++];
     got.insert(got.begin(), want[0]);
     seen.push_back(got);
