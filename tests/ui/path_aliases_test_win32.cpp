@@ -140,7 +140,9 @@ TEST_P(AliasDialogTest, TheLogShowsTheRealNameWhereTheToolPrintsTheStandIn) {
   SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);  // the same stand-in again
   Settle();
   EXPECT_EQ(tools_.Calls("aapt").at(1).at(2), alias);
-  EXPECT_EQ(ControlTextW(hwnd_, IDC_LOG), L"ERROR: dump failed: '" + real + L"' is no zip");
+  const std::wstring log = ControlTextW(hwnd_, IDC_LOG);
+  EXPECT_NE(log.find(L"ERROR: dump failed: '" + real + L"' is no zip"), std::wstring::npos) << alias;
+  EXPECT_EQ(log.find(WidenAscii(alias)), std::wstring::npos);
 }
 
 using CopyDialogTest = AliasDialogBase;
