@@ -139,15 +139,15 @@ const Explanation* ExplainFailureCode(std::string_view code) {
 Explanation ExplainAdbProblem(AdbProblem problem) {
   switch (problem) {
     case AdbProblem::DeviceOffline:
-      return {"设备处于离线状态（offline）。", "重新插拔 USB 线，在手机上重新允许 USB 调试，然后重新启动本程序。"};
+      return {"设备处于离线状态（offline）。", "重新插拔 USB 线，在手机上重新允许 USB 调试，等设备列表显示它已就绪后重试。"};
     case AdbProblem::DeviceUnauthorized:
       return {"设备还没有允许这台电脑调试。", "在手机弹出的对话框中点“允许 USB 调试”（可勾选“始终允许”），然后重试。"};
     case AdbProblem::DeviceNotFound:
-      return {"找不到所选的设备，它可能已经断开。", "重新连接设备，然后重新启动本程序。"};
+      return {"找不到所选的设备，它可能已经断开。", "重新连接设备，等它出现在设备列表中后重试。"};
     case AdbProblem::NoDevices:
-      return {"没有连接任何设备。", "连接设备并打开 USB 调试，然后重新启动本程序。"};
+      return {"没有连接任何设备。", "连接设备并打开 USB 调试，等它出现在设备列表中后重试。"};
     case AdbProblem::MoreThanOneDevice:
-      return {"连接了多台设备，adb 不知道该用哪一台。", "只保留要用的那台设备，然后重新启动本程序。"};
+      return {"连接了多台设备，adb 不知道该用哪一台。", "只保留要用的那台设备，然后重试。"};
     case AdbProblem::ServerVersionMismatch:
       return {"另一个程序（通常是手机助手类软件）运行着版本不同的 adb 服务。",
               "关闭手机助手等软件（或在任务管理器中结束它们的 adb 进程）后重试。"};
