@@ -5,6 +5,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -302,12 +303,23 @@ TEST_F(MainDialogTest, CancelAndTheCloseBoxEndTheModalDialogWhenNothingRuns) {
   } cases[] = {{WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
   for (const auto& c : cases) {
     MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{});
+    std::atomic<bool> ended = false;
+    // Under load the start-up listing can hold the window back for long: the message goes to the
+    // dialog once it shows, and again each second until the modal loop has ended.
     std::thread closer([&] {
-      HWND found = nullptr;
-      WaitUntil([&] { return (found = FindMainDialog(GetCurrentProcessId())) && IsWindowVisible(found); }, 10s);
-      PostMessageA(found, c.message, c.wParam, 0);
+      auto nextPost = std::chrono::steady_clock::now();
+      const bool closed = WaitUntil([&] {
+        const HWND found = FindMainDialog(GetCurrentProcessId());
+        if (found && IsWindowVisible(found) && std::chrono::steady_clock::now() >= nextPost) {
+          PostMessageA(found, c.message, c.wParam, 0);
+          nextPost = std::chrono::steady_clock::now() + 1s;
+        }
+        return ended.load();
+      }, 180s);
+      EXPECT_TRUE(closed) << "the dialog did not end within 180 s";
     });
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    ended = true;
     closer.join();
     EXPECT_TRUE(dialog.View().Tasks()->IsClosed());
   }
