@@ -59,12 +59,6 @@ class CDropletDlg {
   // user says Yes to the quit question. (A session that ends closes the window without asking.)
   bool ConfirmClose();
 
-  void RefreshDevices();
-  // The watcher's list has changed: the device box follows, keeping the selected device by serial.
-  void OnDevicesChanged();
-  bool CheckApkPath(const std::string& path);
-  void StartInspect(const std::string& path);
-
   // Tests and shutdown: waits until no operation runs or waits, at most `timeout`.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 
@@ -73,9 +67,14 @@ class CDropletDlg {
   // The package name of the last inspection that found one.
   std::string LastPackage() const;
 
+ private:
   static constexpr std::size_t kBufferSize = 512;
 
- private:
+  void RefreshDevices();
+  // The watcher's list has changed: the device box follows, keeping the selected device by serial.
+  void OnDevicesChanged();
+  bool CheckApkPath(const std::string& path);
+  void StartInspect(const std::string& path);
   // The selected device; nothing (after telling the user why) when it cannot be used.
   std::optional<Device> SelectedReadyDevice();
   // The device as the device box names it (its serial when it has no label).
