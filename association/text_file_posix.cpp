@@ -8,32 +8,10 @@
 #include <cstdlib>
 
 #include "association/text_file.h"
+#include "tools/unique_fd_posix.h"
 
 namespace droplet {
 namespace {
-
-// Closes a file descriptor once.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int Get() const { return fd_; }
-  int Release() {
-    const int fd = fd_;
-    fd_ = -1;
-    return fd;
-  }
-  bool Close() {
-    const bool closed = fd_ < 0 || close(fd_) == 0;
-    fd_ = -1;
-    return closed;
-  }
-
- private:
-  int fd_;
-};
 
 bool WriteAll(int fd, const std::string& content) {
   std::size_t written = 0;
@@ -69,7 +47,7 @@ bool IsFolder(const std::string& path) {
 // Opens `target` only while it is still the regular file `expected` (no link followed, no wait on
 // a FIFO's other end).
 int OpenSame(const std::string& target, int flags, const struct stat& expected) {
-  FileDescriptor file(open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  UniqueFd file(open(target.c_str(), flags | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
   struct stat opened {};
   if (file.Get() < 0 || fstat(file.Get(), &opened) != 0 || !S_ISREG(opened.st_mode) || !SameFile(opened, expected)) {
     return -1;
@@ -81,7 +59,7 @@ int OpenSame(const std::string& target, int flags, const struct stat& expected) 
 // the target must still be absent; with it, still that file.
 WriteResult WriteBesideAndRename(const std::string& target, const std::string& content, const struct stat* existing) {
   std::string temporary = target + ".XXXXXX";
-  FileDescriptor file(mkostemp(temporary.data(), O_CLOEXEC));
+  UniqueFd file(mkostemp(temporary.data(), O_CLOEXEC));
   if (file.Get() < 0) return WriteResult::Failed;
   const mode_t mode = existing ? existing->st_mode & 07777 : 0644;
   const bool written = fchmod(file.Get(), mode) == 0 && WriteAll(file.Get(), content) && fsync(file.Get()) == 0;
@@ -105,7 +83,7 @@ WriteResult WriteBesideAndRename(const std::string& target, const std::string& c
 }
 
 WriteResult RewriteInPlace(const std::string& target, const std::string& content, const struct stat& existing) {
-  FileDescriptor file(OpenSame(target, O_WRONLY, existing));
+  UniqueFd file(OpenSame(target, O_WRONLY, existing));
   if (file.Get() < 0) return WriteResult::NotRegular;
   const bool written = ftruncate(file.Get(), 0) == 0 && WriteAll(file.Get(), content) && fsync(file.Get()) == 0;
   return file.Close() && written ? WriteResult::Written : WriteResult::Failed;
@@ -124,7 +102,7 @@ ReadResult ReadTextFile(const std::string& path, std::string& content) {
 
   std::string target;
   if (!ResolveTarget(path, target)) return ReadResult::Failed;
-  FileDescriptor file(OpenSame(target, O_RDONLY, status));
+  UniqueFd file(OpenSame(target, O_RDONLY, status));
   if (file.Get() < 0) return ReadResult::Failed;
   char chunk[4096];
   for (;;) {
