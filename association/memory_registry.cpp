@@ -65,18 +65,16 @@ void MemoryRegistry::DenyWrite(RegistryRoot root, const std::string& path) {
   deniedWrites_.insert(Folded(FullName(root, path)));
 }
 
-bool MemoryRegistry::Open(RegistryRoot root, const std::string& path, RegistryHandle& key) {
+std::optional<RegistryHandle> MemoryRegistry::Open(RegistryRoot root, const std::string& path) {
   const std::string fullName = FullName(root, path);
-  if (Find(fullName) == nullptr) return false;
-  key = NewHandle(fullName);
-  return true;
+  if (Find(fullName) == nullptr) return std::nullopt;
+  return NewHandle(fullName);
 }
 
-bool MemoryRegistry::Create(RegistryRoot root, const std::string& path, RegistryHandle& key) {
+std::optional<RegistryHandle> MemoryRegistry::Create(RegistryRoot root, const std::string& path) {
   const std::string fullName = FullName(root, path);
-  if (CreateKey(fullName) == nullptr) return false;
-  key = NewHandle(fullName);
-  return true;
+  if (CreateKey(fullName) == nullptr) return std::nullopt;
+  return NewHandle(fullName);
 }
 
 void MemoryRegistry::ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) {

@@ -36,8 +36,8 @@ class MemoryRegistry final : public Registry {
   const std::vector<ShellNotification>& Notifications() const { return notifications_; }
   std::size_t OpenKeyCount() const { return handles_.size(); }
 
-  bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) override;
-  bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) override;
+  std::optional<RegistryHandle> Open(RegistryRoot root, const std::string& path) override;
+  std::optional<RegistryHandle> Create(RegistryRoot root, const std::string& path) override;
   void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) override;
   std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) override;
   bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) override;

@@ -35,10 +35,10 @@ class Registry {
  public:
   virtual ~Registry() = default;
 
-  // Opens an existing key (RegOpenKeyA); true when it opened.
-  virtual bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) = 0;
+  // Opens an existing key (RegOpenKeyA); nothing when it did not open.
+  virtual std::optional<RegistryHandle> Open(RegistryRoot root, const std::string& path) = 0;
   // Creates the key with any missing parents, or opens it when it exists (RegCreateKeyA).
-  virtual bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) = 0;
+  virtual std::optional<RegistryHandle> Create(RegistryRoot root, const std::string& path) = 0;
   // Copies the key's default value into `buffer` when it fits (RegQueryValueExA with a size of 80);
   // leaves the buffer as it is otherwise. The caller clears the buffer first.
   virtual void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) = 0;
@@ -67,24 +67,23 @@ class ScopedKey {
 
   bool Open(RegistryRoot root, const std::string& path) {
     Reset();
-    isOpen_ = registry_.Open(root, path, handle_);
-    return isOpen_;
+    handle_ = registry_.Open(root, path);
+    return handle_.has_value();
   }
   bool Create(RegistryRoot root, const std::string& path) {
     Reset();
-    isOpen_ = registry_.Create(root, path, handle_);
-    return isOpen_;
+    handle_ = registry_.Create(root, path);
+    return handle_.has_value();
   }
-  RegistryHandle Get() const { return handle_; }
+  RegistryHandle Get() const { return handle_.value_or(0); }
 
  private:
   void Reset() {
-    if (isOpen_) registry_.Close(handle_);
-    isOpen_ = false;
+    if (handle_) registry_.Close(*handle_);
+    handle_.reset();
   }
   Registry& registry_;
-  RegistryHandle handle_ = 0;
-  bool isOpen_ = false;
+  std::optional<RegistryHandle> handle_;
 };
 
 // The registry and shell of this Windows system (advapi32 and shell32). Only the Windows build has

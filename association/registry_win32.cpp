@@ -34,18 +34,16 @@ DWORD ByteCount(const std::wstring& text) { return static_cast<DWORD>((text.size
 
 class Win32Registry final : public Registry {
  public:
-  bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
+  std::optional<RegistryHandle> Open(RegistryRoot root, const std::string& path) override {
     HKEY opened = nullptr;
-    if (RegOpenKeyW(RootKey(root), WideFromUtf8(path).c_str(), &opened) != ERROR_SUCCESS) return false;
-    key = reinterpret_cast<RegistryHandle>(opened);
-    return true;
+    if (RegOpenKeyW(RootKey(root), WideFromUtf8(path).c_str(), &opened) != ERROR_SUCCESS) return std::nullopt;
+    return reinterpret_cast<RegistryHandle>(opened);
   }
 
-  bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
+  std::optional<RegistryHandle> Create(RegistryRoot root, const std::string& path) override {
     HKEY created = nullptr;
-    if (RegCreateKeyW(RootKey(root), WideFromUtf8(path).c_str(), &created) != ERROR_SUCCESS) return false;
-    key = reinterpret_cast<RegistryHandle>(created);
-    return true;
+    if (RegCreateKeyW(RootKey(root), WideFromUtf8(path).c_str(), &created) != ERROR_SUCCESS) return std::nullopt;
+    return reinterpret_cast<RegistryHandle>(created);
   }
 
   void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) override {

@@ -100,10 +100,9 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
   Inspection inspection{LogTextFor(capture, command.tool, context.toolBound), capture.start == StartResult::Started};
   if (!inspection.ran) return inspection;
   inspection.badging = ParseBadging(capture.text, context.codePage);
-  std::string package;
-  if (ParsePackageName(capture.text, package, context.codePage)) {
-    inspection.badging.package = package;
-    context.packages->Remember(apkPath, package, inspection.badging, inspected);
+  if (const std::optional<std::string> package = ParsePackageName(capture.text, context.codePage)) {
+    inspection.badging.package = *package;
+    context.packages->Remember(apkPath, *package, inspection.badging, inspected);
   } else {
     inspection.badging.package.clear();
   }

@@ -18,14 +18,13 @@ std::string ExtractBetween(std::string_view text, std::string_view left, std::st
   return Mid(text, start, rightAt - start);
 }
 
-bool ParsePackageName(std::string_view text, std::string& package, CodePage codePage) {
+std::optional<std::string> ParsePackageName(std::string_view text, CodePage codePage) {
   const std::ptrdiff_t marker = Find(text, kPackageMarker, 0, codePage);
-  if (marker < 0) return false;
+  if (marker < 0) return std::nullopt;
   const std::ptrdiff_t start = marker + static_cast<std::ptrdiff_t>(kPackageMarker.size());
   const std::ptrdiff_t quote = Find(text, "'", start, codePage);
-  if (quote <= start) return false;  // no closing quote, or an empty name
-  package = Mid(text, start, quote - start);
-  return true;
+  if (quote <= start) return std::nullopt;  // no closing quote, or an empty name
+  return Mid(text, start, quote - start);
 }
 
 }  // namespace droplet

@@ -153,11 +153,13 @@ std::string Utf8(std::u8string_view text) { return std::string(reinterpret_cast<
 class WithoutAdministratorRights final : public Registry {
  public:
   explicit WithoutAdministratorRights(Registry& system) : system_(system) {}
-  bool Open(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
-    return root != RegistryRoot::LocalMachine && system_.Open(root, path, key);
+  std::optional<RegistryHandle> Open(RegistryRoot root, const std::string& path) override {
+    if (root == RegistryRoot::LocalMachine) return std::nullopt;
+    return system_.Open(root, path);
   }
-  bool Create(RegistryRoot root, const std::string& path, RegistryHandle& key) override {
-    return root != RegistryRoot::LocalMachine && system_.Create(root, path, key);
+  std::optional<RegistryHandle> Create(RegistryRoot root, const std::string& path) override {
+    if (root == RegistryRoot::LocalMachine) return std::nullopt;
+    return system_.Create(root, path);
   }
   void ReadDefaultValue(RegistryHandle key, ValueBuffer& buffer) override { system_.ReadDefaultValue(key, buffer); }
   std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) override {

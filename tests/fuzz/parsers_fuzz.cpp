@@ -2,6 +2,7 @@
 // Input: byte 0 picks the code page, byte 1 a cut point, the rest is the text.
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,11 +99,8 @@ void CheckParsers(std::string_view text, CodePage codePage) {
   const std::string value = ExtractBetween(text, "[", "]", codePage);
   if (!value.empty()) Require(text.find("[" + value + "]") != std::string_view::npos);
 
-  std::string package = "old";
-  if (ParsePackageName(text, package, codePage)) {
-    Require(!package.empty() && package.find('\'') == std::string::npos);
-  } else {
-    Require(package == "old");
+  if (const std::optional<std::string> package = ParsePackageName(text, codePage)) {
+    Require(!package->empty() && package->find('\'') == std::string::npos);
   }
 }
 

@@ -46,9 +46,7 @@ TEST(RealAapt, InspectsAnApkItBuilt) {
 
   const Capture inspected = RunCommandCaptureUtf8(InspectCommand(apk), kToolBound);
   EXPECT_EQ(inspected.start, StartResult::Started);
-  std::string package = "previous";
-  EXPECT_TRUE(ParsePackageName(inspected.text, package, SystemCodePage())) << inspected.text;
-  EXPECT_EQ(package, "org.example.tiny");
+  EXPECT_EQ(ParsePackageName(inspected.text, SystemCodePage()), "org.example.tiny") << inspected.text;
 }
 
 }  // namespace

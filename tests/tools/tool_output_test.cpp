@@ -30,29 +30,24 @@ TEST(ExtractBetweenTest, Table) {
   for (const Case& c : cases) EXPECT_EQ(ExtractBetween(c.text, c.left, c.right, CodePage::Gbk), c.expected) << c.name;
 }
 
-TEST(ParsePackageNameTest, TakesTheNameOrKeepsTheOldOne) {
+TEST(ParsePackageNameTest, TakesTheNameOrGivesNothing) {
   struct Case {
     const char* name;
     std::string text;
-    bool found;
-    std::string package;
+    std::optional<std::string> package;
   };
   const std::vector<Case> cases = {
       {"aapt line",
        "package: name='com.example.app' versionCode='1' versionName='1.0' platformBuildVersionName=''\n"
        "sdkVersion:'21'\n",
-       true, "com.example.app"},
-      {"no marker", "ERROR: dump failed because no AndroidManifest.xml found\n", false, "old"},
-      {"empty name", "package: name='' versionCode='1'", false, "old"},
-      {"no closing quote", "package: name='com.example", false, "old"},
-      {"lead byte before the quote", "package: name='a\x81'b' versionCode='1'", true, "a\x81"},
-      {"whole character before the quote", "package: name='a\xD6\xD0' versionCode='1'", true, "a\xD6\xD0"},
+       "com.example.app"},
+      {"no marker", "ERROR: dump failed because no AndroidManifest.xml found\n", std::nullopt},
+      {"empty name", "package: name='' versionCode='1'", std::nullopt},
+      {"no closing quote", "package: name='com.example", std::nullopt},
+      {"lead byte before the quote", "package: name='a\x81'b' versionCode='1'", "a\x81"},
+      {"whole character before the quote", "package: name='a\xD6\xD0' versionCode='1'", "a\xD6\xD0"},
   };
-  for (const Case& c : cases) {
-    std::string package = "old";
-    EXPECT_EQ(ParsePackageName(c.text, package, CodePage::Gbk), c.found) << c.name;
-    EXPECT_EQ(package, c.package) << c.name;
-  }
+  for (const Case& c : cases) EXPECT_EQ(ParsePackageName(c.text, CodePage::Gbk), c.package) << c.name;
 }
 
 }  // namespace

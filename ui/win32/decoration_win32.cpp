@@ -1,5 +1,7 @@
 #include "ui/win32/decoration_win32.h"
 
+#include <optional>
+
 #include "res/resource.h"
 #include "ui/decoration_layout.h"
 #include "ui/win32/paint_objects_win32.h"
@@ -26,21 +28,21 @@ void PaintMinimised(HWND dialog, HICON icon) {
 }
 
 // The top-left corner of the anchor control, in the dialog's client coordinates.
-bool FindAnchor(HWND dialog, PixelPoint& anchor) {
+std::optional<PixelPoint> FindAnchor(HWND dialog) {
   HWND control = GetDlgItem(dialog, IDC_ANCHOR);
-  if (!control) return false;
+  if (!control) return std::nullopt;
   RECT rect{};
   GetWindowRect(control, &rect);
   POINT corner{rect.left, rect.top};
   MapWindowPoints(HWND_DESKTOP, dialog, &corner, 1);
-  anchor = {corner.x, corner.y};
-  return true;
+  return PixelPoint{corner.x, corner.y};
 }
 
 // Every call that fails just leaves its part out.
 void PaintDecoration(HWND dialog, HDC dc) {
-  PixelPoint anchor{};
-  if (!FindAnchor(dialog, anchor)) return;
+  const std::optional<PixelPoint> found = FindAnchor(dialog);
+  if (!found) return;
+  const PixelPoint anchor = *found;
 
   Gdiplus::GpGraphics* rawGraphics = nullptr;
   GdipCreateFromHDC(dc, &rawGraphics);
