@@ -21,6 +21,7 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "tools/command_runner.h"
@@ -51,8 +52,10 @@ std::size_t ReadAndDiscard() {
   StartedCommand started = StartCommand(kWriter);
   if (!started.output) return 0;
   std::array<char, kCaptureBufferSize> buffer;
-  std::size_t total = 0, count = 0;
-  while (started.output->Read(buffer.data(), buffer.size(), count, std::nullopt) == CommandOutput::ReadStatus::Data) {
+  std::size_t total = 0;
+  for (;;) {
+    const auto [status, count] = started.output->Read(buffer, std::nullopt, {});
+    if (status != CommandOutput::ReadStatus::Data) break;
     total += count;
     benchmark::DoNotOptimize(buffer.data());
   }
@@ -65,10 +68,11 @@ std::size_t ReadIntoPreallocated() {
   const std::unique_ptr<char[]> text(new char[kOutputSize]);  // uninitialised: no page touched yet
   StartedCommand started = StartCommand(kWriter);
   if (!started.output) return 0;
-  std::size_t total = 0, count = 0;
-  while (total < kOutputSize &&
-         started.output->Read(text.get() + total, std::min(kCaptureBufferSize, kOutputSize - total), count,
-                              std::nullopt) == CommandOutput::ReadStatus::Data) {
+  std::size_t total = 0;
+  while (total < kOutputSize) {
+    const std::span<char> rest(text.get() + total, std::min(kCaptureBufferSize, kOutputSize - total));
+    const auto [status, count] = started.output->Read(rest, std::nullopt, {});
+    if (status != CommandOutput::ReadStatus::Data) break;
     total += count;
   }
   benchmark::DoNotOptimize(text.get());

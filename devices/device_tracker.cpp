@@ -19,8 +19,8 @@ TrackerRun RunTracker(std::stop_token stop, const std::function<void(DeviceList)
   TrackFrameParser parser;
   std::array<char, 4096> buffer;
   for (;;) {
-    std::size_t count = 0;
-    if (output.Read(buffer.data(), buffer.size(), count, std::nullopt) != CommandOutput::ReadStatus::Data) break;
+    const auto [status, count] = output.Read(buffer, std::nullopt, {});
+    if (status != CommandOutput::ReadStatus::Data) break;
     for (DeviceList& frame : parser.Feed(std::string_view(buffer.data(), count))) {
       run.sawFrame = true;
       onFrame(std::move(frame));

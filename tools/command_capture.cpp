@@ -32,8 +32,12 @@ std::string_view WithoutNuls(char* bytes, std::size_t count) {
 // Reads the command's output to its end (or to the bound, or to `limit` bytes) and hands each
 // chunk, without its NUL bytes, to `take`.
 template <typename Take>
-Capture Run(const ToolCommand& command, CaptureBound bound, std::stop_token stop, std::size_t limit, Take&& take) {
+Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop, std::size_t limit, Take&& take) {
   Capture capture;
+  if (stop.leave.stop_requested()) {
+    capture.left = true;
+    return capture;
+  }
   StartedCommand started = StartCommand(command);
   capture.start = started.result;
   if (!started.output) return capture;
@@ -45,10 +49,13 @@ Capture Run(const ToolCommand& command, CaptureBound bound, std::stop_token stop
   std::size_t taken = 0;
   // A stop request ends the child while its output is read; the callback is gone (and done)
   // before the child is waited for, which Terminate must not overlap.
-  for (const std::stop_callback endOnStop(stop, [&output] { output.Terminate(); });;) {
-    std::size_t count = 0;
-    const auto status = started.output->Read(buffer.data(), buffer.size(), count, deadline);
+  for (const std::stop_callback endOnStop(stop.end, [&output] { output.Terminate(); });;) {
+    const auto [status, count] = output.Read(buffer, deadline, stop.leave);
     if (status == CommandOutput::ReadStatus::End) break;
+    if (status == CommandOutput::ReadStatus::Left) {
+      capture.left = true;
+      break;
+    }
     if (status == CommandOutput::ReadStatus::TimedOut) {
       started.output->Terminate();
       capture.timedOut = true;
@@ -63,9 +70,9 @@ Capture Run(const ToolCommand& command, CaptureBound bound, std::stop_token stop
     taken += count;
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
-  capture.exit = started.output->WaitForExit(kExitGrace);
+  if (!capture.left) capture.exit = started.output->WaitForExit(kExitGrace);
   if (capture.timedOut) capture.exit = ExitStatus{ExitState::Ended};
-  capture.stopped = stop.stop_requested();
+  capture.stopped = stop.end.stop_requested();
   return capture;
 }
 
@@ -77,13 +84,13 @@ StartedCommand StartCommand(const ToolCommand& command) {
   return StartResolvedCommand(*executable, command);
 }
 
-Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, std::stop_token stop, std::size_t limit) {
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, CaptureStop stop, std::size_t limit) {
   Capture capture = Run(command, bound, stop, limit, [](std::string& text, std::string_view chunk) { text.append(chunk); });
   TrimInPlace(capture.text);
   return capture;
 }
 
-Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, std::stop_token stop,
+Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, CaptureStop stop,
                               std::size_t limit) {
   Utf8ChunkJoiner joiner;
   const auto append = [&](std::string& text, std::string piece) {

@@ -5,8 +5,10 @@
 #include <cstddef>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stop_token>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/tool_commands.h"
@@ -47,13 +49,18 @@ inline constexpr std::chrono::milliseconds kExitGrace{1000};
 class CommandOutput {
  public:
   // Data: `count` (at least 1) bytes were read. End: every write end is closed (or the read failed,
-  // which ends the output alike). TimedOut: `deadline` passed first.
-  enum class ReadStatus { Data, End, TimedOut };
+  // which ends the output alike). TimedOut: `deadline` passed first. Left: `leave` was requested
+  // first.
+  enum class ReadStatus { Data, End, TimedOut, Left };
+  struct ReadResult {
+    ReadStatus status;
+    std::size_t count = 0;
+  };
   virtual ~CommandOutput() = default;
-  // Reads what the child has written, at most `size` bytes, waiting no later than `deadline`
-  // (without one: until data or the end comes).
-  virtual ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
-                          std::optional<Clock::time_point> deadline) = 0;
+  // Reads what the child has written into `buffer`, waiting no later than `deadline` (without one:
+  // until data or the end comes) and only until `leave` is requested (from any thread).
+  virtual ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
+                          std::stop_token leave) = 0;
   // Ends the child (when a capture gives up on it). May be called from another thread while Read
   // waits, which then reports the end.
   virtual void Terminate() = 0;
@@ -82,6 +89,16 @@ struct Capture {
   bool overflowed = false;  // the output passed the size limit and the child was ended; text holds
                             // the output up to the limit
   bool stopped = false;   // the caller asked it to stop and the child was ended
+  bool left = false;      // the caller stopped waiting; the child, if one started, goes on alone
+};
+
+// What may end a capture early, from any thread. `end` ends the child (its device has gone).
+// `leave` makes the capture return at once and leaves the child to finish on its own (the program
+// ends while an install runs); requested before the start, it starts no tool.
+struct CaptureStop {
+  CaptureStop(std::stop_token end = {}, std::stop_token leave = {}) : end(std::move(end)), leave(std::move(leave)) {}
+  std::stop_token end;
+  std::stop_token leave;
 };
 
 // Size of one read of a child's output.
@@ -91,13 +108,12 @@ inline constexpr std::size_t kCaptureLimit = std::size_t{64} << 20;
 
 // All output as it came (NUL bytes dropped), trimmed once at the end, and how the child ended. With
 // a bound, a child whose output has not ended by then is ended, and the text holds what came before;
-// likewise a child whose output passes `limit` bytes. A stop request (from any thread) ends the
-// child at once, alike.
-Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt, std::stop_token stop = {},
+// likewise a child whose output passes `limit` bytes, or whose end `stop` asks for.
+Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt, CaptureStop stop = {},
                           std::size_t limit = kCaptureLimit);
 // The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,
-                              CodePage codePage = SystemCodePage(), std::stop_token stop = {},
+                              CodePage codePage = SystemCodePage(), CaptureStop stop = {},
                               std::size_t limit = kCaptureLimit);
 
 }  // namespace droplet

@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -102,6 +103,9 @@ UniqueFd AboveStandardStreams(UniqueFd fd) {
   return UniqueFd(fcntl(fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
+// Without a descriptor for leave requests (none left to open), a read looks for one this often.
+constexpr int kLookForLeaveMs = 50;
+
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
@@ -115,24 +119,24 @@ class PosixOutput final : public CommandOutput {
     if (!reaped_) Reap(pid_);
   }
 
-  ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
-                  std::optional<Clock::time_point> deadline) override {
-    count = 0;
+  ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
+                  std::stop_token leave) override {
+    if (!deadline && !leave.stop_possible()) return ReadNow(buffer);
+    // A leave request wakes the wait through a descriptor of its own.
+    if (leave.stop_possible() && !leaveWake_) leaveWake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    const std::stop_callback wake(leave, [this] {
+      const eventfd_t one = 1;
+      (void)!write(leaveWake_.Get(), &one, sizeof one);
+    });
     for (;;) {
-      if (deadline) {
-        if (Clock::now() >= *deadline) return ReadStatus::TimedOut;
-        pollfd watch{readEnd_.Get(), POLLIN, 0};
-        const int ready = poll(&watch, 1, MillisecondsUntil(*deadline));
-        if (ready < 0 && errno != EINTR) return ReadStatus::End;
-        if (ready <= 0) continue;
-      }
-      const ssize_t got = ::read(readEnd_.Get(), buffer, size);
-      if (got > 0) {
-        count = static_cast<std::size_t>(got);
-        return ReadStatus::Data;
-      }
-      if (got < 0 && errno == EINTR) continue;
-      return ReadStatus::End;  // the end of data, or a failing read, which ends the capture alike
+      if (leave.stop_requested()) return {ReadStatus::Left};
+      if (deadline && Clock::now() >= *deadline) return {ReadStatus::TimedOut};
+      pollfd watch[] = {{readEnd_.Get(), POLLIN, 0}, {leaveWake_.Get(), POLLIN, 0}};  // poll passes over -1
+      int timeout = deadline ? MillisecondsUntil(*deadline) : -1;
+      if (leave.stop_possible() && !leaveWake_) timeout = timeout < 0 ? kLookForLeaveMs : std::min(timeout, kLookForLeaveMs);
+      const int ready = poll(watch, 2, timeout);
+      if (ready < 0 && errno != EINTR) return {ReadStatus::End};
+      if (ready > 0 && watch[0].revents != 0) return ReadNow(buffer);
     }
   }
 
@@ -150,6 +154,16 @@ class PosixOutput final : public CommandOutput {
   }
 
  private:
+  // Reads what is there, or waits for the first byte or the end.
+  ReadResult ReadNow(std::span<char> buffer) {
+    for (;;) {
+      const ssize_t got = ::read(readEnd_.Get(), buffer.data(), buffer.size());
+      if (got > 0) return {ReadStatus::Data, static_cast<std::size_t>(got)};
+      if (got < 0 && errno == EINTR) continue;
+      return {ReadStatus::End};  // the end of data, or a failing read, which ends the capture alike
+    }
+  }
+
   UniqueFd readEnd_;
   pid_t pid_;
   // Reaps the child if it has ended, and keeps how it ended.
@@ -166,6 +180,7 @@ class PosixOutput final : public CommandOutput {
 
   bool reaped_ = false;  // once reaped, the pid may belong to another process
   ExitStatus status_;
+  UniqueFd leaveWake_;  // made by the first read that may be left
 };
 
 }  // namespace

@@ -53,32 +53,34 @@ class WindowsOutput final : public CommandOutput {
   WindowsOutput(UniqueHandle readEnd, UniqueHandle process)
       : readEnd_(std::move(readEnd)), process_(std::move(process)) {}
 
-  ReadStatus Read(char* buffer, std::size_t size, std::size_t& count,
-                  std::optional<Clock::time_point> deadline) override {
-    count = 0;
-    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(size, MAXDWORD));
-    if (!deadline) {
+  ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
+                  std::stop_token leave) override {
+    const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), MAXDWORD));
+    if (!deadline && !leave.stop_possible()) {
       for (;;) {
         DWORD got = 0;
         // A broken pipe (the last write end closed) and every other failure end the capture alike.
-        if (!ReadFile(readEnd_.Get(), buffer, asked, &got, nullptr)) return ReadStatus::End;
-        if (got > 0) return Got(got, count);
+        if (!ReadFile(readEnd_.Get(), buffer.data(), asked, &got, nullptr)) return {ReadStatus::End};
+        if (got > 0) return {ReadStatus::Data, got};
       }
     }
     // Anonymous pipes have no overlapped reads: look before reading, and pause while there is nothing.
     auto pause = kFirstPause;
     for (;;) {
+      if (leave.stop_requested()) return {ReadStatus::Left};
       const auto now = Clock::now();
-      if (now >= *deadline) return ReadStatus::TimedOut;
+      if (deadline && now >= *deadline) return {ReadStatus::TimedOut};
       DWORD available = 0;
-      if (!PeekNamedPipe(readEnd_.Get(), nullptr, 0, nullptr, &available, nullptr)) return ReadStatus::End;
+      if (!PeekNamedPipe(readEnd_.Get(), nullptr, 0, nullptr, &available, nullptr)) return {ReadStatus::End};
       if (available > 0) {
         DWORD got = 0;
-        if (!ReadFile(readEnd_.Get(), buffer, std::min(asked, available), &got, nullptr)) return ReadStatus::End;
-        if (got > 0) return Got(got, count);
+        if (!ReadFile(readEnd_.Get(), buffer.data(), std::min(asked, available), &got, nullptr)) {
+          return {ReadStatus::End};
+        }
+        if (got > 0) return {ReadStatus::Data, got};
         continue;
       }
-      const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now);
+      const auto left = deadline ? std::chrono::ceil<std::chrono::milliseconds>(*deadline - now) : kLongestPause;
       std::this_thread::sleep_for(std::min(pause, left));
       pause = std::min(pause * 2, kLongestPause);
     }
@@ -96,11 +98,6 @@ class WindowsOutput final : public CommandOutput {
   }
 
  private:
-  static ReadStatus Got(DWORD got, std::size_t& count) {
-    count = got;
-    return ReadStatus::Data;
-  }
-
   UniqueHandle readEnd_;
   UniqueHandle process_;
 };

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <atomic>
 #include <filesystem>
 #include <string>
@@ -154,6 +155,54 @@ TEST(CaptureLimit, OutputPastTheLimitEndsTheChild) {
   const Capture exact = RunCommandCapture({"adb", {"exact"}}, std::nullopt, {}, 100000);
   EXPECT_FALSE(exact.overflowed);
   EXPECT_EQ(exact.text.size(), 100000u);
+}
+
+// A read whose caller leaves returns at once, whether it waits already or not, and the child goes on
+// to its end, when it is reaped.
+TEST(CaptureLeave, ALeftReadReturnsAndTheChildGoesOn) {
+  for (const bool bounded : {false, true}) {
+    SCOPED_TRACE(bounded ? "with a deadline" : "without one");
+    FakeTools fake;
+    fake.On("adb", "devices", "pid\nsleep 3000");
+    StartedCommand started = StartCommand(kAdbDevices);
+    ASSERT_TRUE(started.output);
+    std::string text;
+    std::array<char, 64> buffer;
+    while (text.find('\n') == std::string::npos) {
+      const auto [status, count] = started.output->Read(buffer, std::nullopt, {});
+      ASSERT_EQ(status, CommandOutput::ReadStatus::Data);
+      text.append(buffer.data(), count);
+    }
+    const unsigned long pid = FirstLineNumber(text);
+    std::stop_source leave;
+    std::jthread leaver([&] { leave.request_stop(); });
+    const auto deadline = bounded ? std::optional(Clock::now() + 60s) : std::nullopt;
+    EXPECT_EQ(started.output->Read(buffer, deadline, leave.get_token()).status, CommandOutput::ReadStatus::Left);
+    EXPECT_TRUE(ProcessExists(pid)) << "leaving ended the child";
+    started.output.reset();
+    EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
+  }
+}
+
+// A capture that is left while its tool runs returns without ending it; once left, a capture starts
+// no tool.
+TEST(CaptureLeave, ALeftCaptureReturnsAndStartsNoMoreTools) {
+  FakeTools fake;
+  fake.On("adb", "devices", "sleep 3000");
+  std::stop_source leave;
+  Capture capture;
+  std::jthread capturing([&] { capture = RunCommandCapture(kAdbDevices, 60s, CaptureStop({}, leave.get_token())); });
+  ASSERT_TRUE(WaitUntil([&] { return !fake.Calls("adb").empty(); }, 30s));
+  leave.request_stop();
+  capturing.join();
+  EXPECT_TRUE(capture.left);
+  EXPECT_FALSE(capture.timedOut) << "the capture waited for the tool";
+  EXPECT_FALSE(capture.stopped);
+  EXPECT_EQ(capture.exit.state, ExitState::NotWaited);
+
+  const Capture later = RunCommandCaptureUtf8(kAdbDevices, 60s, SystemCodePage(), CaptureStop({}, leave.get_token()));
+  EXPECT_TRUE(later.left);
+  EXPECT_EQ(fake.Calls("adb").size(), 1u);
 }
 
 TEST(CaptureBound, QuickToolEndsBeforeTheBound) {
