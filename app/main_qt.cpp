@@ -11,6 +11,7 @@
 
 #include "app/file_argument.h"
 #include "res/version.h"
+#include "tools/child_reaper_posix.h"
 #include "ui/qt/droplet_window.h"
 #include "ui/qt/qt_translations.h"
 
@@ -51,13 +52,18 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
   droplet::InstallQtTranslation(app);
 
-  droplet::DialogOptions options;
-  options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-  droplet::DropletWindow window(std::move(options));
-  window.Logic().SetStartupPath(startupPath);
-  window.Logic().UseDeviceWatcher(std::move(devices));
-  // The device list (and whatever labels come within a short bound) before the window shows.
-  window.Logic().OnInitDialog();
-  window.exec();
+  {
+    droplet::DialogOptions options;
+    options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
+    droplet::DropletWindow window(std::move(options));
+    window.Logic().SetStartupPath(startupPath);
+    window.Logic().UseDeviceWatcher(std::move(devices));
+    // The device list (and whatever labels come within a short bound) before the window shows.
+    window.Logic().OnInitDialog();
+    window.exec();
+  }  // the window goes: its device watcher and its operation worker are stopped and joined, and a
+     // running tool goes on alone
+  // Last, the reaper of finished tools: nothing of ours runs past main but a tool left to finish.
+  droplet::StopReaping();
   return 0;
 }

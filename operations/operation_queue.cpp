@@ -12,7 +12,7 @@
 
 namespace droplet {
 
-// Shared with the worker thread, which may outlive the queue by the rest of one operation.
+// What the queue and its worker share.
 struct OperationQueue::State {
   explicit State(OperationContext context) : context(std::move(context)) {}
   const OperationContext context;
@@ -26,22 +26,18 @@ struct OperationQueue::State {
 };
 
 OperationQueue::OperationQueue(OperationContext context)
-    : state_(std::make_shared<State>(std::move(context))), worker_(Work, state_) {}
+    : state_(std::make_unique<State>(std::move(context))),
+      worker_([state = state_.get()](std::stop_token leave) { Work(leave, *state); }) {}
 
 OperationQueue::~OperationQueue() {
-  bool running;
   {
     std::lock_guard lock(state_->mutex);
     state_->closed = true;
     state_->waiting.clear();
-    running = state_->running.has_value();
   }
   state_->changed.notify_all();
-  if (running) {
-    worker_.detach();  // it holds its own share of the state and stops after this operation
-  } else {
-    worker_.join();
-  }
+  worker_.request_stop();  // a capture that waits for a tool returns at once
+  worker_.join();
 }
 
 bool OperationQueue::Push(PendingOperation operation) {
@@ -89,19 +85,20 @@ bool OperationQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
   return state_->changed.wait_for(lock, timeout, [&] { return !state_->running && state_->waiting.empty(); });
 }
 
-void OperationQueue::Work(std::shared_ptr<State> state) {
-  std::unique_lock lock(state->mutex);
+void OperationQueue::Work(std::stop_token leave, State& state) {
+  std::unique_lock lock(state.mutex);
   for (;;) {
-    state->changed.wait(lock, [&] { return state->closed || !state->waiting.empty(); });
-    if (state->closed) return;
-    state->running = std::move(state->waiting.front());
-    state->waiting.pop_front();
-    const PendingOperation operation = *state->running;
-    state->runningDevice = DeviceOf(operation);
-    state->runningStop = std::stop_source();
-    const std::optional<std::string> device = state->runningDevice;
-    OperationContext context = state->context;
-    context.stop = state->runningStop.get_token();
+    state.changed.wait(lock, [&] { return state.closed || !state.waiting.empty(); });
+    if (state.closed) return;
+    state.running = std::move(state.waiting.front());
+    state.waiting.pop_front();
+    const PendingOperation operation = *state.running;
+    state.runningDevice = DeviceOf(operation);
+    state.runningStop = std::stop_source();
+    const std::optional<std::string> device = state.runningDevice;
+    OperationContext context = state.context;
+    context.stop = state.runningStop.get_token();
+    context.leave = leave;
     lock.unlock();
     std::vector<PendingOperation> remedies = OperationWorker(operation, context);
     if (device && context.stop.stop_requested()) {
@@ -113,11 +110,11 @@ void OperationQueue::Work(std::shared_ptr<State> state) {
       }
     }
     lock.lock();
-    if (!state->closed) {
-      for (PendingOperation& remedy : remedies) state->waiting.push_back(std::move(remedy));
+    if (!state.closed) {
+      for (PendingOperation& remedy : remedies) state.waiting.push_back(std::move(remedy));
     }
-    state->running.reset();
-    state->changed.notify_all();
+    state.running.reset();
+    state.changed.notify_all();
   }
 }
 

@@ -15,8 +15,8 @@ namespace droplet {
 class OperationQueue {
  public:
   explicit OperationQueue(OperationContext context);
-  // Drops the operations that still wait. A running operation's tool is left to end on its own;
-  // its worker then ends without reaching the window again.
+  // Drops the operations that still wait, stops the worker and joins it. A running operation's
+  // tool is left to finish on its own; the worker stops waiting for it at once.
   ~OperationQueue();
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
@@ -34,9 +34,9 @@ class OperationQueue {
 
  private:
   struct State;
-  static void Work(std::shared_ptr<State> state);
-  std::shared_ptr<State> state_;
-  std::thread worker_;
+  static void Work(std::stop_token leave, State& state);
+  std::unique_ptr<State> state_;
+  std::jthread worker_;  // last: stopped and joined before the state goes
 };
 
 }  // namespace droplet

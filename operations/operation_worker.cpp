@@ -31,7 +31,9 @@ std::optional<Verdict> RunJudged(const ToolCommand& command, OperationMode mode,
     context.sink->SetLog(CommandTooLongText());
     return std::nullopt;
   }
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, context.stop);
+  const Capture capture =
+      RunCommandCaptureUtf8(command, context.toolBound, context.codePage, CaptureStop(context.stop, context.leave));
+  if (capture.left) return std::nullopt;  // the program ends: nothing more to judge or tell
   const std::string toolText = LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) {
     context.sink->SetLog(toolText);
@@ -96,9 +98,10 @@ struct Inspection {
 Inspection InspectFile(const std::string& apkPath, const OperationContext& context) {
   const ToolCommand command = InspectCommand(apkPath);
   const std::optional<FileFacts> inspected = ProbePath(apkPath);  // the file as the tool will read it
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, context.stop);
+  const Capture capture =
+      RunCommandCaptureUtf8(command, context.toolBound, context.codePage, CaptureStop(context.stop, context.leave));
   Inspection inspection{LogTextFor(capture, command.tool, context.toolBound), capture.start == StartResult::Started};
-  if (!inspection.ran) return inspection;
+  if (!inspection.ran || capture.left) return inspection;
   inspection.badging = ParseBadging(capture.text, context.codePage);
   if (const std::optional<std::string> package = ParsePackageName(capture.text, context.codePage)) {
     inspection.badging.package = *package;

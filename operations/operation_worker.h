@@ -21,6 +21,7 @@ struct OperationContext {
   CodePage codePage = SystemCodePage();
   std::chrono::milliseconds toolBound = kToolBound;  // how long one tool may run
   std::stop_token stop;  // the running operation's: its tool is ended when its device goes
+  std::stop_token leave;  // the program ends: the worker stops waiting and the tool is left to finish
 };
 
 // Ends with the caption "处理完成" whatever happens; a failure is shown as a message first.

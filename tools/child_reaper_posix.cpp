@@ -26,6 +26,15 @@ class Reaper {
     return reaper;
   }
 
+  void Stop() {
+    std::jthread ending;
+    {
+      std::lock_guard lock(mutex_);
+      ending = std::move(thread_);
+    }
+    // Destroyed here: stop requested, then joined, outside the lock the thread takes.
+  }
+
   void Add(pid_t pid) {
     UniqueFd ended = ChildEndDescriptor(pid);
     std::lock_guard lock(mutex_);
@@ -100,5 +109,7 @@ class Reaper {
 UniqueFd ChildEndDescriptor(pid_t pid) { return UniqueFd(static_cast<int>(syscall(SYS_pidfd_open, pid, 0))); }
 
 void ReapInBackground(pid_t pid) { Reaper::Instance().Add(pid); }
+
+void StopReaping() { Reaper::Instance().Stop(); }
 
 }  // namespace droplet

@@ -14,4 +14,8 @@ UniqueFd ChildEndDescriptor(pid_t pid);
 // child is left and is joined when the program ends; a child still running then is left to finish.
 void ReapInBackground(pid_t pid);
 
+// The program's end, last thing in main: ends the reaper thread and joins it. A child still running
+// is left to finish; the system reaps it once this process has gone.
+void StopReaping();
+
 }  // namespace droplet

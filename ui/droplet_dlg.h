@@ -36,8 +36,8 @@ struct DialogOptions {
 class CDropletDlg {
  public:
   CDropletDlg(IDialogView& view, DialogOptions options);
-  // Ends the device watcher; drops the operations that still wait; a running tool ends on its own
-  // and its worker no longer reaches the window.
+  // Ends the device watcher; drops the operations that still wait and joins the worker, which stops
+  // waiting for a running tool at once: the tool is left to finish on its own.
   ~CDropletDlg();
   CDropletDlg(const CDropletDlg&) = delete;
   CDropletDlg& operator=(const CDropletDlg&) = delete;

@@ -334,12 +334,10 @@ class OperationsTest : public QObject {
     QElapsedTimer timer;
     timer.start();
     QVERIFY(window->close());
-    window.reset();  // the worker still waits for aapt; the window must not wait for it
+    window.reset();  // the worker stops waiting for aapt and is joined; aapt is left to finish
     // Not a speed goal: a window that waited for the tool would take its whole 6 s here.
     QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
-    QTRY_COMPARE_WITH_TIMEOUT(tools.Calls("aapt").size(), std::size_t(1), 3000);
-    // aapt ends and its worker tries to show the output in the window that has gone.
-    QTest::qWait(int(6500 - timer.elapsed()));
+    QCOMPARE(tools.Calls("aapt").size(), std::size_t(1));
   }
 
   void startUpWithAMissingFileShowsTheMessageBeforeTheWindow() {

@@ -6,7 +6,6 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "operations/file_probe.h"
@@ -428,9 +427,9 @@ TEST_F(DialogTest, ClosingDuringABurstDropsWaitingOperations) {
   Open();
   for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(dir_.WriteFile("slow" + std::to_string(i) + ".apk", "x"));
   ASSERT_TRUE(WaitUntil([&] { return !tools_.Calls("aapt").empty(); }, 30s));
-  dialog_.reset();  // one inspection runs; the others wait and are dropped
+  dialog_.reset();  // one inspection runs (or a second, on a slow machine); the others are dropped
   view_.Tasks()->Close();
-  std::this_thread::sleep_for(800ms);
+  // The worker has been joined: whatever it started has started.
   EXPECT_LE(tools_.Calls("aapt").size(), 2u);
 }
 

@@ -1,6 +1,6 @@
 #pragma once
-// A helper program the end-to-end tests start (a fake device): its standard input and output are
-// pipes held by this object, which ends the child when it goes.
+// A helper program a test starts (a fake device, a program that ends early): its standard input and
+// output are pipes held by this object, which ends the child when it goes. POSIX builds only.
 #include <sys/types.h>
 
 #include <chrono>
@@ -23,6 +23,10 @@ class ChildProcess {
 
   // The next line of the child's output, without its newline; nothing when none came within `bound`.
   std::optional<std::string> ReadLine(std::chrono::milliseconds bound);
+
+  // Waits for the child to end by itself, at most `bound`; its wait status (as waitpid gives it),
+  // or nothing when it still runs.
+  std::optional<int> Wait(std::chrono::milliseconds bound);
 
   // Closes the child's input (its signal to end) and waits for it, at most `bound`; after that the
   // child is killed. True when it ended by itself.

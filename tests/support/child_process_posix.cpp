@@ -1,4 +1,4 @@
-#include "tests/e2e/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -85,16 +85,24 @@ std::optional<std::string> ChildProcess::ReadLine(std::chrono::milliseconds boun
   }
 }
 
+std::optional<int> ChildProcess::Wait(std::chrono::milliseconds bound) {
+  if (pid_ <= 0) return std::nullopt;
+  int status = 0;
+  if (!WaitUntil([&] { return waitpid(pid_, &status, WNOHANG) != 0; }, bound)) return std::nullopt;
+  pid_ = -1;
+  return status;
+}
+
 bool ChildProcess::Stop(std::chrono::milliseconds bound) {
   input_.Reset();
   bool endedByItself = true;
   if (pid_ > 0) {
-    endedByItself = WaitUntil([&] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, bound);
+    endedByItself = Wait(bound).has_value();
     if (!endedByItself) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);
+      pid_ = -1;
     }
-    pid_ = -1;
   }
   output_.Reset();
   return endedByItself;
