@@ -7,6 +7,7 @@
 #include "association/apk_association.h"
 #include "association/association_writer.h"
 #include "association/registry.h"
+#include "tests/support/system_owners_win32.h"
 
 namespace droplet {
 namespace {
@@ -24,14 +25,13 @@ struct StoredValue {
 
 StoredValue Read(HKEY root, const std::string& path, const char* name) {
   StoredValue value;
-  HKEY key = nullptr;
-  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, &key) != ERROR_SUCCESS) return value;
+  test::RegistryKey key;
+  if (RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()) != ERROR_SUCCESS) return value;
   char buffer[512] = {};
   DWORD size = sizeof buffer;
-  value.found = RegQueryValueExA(key, name, nullptr, &value.type, reinterpret_cast<BYTE*>(buffer), &size) ==
+  value.found = RegQueryValueExA(key.Get(), name, nullptr, &value.type, reinterpret_cast<BYTE*>(buffer), &size) ==
                 ERROR_SUCCESS;
   value.data.assign(buffer, size);
-  RegCloseKey(key);
   return value;
 }
 
@@ -45,10 +45,10 @@ std::wstring ReadWide(HKEY root, const std::string& path, const wchar_t* name) {
 }
 
 void Write(HKEY root, const std::string& path, const char* name, const std::string& data) {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyA(root, path.c_str(), &key), ERROR_SUCCESS);
-  RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()), static_cast<DWORD>(data.size()));
-  RegCloseKey(key);
+  test::RegistryKey key;
+  ASSERT_EQ(RegCreateKeyA(root, path.c_str(), key.Receive()), ERROR_SUCCESS);
+  RegSetValueExA(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.data()),
+                 static_cast<DWORD>(data.size()));
 }
 
 void ExpectProgId(HKEY root, const std::string& path, const char* name) {
@@ -183,14 +183,17 @@ class WithoutAdministratorRights final : public Registry {
 // choice (kept with the system's hash) names another program: the per-user keys still hold the
 // whole path, and the line says what holds and where the user's choice is changed.
 TEST_F(WindowsRegistryAssociation, WithoutAdministratorRightsThePerUserAssociationHolds) {
-  HKEY userChoice = nullptr;
-  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, std::wstring(kUserChoice.begin(), kUserChoice.end()).c_str(), &userChoice),
-            ERROR_SUCCESS);
-  for (const auto& [name, data] : {std::pair{L"Progid", std::wstring(L"WinRAR.apk")}, {L"Hash", std::wstring(L"q3X1hA==")}}) {
-    RegSetValueExW(userChoice, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
-                   static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+  {
+    test::RegistryKey userChoice;
+    ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, std::wstring(kUserChoice.begin(), kUserChoice.end()).c_str(),
+                            userChoice.Receive()),
+              ERROR_SUCCESS);
+    for (const auto& [name, data] :
+         {std::pair{L"Progid", std::wstring(L"WinRAR.apk")}, {L"Hash", std::wstring(L"q3X1hA==")}}) {
+      RegSetValueExW(userChoice.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+                     static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+    }
   }
-  RegCloseKey(userChoice);
 
   const auto system = MakeSystemRegistry();
   WithoutAdministratorRights registry(*system);

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "tests/support/system_owners_win32.h"
 #include "tests/ui/recording_view.h"
 #include "ui/dialog_texts.h"
 #include "ui/droplet_dlg.h"
@@ -25,13 +26,13 @@ void DeleteKeys() {
 }
 
 void ChooseAnotherProgram() {
-  HKEY key = nullptr;
-  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, (std::wstring(kFileExts) + L"\\UserChoice").c_str(), &key), ERROR_SUCCESS);
+  RegistryKey key;
+  ASSERT_EQ(RegCreateKeyW(HKEY_CURRENT_USER, (std::wstring(kFileExts) + L"\\UserChoice").c_str(), key.Receive()),
+            ERROR_SUCCESS);
   for (const auto& [name, data] : {std::pair{L"Progid", std::wstring(L"WinRAR.apk")}, {L"Hash", std::wstring(L"q3X1hA==")}}) {
-    RegSetValueExW(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
+    RegSetValueExW(key.Get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(data.c_str()),
                    static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
   }
-  RegCloseKey(key);
 }
 
 class AssociationOfferTest : public ::testing::Test {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/system_owners_win32.h"
 #include "ui/decoration_layout.h"
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/gdiplus_session_win32.h"
@@ -22,20 +23,6 @@ namespace {
 using namespace Gdiplus::DllExports;
 
 const GdiplusSession gdiplus;  // as the application object holds it: before any window
-
-// A window's device context, released when the owner goes.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() { ReleaseDC(window_, dc_); }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 // The template's dialog, with a procedure that only paints.
 class PaintedDialog {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/system_owners_win32.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
@@ -84,13 +85,12 @@ int InkPixels(HWND control) {
   UpdateWindow(control);
   RECT client{};
   GetClientRect(control, &client);
-  const HDC dc = GetDC(control);
-  const COLORREF background = GetPixel(dc, client.right - 2, client.bottom - 2);
+  const WindowDc dc(control);
+  const COLORREF background = GetPixel(dc.Get(), client.right - 2, client.bottom - 2);
   int ink = 0;
   for (LONG y = 0; y < client.bottom; ++y) {
-    for (LONG x = 0; x < client.right; ++x) ink += GetPixel(dc, x, y) != background;
+    for (LONG x = 0; x < client.right; ++x) ink += GetPixel(dc.Get(), x, y) != background;
   }
-  ReleaseDC(control, dc);
   return ink;
 }
 

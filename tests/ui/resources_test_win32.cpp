@@ -10,6 +10,7 @@
 
 #include "res/resource.h"
 #include "res/version.h"
+#include "tests/support/system_owners_win32.h"
 #include "tests/ui/dialog_template_reader_win32.h"
 #include "ui/win32/gdiplus_session_win32.h"
 #include "ui/win32/png_resource_win32.h"
@@ -83,17 +84,17 @@ TEST(Icon, IsOne128PixelImageOf32Bits) {
 
   HICON icon = LoadIconA(Self(), MAKEINTRESOURCEA(IDR_MAINFRAME));
   ASSERT_TRUE(icon);
-  HICON large = static_cast<HICON>(LoadImageA(Self(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 128, 128, 0));
+  const IconHandle large(
+      static_cast<HICON>(LoadImageA(Self(), MAKEINTRESOURCEA(IDR_MAINFRAME), IMAGE_ICON, 128, 128, 0)));
   ASSERT_TRUE(large);
   ICONINFO info{};
-  ASSERT_TRUE(GetIconInfo(large, &info));
+  ASSERT_TRUE(GetIconInfo(large.Get(), &info));
+  const GdiObject colourBitmap(info.hbmColor);  // the caller's copies of the icon's bitmaps
+  const GdiObject maskBitmap(info.hbmMask);
   BITMAP colour{};
-  GetObjectA(info.hbmColor, sizeof colour, &colour);
+  GetObjectA(colourBitmap.Get(), sizeof colour, &colour);
   EXPECT_EQ(colour.bmWidth, 128);
   EXPECT_EQ(colour.bmHeight, 128);
-  DeleteObject(info.hbmColor);
-  DeleteObject(info.hbmMask);
-  DestroyIcon(large);
 }
 
 TEST(RobotPicture, IsA144PixelRgbaPngAt150DotsPerInch) {
