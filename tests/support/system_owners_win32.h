@@ -1,6 +1,7 @@
 #pragma once
 // Owners of the Windows objects that tests make and the program keeps no owner of: each releases
-// its object once, moves but never copies. Kernel handles have the program's UniqueHandle.
+// its object once, moves but never copies. Kernel handles have the program's UniqueHandle, device
+// contexts its WindowDc.
 #include <windows.h>
 
 #include <utility>
@@ -41,21 +42,5 @@ class Owned {
 using RegistryKey = Owned<HKEY, RegCloseKey>;
 using GdiObject = Owned<HGDIOBJ, DeleteObject>;
 using IconHandle = Owned<HICON, DestroyIcon>;
-
-// A window's device context (GetDC), released when the owner goes.
-class WindowDc {
- public:
-  explicit WindowDc(HWND window) : window_(window), dc_(GetDC(window)) {}
-  ~WindowDc() {
-    if (dc_) ReleaseDC(window_, dc_);
-  }
-  WindowDc(const WindowDc&) = delete;
-  WindowDc& operator=(const WindowDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND window_;
-  HDC dc_;
-};
 
 }  // namespace droplet::test

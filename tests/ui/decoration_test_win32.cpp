@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "res/resource.h"
-#include "tests/support/system_owners_win32.h"
 #include "ui/decoration_layout.h"
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/gdiplus_session_win32.h"
 #include "ui/win32/png_resource_win32.h"
+#include "ui/win32/window_dc_win32.h"
 
 namespace droplet::test {
 namespace {

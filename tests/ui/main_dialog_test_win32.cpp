@@ -13,11 +13,11 @@
 #include <vector>
 
 #include "tests/support/fake_tools.h"
-#include "tests/support/system_owners_win32.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
 #include "ui/win32/main_dialog_win32.h"
+#include "ui/win32/window_dc_win32.h"
 
 namespace droplet::test {
 namespace {

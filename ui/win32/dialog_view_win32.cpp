@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ui/win32/edit_line_breaks.h"
+#include "ui/win32/window_dc_win32.h"
 #include "tools/wide_text_win32.h"
 
 namespace droplet {
@@ -55,21 +56,18 @@ std::string ComboItemText(HWND box, WPARAM item) {
 // A window's device context with the window's font selected, both given back at the end.
 class FontDc {
  public:
-  explicit FontDc(HWND window) : window_(window), dc_(GetDC(window)) {
-    if (dc_) previous_ = SelectObject(dc_, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+  explicit FontDc(HWND window) : dc_(window) {
+    if (dc_.Get()) previous_ = SelectObject(dc_.Get(), reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
   }
   ~FontDc() {
-    if (!dc_) return;
-    SelectObject(dc_, previous_);
-    ReleaseDC(window_, dc_);
+    if (dc_.Get()) SelectObject(dc_.Get(), previous_);
   }
   FontDc(const FontDc&) = delete;
   FontDc& operator=(const FontDc&) = delete;
-  HDC Get() const { return dc_; }
+  HDC Get() const { return dc_.Get(); }
 
  private:
-  HWND window_;
-  HDC dc_;
+  WindowDc dc_;
   HGDIOBJ previous_ = nullptr;
 };
 

@@ -2,26 +2,12 @@
 
 #include <commctrl.h>
 
+#include "ui/win32/window_dc_win32.h"
+
 namespace droplet {
 namespace {
 
 constexpr UINT_PTR kCueSubclassId = 0x43554531;  // one subclass of this kind per box
-
-// The box's own device context for one paint of the cue, given back when it goes.
-class ControlDc {
- public:
-  explicit ControlDc(HWND control) : control_(control), dc_(GetDC(control)) {}
-  ~ControlDc() {
-    if (dc_) ReleaseDC(control_, dc_);
-  }
-  ControlDc(const ControlDc&) = delete;
-  ControlDc& operator=(const ControlDc&) = delete;
-  HDC Get() const { return dc_; }
-
- private:
-  HWND control_;
-  HDC dc_;
-};
 
 bool IsEmpty(HWND edit) { return GetWindowTextLengthW(edit) == 0; }
 
@@ -47,7 +33,7 @@ bool MayChangeText(UINT message) {
 }
 
 void PaintCue(HWND edit, const std::wstring& cue) {
-  const ControlDc dc(edit);
+  const WindowDc dc(edit);
   if (!dc.Get()) return;
   RECT area{};
   SendMessageW(edit, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
