@@ -97,10 +97,10 @@ int SetLogTimes() {
       });
       std::vector<double> times;
       for (int i = 0; i < 5; ++i) {
-        dialog.View().SetItemText(IDC_LOG, "");
+        dialog.View().SetLogText("");
         UpdateWindow(hwnd);
         const auto start = std::chrono::steady_clock::now();
-        dialog.View().SetItemText(IDC_LOG, shown);
+        dialog.View().SetLogText(shown);
         UpdateWindow(hwnd);
         times.push_back(Millis(std::chrono::steady_clock::now() - start).count());
       }

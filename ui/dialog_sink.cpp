@@ -10,7 +10,7 @@ void DialogSink::SetCaption(const std::string& text) {
 }
 
 void DialogSink::SetLog(const std::string& text) {
-  tasks_->Call([view = view_, shown = LogBoxTextFor(text)] { view->SetItemText(IDC_LOG, shown); });
+  tasks_->Call([view = view_, shown = LogBoxTextFor(text)] { view->SetLogText(shown); });
 }
 
 std::string DialogSink::LogBoxTextFor(const std::string& text) const {

@@ -1,6 +1,6 @@
 #pragma once
-// What the dialog's logic needs of its window: control texts by id, the caption, the device combo
-// box and message boxes. The Win32 dialog, the Qt window and the tests' recording view implement it.
+// What the dialog's logic needs of its window, one named operation each: the path box, the log
+// box, the caption, the device combo box and message boxes. The Win32 dialog, the Qt window and the tests' recording view implement it.
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,8 +21,12 @@ enum class MessageIcon { None, Exclamation };
 class IDialogView {
  public:
   virtual ~IDialogView() = default;
-  virtual std::string GetItemText(int id) = 0;
-  virtual void SetItemText(int id, const std::string& text) = 0;
+  // The path box's text, as the core takes a path.
+  virtual std::string PathText() = 0;
+  virtual void SetPathText(const std::string& text) = 0;
+  // The log box's text.
+  virtual std::string LogText() = 0;
+  virtual void SetLogText(const std::string& text) = 0;
   virtual void SetCaption(const std::string& text) = 0;
   // The device box: its items become `labels`, in order (an item that already reads so is left as it
   // is), the drop-down is wide enough for the longest, and item `selected` is selected (-1: none).

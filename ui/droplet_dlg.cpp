@@ -75,24 +75,24 @@ void CDropletDlg::OnInitDialog() {
   } else if (deviceListOutcome_.timedOut) {
     log = "adb 没有在 " + Seconds(options_.deviceListBound) + " 秒内列出设备，设备列表可能不完整。";
   }
-  view_.SetItemText(IDC_LOG, log);
+  view_.SetLogText(log);
 
   if (startupPathTooLong_) {
-    view_.SetItemText(IDC_APK_PATH, "");
+    view_.SetPathText("");
     Message("命令行给出的文件路径过长（超过 " + std::to_string(kBufferSize - 1) + " 字节），已忽略。");
     return;
   }
   const std::string path = m_szApkPath;
   if (path.empty()) {
-    view_.SetItemText(IDC_APK_PATH, "");  // the window shows its cue kPathCue
+    view_.SetPathText("");  // the window shows its cue kPathCue
     return;
   }
-  view_.SetItemText(IDC_APK_PATH, path);
+  view_.SetPathText(path);
   if (CheckApkPath(path)) StartInspect(path);
 }
 
 void CDropletDlg::OnDropFiles(const std::string& firstPath) {
-  view_.SetItemText(IDC_APK_PATH, firstPath);
+  view_.SetPathText(firstPath);
   if (CheckApkPath(firstPath)) StartInspect(firstPath);
 }
 
@@ -287,11 +287,11 @@ bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) 
 }
 
 std::string CDropletDlg::ReadPathBox() {
-  return NormalizePathText(view_.GetItemText(IDC_APK_PATH));
+  return NormalizePathText(view_.PathText());
 }
 
 void CDropletDlg::SetLog(const std::string& text) {
-  view_.SetItemText(IDC_LOG, sink_->LogBoxTextFor(text));
+  view_.SetLogText(sink_->LogBoxTextFor(text));
 }
 
 void CDropletDlg::Message(const std::string& text) {

@@ -122,7 +122,7 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
   view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, DialogOptions{});
   dialog.OnInitDialog();
-  view.SetItemText(IDC_APK_PATH, apk);
+  view.SetPathText(apk);
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
@@ -136,7 +136,7 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
 struct TypedApk {
   TypedApk(const std::string& name, const std::string& package) : apk(BuildTestApk(dir.Path(), name, package)) {
     dialog.OnInitDialog();
-    view.SetItemText(IDC_APK_PATH, apk);
+    view.SetPathText(apk);
   }
   // Presses "安装" with these answers ready for the questions, and waits for the operations' end.
   void Install(std::initializer_list<bool> answers) {

@@ -47,7 +47,7 @@ class AssociationTest : public QObject {
     options.programPath = "/opt/安装 工具/droplet";
     DropletWindow window(std::move(options));
     QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
-    QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_LOG)), QString::fromUtf8("已将 .apk 文件关联到本程序。"));
+    QCOMPARE(QString::fromUtf8(window.LogText()), QString::fromUtf8("已将 .apk 文件关联到本程序。"));
 
     const QString entry = ReadAll(QString::fromUtf8(home.Path()) + "/data/applications/droplet.desktop");
     QVERIFY2(entry.contains(QString::fromUtf8("Exec=\"/opt/安装 工具/droplet\" %f\n")), qPrintable(entry));
@@ -72,7 +72,7 @@ class AssociationTest : public QObject {
     home.WriteFile("data", "a file where the data folder should be");
     DropletWindow window(DialogOptions{});
     QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
-    const QString log = QString::fromUtf8(window.GetItemText(IDC_LOG));
+    const QString log = QString::fromUtf8(window.LogText());
     QVERIFY2(log.startsWith(QString::fromUtf8("未能完成 .apk 文件关联")), qPrintable(log));
     QVERIFY2(log.contains("/data/applications"), qPrintable(log));
   }

@@ -96,13 +96,13 @@ class OperationsTest : public QObject {
     QTRY_VERIFY(Idle(window));
     if (inspected.isEmpty()) {
       QCOMPARE(tools.Calls("aapt"), Calls{});
-      QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string());
+      QCOMPARE(window.PathText(), std::string());
       return;
     }
     const std::string path = local(inspected).toUtf8().toStdString();
     QCOMPARE(tools.Calls("aapt"), (Calls{{"d", "badging", path}}));
-    QCOMPARE(window.GetItemText(IDC_APK_PATH), path);
-    const std::string log = window.GetItemText(IDC_LOG);  // the summary, a blank line, aapt's output
+    QCOMPARE(window.PathText(), path);
+    const std::string log = window.LogText();  // the summary, a blank line, aapt's output
     QCOMPARE(log.substr(log.find("\n\n") + 2), std::string("package: name='com.example.dropped' versionCode='1'"));
     QCOMPARE(window.Logic().LastPackage(), std::string("com.example.dropped"));
     QVERIFY(boxes.Shown().isEmpty());
@@ -122,7 +122,7 @@ class OperationsTest : public QObject {
     QTRY_COMPARE(boxes.Shown().size(), 1);
     QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
     QCOMPARE(boxes.Shown()[0].icon, QMessageBox::NoIcon);
-    QCOMPARE(window.GetItemText(IDC_APK_PATH), notes);  // shown before the check
+    QCOMPARE(window.PathText(), notes);  // shown before the check
     QTRY_VERIFY(Idle(window));
     QCOMPARE(tools.Calls("aapt"), Calls{});
   }
@@ -170,25 +170,25 @@ class OperationsTest : public QObject {
     QCOMPARE(devices->itemText(0), QString("AcmeX1"));
     QCOMPARE(devices->itemText(1), QString("BetaY2"));
     QCOMPARE(window.SelectedDevice(), 0);
-    QCOMPARE(window.GetItemText(IDC_APK_PATH), apk);
+    QCOMPARE(window.PathText(), apk);
     window.show();
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.GetItemText(IDC_LOG),
+    QCOMPARE(window.LogText(),
              std::string("应用：（没有名称）\n包名：com.example.demo\n版本：版本代码 7\n最低系统：Android 1.0（API 1）\n"
                          "原生代码：无（适合任何处理器）\n\npackage: name='com.example.demo' versionCode='7'"));
 
     window.SelectDevice(1);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
-    QCOMPARE(window.GetItemText(IDC_LOG), "正在安装:" + apk);
+    QCOMPARE(window.LogText(), "正在安装:" + apk);
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.GetItemText(IDC_LOG),
+    QCOMPARE(window.LogText(),
              std::string("安装成功：com.example.demo → BetaY2\n\nPerforming Streamed Install\n\nSuccess"));
 
     boxes.Answer({true});
     QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("正在卸载:com.example.demo"));
+    QCOMPARE(window.LogText(), std::string("正在卸载:com.example.demo"));
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
+    QCOMPARE(window.LogText(), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
 
     const Calls adb = tools.Calls("adb");
     QVERIFY(adb.size() >= 2);
@@ -215,7 +215,7 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown().size(), 1);
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb"), (Calls{{"devices"}, {"-s", "SER1", "shell", "getprop"}}));
-    QCOMPARE(window.GetItemText(IDC_LOG), std::string("已取消卸载，设备上的应用没有改动。"));
+    QCOMPARE(window.LogText(), std::string("已取消卸载，设备上的应用没有改动。"));
   }
 
   void aDoubleClickOnInstallInstallsOnce() {
@@ -223,7 +223,7 @@ class OperationsTest : public QObject {
     one.tools.On("adb", "-s SER1 install *", "sleep 300\nout Success\\n");
     DropletWindow window(DialogOptions{});
     window.Logic().OnInitDialog();
-    window.SetItemText(IDC_APK_PATH, one.apk);
+    window.SetPathText(one.apk);
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     int clicks = 0;
@@ -351,7 +351,7 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown().size(), 1);
     QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
     QVERIFY(!window.isVisible());
-    QCOMPARE(window.GetItemText(IDC_APK_PATH), missing);
+    QCOMPARE(window.PathText(), missing);
     QVERIFY(Idle(window));
     QCOMPARE(tools.Calls("aapt"), Calls{});
   }

@@ -32,8 +32,8 @@ class RealAdbTest : public QObject {
     QCOMPARE(window.SelectedDevice(), -1);
     QCOMPARE(qobject_cast<QComboBox*>(window.Control(IDC_DEVICES))->currentText(), QString());
     QVERIFY(window.Logic().Devices().empty());
-    QCOMPARE(QString::fromUtf8(window.GetItemText(IDC_LOG)), QString::fromUtf8("日志"));
-    QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string());
+    QCOMPARE(QString::fromUtf8(window.LogText()), QString::fromUtf8("日志"));
+    QCOMPARE(window.PathText(), std::string());
     QCOMPARE(qobject_cast<QPlainTextEdit*>(window.Control(IDC_APK_PATH))->placeholderText(),
              QString::fromUtf8("文件路径"));
     QVERIFY(server.Stop());
@@ -71,7 +71,7 @@ class RealAdbTest : public QObject {
     QVERIFY2(longestGap < 10000, qPrintable(QString("the window did not answer for %1 ms").arg(longestGap)));
 
     QCOMPARE(window.Logic().LastPackage(), package);
-    const std::string shown = window.GetItemText(IDC_LOG);
+    const std::string shown = window.LogText();
     QVERIFY2(shown.size() < kLogBoxBytes + kLogBoxBytes / kLogBoxLineBytes + 512, qPrintable(QString::number(shown.size())));
     QVERIFY(shown.find("com.aaaa") != std::string::npos);
     const std::size_t note = shown.find("字节，完整输出见 ");

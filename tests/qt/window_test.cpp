@@ -222,7 +222,7 @@ class WindowTest : public QObject {
     QFETCH(Outcome, outcome);
     test::MessageBoxes boxes;
     DropletWindow window(DialogOptions{});
-    window.SetItemText(IDC_APK_PATH, "x");
+    window.SetPathText("x");
     std::optional<int> result;
     connect(&window, &QDialog::finished, &window, [&](int code) { result = code; });
     window.show();
@@ -237,12 +237,12 @@ class WindowTest : public QObject {
       case Outcome::Accepted: QCOMPARE(result, std::optional<int>(QDialog::Accepted)); break;
       case Outcome::Rejected: QCOMPARE(result, std::optional<int>(QDialog::Rejected)); break;
     }
-    if (control == IDC_APK_PATH && key == Qt::Key_Return) QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string("\nx"));
+    if (control == IDC_APK_PATH && key == Qt::Key_Return) QCOMPARE(window.PathText(), std::string("\nx"));
     if (control == IDC_INSTALL && key == Qt::Key_Return) {
       QTRY_COMPARE(boxes.Shown().size(), 1);  // the install request refused the path "x"
       QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
     }
-    if (control == IDC_LOG) QCOMPARE(window.GetItemText(IDC_LOG), std::string());
+    if (control == IDC_LOG) QCOMPARE(window.LogText(), std::string());
   }
 
   void qtTextsAreChineseAndBoxesShowTheirWholeTitle() {
@@ -282,12 +282,12 @@ class WindowTest : public QObject {
 
   void textsCrossTheBoundaryAsUtf8() {
     DropletWindow window(DialogOptions{});
-    window.SetItemText(IDC_LOG, "第一行\r\n第二行\nthird");
+    window.SetLogText("第一行\r\n第二行\nthird");
     QCOMPARE(qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG))->toPlainText(),
              QString::fromUtf8("第一行\n第二行\nthird"));
     // A window text ends at its first NUL.
-    window.SetItemText(IDC_APK_PATH, std::string("/tmp/a.apk\0junk", 15));
-    QCOMPARE(window.GetItemText(IDC_APK_PATH), std::string("/tmp/a.apk"));
+    window.SetPathText(std::string("/tmp/a.apk\0junk", 15));
+    QCOMPARE(window.PathText(), std::string("/tmp/a.apk"));
     window.SetCaption("处理完成");
     QCOMPARE(window.windowTitle(), QString::fromUtf8("处理完成"));
   }

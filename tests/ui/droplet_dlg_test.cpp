@@ -46,7 +46,7 @@ class DialogTest : public ::testing::Test {
     return *dialog_;
   }
   void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(300s)); }  // a bound, not a speed goal
-  void TypePath(const std::string& text) { view_.SetItemText(IDC_APK_PATH, text); }
+  void TypePath(const std::string& text) { view_.SetPathText(text); }
 
   FakeTools tools_;
   TempDir dir_;

@@ -250,7 +250,7 @@ TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    view.SetItemText(IDC_LOG, c.set);
+    view.SetLogText(c.set);
     EXPECT_EQ(ControlText(hwnd_, IDC_LOG), c.shown) << c.set;
   }
 
@@ -259,7 +259,7 @@ TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {
   while (path.size() < 5000) path += "安装包\\";
   path += "a.apk";
   SetDlgItemTextA(hwnd_, IDC_APK_PATH, path.c_str());
-  EXPECT_EQ(view.GetItemText(IDC_APK_PATH), path);
+  EXPECT_EQ(view.PathText(), path);
 }
 
 TEST_F(MainDialogTest, MessageBoxesCarryTheApplicationNameAndTheAskedIcon) {

@@ -36,7 +36,7 @@ class Outcomes : public ::testing::Test {
     Settle();
   }
   void Install() {
-    view_.SetItemText(IDC_APK_PATH, apk_);
+    view_.SetPathText(apk_);
     dialog_->OnInstallClicked();
     Settle();
   }
@@ -88,7 +88,7 @@ TEST_F(Outcomes, EachKindOfVerdictComesFirstAndTheWholeOutputAfterIt) {
     CDropletDlg dialog(view, DialogOptions{});
     dialog.OnInitDialog();
     dialog.OnDropFiles(apk_);
-    view.SetItemText(IDC_APK_PATH, apk_);
+    view.SetPathText(apk_);
     dialog.OnInstallClicked();
     ASSERT_TRUE(dialog.WaitUntilIdle(300s));
     const std::string log = view.Text(IDC_LOG);

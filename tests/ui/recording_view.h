@@ -22,14 +22,16 @@ class RecordingView : public IDialogView {
   }
   ~RecordingView() override { tasks_->Close(); }
 
-  std::string GetItemText(int id) override {
+  std::string PathText() override { return Text(IDC_APK_PATH); }
+  void SetPathText(const std::string& text) override {
     std::lock_guard lock(mutex_);
-    return texts_[id];
+    texts_[IDC_APK_PATH] = text;
   }
-  void SetItemText(int id, const std::string& text) override {
+  std::string LogText() override { return Text(IDC_LOG); }
+  void SetLogText(const std::string& text) override {
     std::lock_guard lock(mutex_);
-    texts_[id] = text;
-    if (id == IDC_LOG) logs_.push_back(text);
+    texts_[IDC_LOG] = text;
+    logs_.push_back(text);
   }
   void SetCaption(const std::string& text) override {
     std::lock_guard lock(mutex_);

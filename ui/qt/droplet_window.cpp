@@ -198,20 +198,13 @@ QPoint DropletWindow::Anchor() const {
   return ToPixels(QRect(anchor.x, anchor.y, 0, 0), units_).topLeft();
 }
 
-std::string DropletWindow::GetItemText(int id) {
-  QWidget* control = Control(id);
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) return ToCore(edit->toPlainText());
-  if (auto* combo = qobject_cast<QComboBox*>(control)) return ToCore(combo->currentText());
-  if (auto* button = qobject_cast<QPushButton*>(control)) return ToCore(button->text());
-  return {};
-}
+std::string DropletWindow::PathText() { return ToCore(path_->toPlainText()); }
 
-void DropletWindow::SetItemText(int id, const std::string& text) {
-  QWidget* control = Control(id);
-  if (auto* edit = qobject_cast<QPlainTextEdit*>(control)) edit->setPlainText(ToQString(text));
-  if (auto* combo = qobject_cast<QComboBox*>(control)) combo->setEditText(ToQString(text));
-  if (auto* button = qobject_cast<QPushButton*>(control)) button->setText(ToQString(text));
-}
+void DropletWindow::SetPathText(const std::string& text) { path_->setPlainText(ToQString(text)); }
+
+std::string DropletWindow::LogText() { return ToCore(log_->toPlainText()); }
+
+void DropletWindow::SetLogText(const std::string& text) { log_->setPlainText(ToQString(text)); }
 
 void DropletWindow::SetCaption(const std::string& text) { setWindowTitle(ToQString(text)); }
 

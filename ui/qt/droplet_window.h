@@ -39,8 +39,10 @@ class DropletWindow final : public QDialog, public IDialogView {
   void reject() override;
 
   // IDialogView
-  std::string GetItemText(int id) override;
-  void SetItemText(int id, const std::string& text) override;
+  std::string PathText() override;
+  void SetPathText(const std::string& text) override;
+  std::string LogText() override;
+  void SetLogText(const std::string& text) override;
   void SetCaption(const std::string& text) override;
   void ShowDevices(const std::vector<std::string>& labels, int selected) override;
   int DeviceCount() override;

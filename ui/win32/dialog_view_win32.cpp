@@ -127,15 +127,20 @@ std::string DialogViewWin32::PathForCore(const std::wstring& text) {
   return alias.path;
 }
 
-std::string DialogViewWin32::GetItemText(int id) {
-  const std::wstring text = WindowText(GetDlgItem(dialog_, id));
-  return id == IDC_APK_PATH ? PathForCore(text) : AnsiFromWideLossy(text);
+std::string DialogViewWin32::PathText() { return PathForCore(WindowText(GetDlgItem(dialog_, IDC_APK_PATH))); }
+
+void DialogViewWin32::SetPathText(const std::string& text) {
+  if (aliases_) pathBoxFile_ = aliases_->Hold(text);
+  SetEditText(IDC_APK_PATH, text);
 }
 
-void DialogViewWin32::SetItemText(int id, const std::string& text) {
+std::string DialogViewWin32::LogText() { return AnsiFromWideLossy(WindowText(GetDlgItem(dialog_, IDC_LOG))); }
+
+void DialogViewWin32::SetLogText(const std::string& text) { SetEditText(IDC_LOG, text); }
+
+void DialogViewWin32::SetEditText(int id, const std::string& text) {
   HWND control = GetDlgItem(dialog_, id);
   if (!control) return;
-  if (id == IDC_APK_PATH && aliases_) pathBoxFile_ = aliases_->Hold(text);
   SetWindowTextW(control, ForWindow(IsMultiLineEdit(control) ? ToEditLineBreaks(text) : text).c_str());
 }
 

@@ -32,8 +32,10 @@ class DialogViewWin32 final : public IDialogView {
   // The stand-ins for this window's paths; before the window is created.
   void UseAliases(std::shared_ptr<PathAliasesWin32> aliases) { aliases_ = std::move(aliases); }
 
-  std::string GetItemText(int id) override;
-  void SetItemText(int id, const std::string& text) override;
+  std::string PathText() override;
+  void SetPathText(const std::string& text) override;
+  std::string LogText() override;
+  void SetLogText(const std::string& text) override;
   void SetCaption(const std::string& text) override;
   void ShowDevices(const std::vector<std::string>& labels, int selected) override;
   int DeviceCount() override;
@@ -44,6 +46,8 @@ class DialogViewWin32 final : public IDialogView {
 
  private:
   std::wstring ForWindow(const std::string& text) const;
+  // An edit box's text, its line breaks as a multi-line box takes them.
+  void SetEditText(int id, const std::string& text);
   // The path box's text for the core: as it is when the code page holds it, else a stand-in for
   // the file it names.
   std::string PathForCore(const std::wstring& text);
