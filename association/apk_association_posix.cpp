@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "association/apk_association.h"
+#include "association/association_texts.h"
 #include "association/desktop_entry.h"
 #include "association/mime_apps_list.h"
 #include "association/text_file.h"
@@ -12,50 +13,20 @@
 namespace droplet {
 namespace {
 
-const std::string kAssociated = "已将 .apk 文件关联到本程序。";
-
 std::string Environment(const char* name) {
   const char* value = std::getenv(name);
   return value == nullptr ? "" : value;
-}
-
-std::string Failure(const std::string& what) { return "未能完成 .apk 文件关联：" + what + "。"; }
-
-std::string NotRegularText(const std::string& path) {
-  return "文件 " + path + " 不是普通文件（可能是管道、设备或文件夹），未作改动。请删除或改名该项后再试";
-}
-
-std::string ReadProblem(ReadResult result, const std::string& path) {
-  switch (result) {
-    case ReadResult::NotRegular: return NotRegularText(path);
-    case ReadResult::TooLarge:
-      return "文件 " + path + " 过大（超过 " + std::to_string(kMaxTextFileSize >> 20) + " MiB），不像是关联设置文件，未作改动";
-    case ReadResult::Read:
-    case ReadResult::Missing:
-    case ReadResult::Failed: break;
-  }
-  return "无法读取文件 " + path;
-}
-
-std::string WriteProblem(WriteResult result, const std::string& path) {
-  switch (result) {
-    case WriteResult::NotRegular: return NotRegularText(path);
-    case WriteResult::ReadOnly: return "文件 " + path + " 是只读的，未作改动。如需关联，请先允许写入该文件后再试";
-    case WriteResult::Written:
-    case WriteResult::Failed: break;
-  }
-  return "无法写入文件 " + path;
 }
 
 // Sets Droplet as the default in mimeapps.list; the problem, empty when it worked.
 std::string SetDefault(const XdgAssociationFiles& files) {
   std::string list;
   const ReadResult read = ReadTextFile(files.mimeAppsList, list);
-  if (read != ReadResult::Read && read != ReadResult::Missing) return ReadProblem(read, files.mimeAppsList);
-  if (!MakeFolders(files.configFolder)) return "无法创建文件夹 " + files.configFolder;
+  if (read != ReadResult::Read && read != ReadResult::Missing) return ReadProblemText(read, files.mimeAppsList);
+  if (!MakeFolders(files.configFolder)) return XdgFolderNotMadeText(files.configFolder);
   const WriteResult written =
       ReplaceTextFile(files.mimeAppsList, WithDefaultApplication(list, kApkMimeType, kDesktopFileId));
-  return written == WriteResult::Written ? std::string() : WriteProblem(written, files.mimeAppsList);
+  return written == WriteResult::Written ? std::string() : WriteProblemText(written, files.mimeAppsList);
 }
 
 // A desktop's own list ($XDG_CONFIG_HOME/<desktop>-mimeapps.list) comes before mimeapps.list: the
@@ -86,21 +57,19 @@ std::pair<std::string, std::string> OverridingDefault(const XdgAssociationFiles&
 AssociationReport AssociateApkFiles(const std::string& programPath) {
   const auto files =
       XdgAssociationFilesFor(Environment("HOME"), Environment("XDG_DATA_HOME"), Environment("XDG_CONFIG_HOME"));
-  if (!files) return {Failure("找不到用户主目录（HOME 未设置）。请设置 HOME 后再试")};
+  if (!files) return {XdgAssociationFailedText(kNoHomeText)};
 
-  if (!MakeFolders(files->applicationsFolder)) return {Failure("无法创建文件夹 " + files->applicationsFolder)};
+  if (!MakeFolders(files->applicationsFolder)) return {XdgAssociationFailedText(XdgFolderNotMadeText(files->applicationsFolder))};
   const WriteResult entry = ReplaceTextFile(files->desktopEntry, DesktopEntryText(programPath));
-  if (entry != WriteResult::Written) return {Failure(WriteProblem(entry, files->desktopEntry))};
+  if (entry != WriteResult::Written) return {XdgAssociationFailedText(WriteProblemText(entry, files->desktopEntry))};
 
   if (const std::string problem = SetDefault(*files); !problem.empty()) {
-    return {"已写入 " + files->desktopEntry + "，Droplet 已出现在 .apk 文件的“打开方式”中，但未能把它设为默认程序：" +
-            problem + "。"};
+    return {XdgNotDefaultText(files->desktopEntry, problem)};
   }
   if (const auto [path, other] = OverridingDefault(*files); !path.empty()) {
-    return {"已在 " + files->mimeAppsList + " 中把 Droplet 设为 .apk 文件的默认程序，但桌面环境自己的 " + path +
-            " 仍指定 " + other + "，它优先生效。请在桌面环境的“默认应用程序”设置中为 APK 文件选择 Droplet。"};
+    return {XdgOverriddenText(files->mimeAppsList, path, other)};
   }
-  return {kAssociated};
+  return {kXdgAssociatedText};
 }
 
 // Linux desktops have no one settings page for this; the report says where to look.

@@ -2,6 +2,7 @@
 #include <shellapi.h>
 
 #include "association/apk_association.h"
+#include "association/association_texts.h"
 #include "association/association_writer.h"
 #include "association/registry.h"
 

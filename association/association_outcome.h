@@ -1,5 +1,5 @@
 #pragma once
-// What became of one run of the association writer, and the line that tells the user.
+// What became of one run of the association writer.
 #include <string>
 #include <vector>
 
@@ -19,8 +19,6 @@ struct AssociationOutcome {
   bool Succeeded() const { return unwrittenKeys.empty() && protectedChoice.empty(); }
 };
 
-// The log box's line, in the program's own texts: what holds for this user, which keys were
-// skipped and why, and, when the user's protected choice stands, where to change it.
-std::string OutcomeLine(const AssociationOutcome& outcome);
+// The line that tells the user: OutcomeLine (association_texts.h).
 
 }  // namespace droplet

@@ -17,8 +17,17 @@ bool IsValidUtf8(std::string_view text) {
   return true;
 }
 
-// The path with every byte that is not part of a whole UTF-8 character written as \xHH, so that a
-// message can name it.
+// '*' and '?' are never trail bytes of a double-byte character. The "\\?\" prefix of a Windows
+// path is no pattern.
+bool HasWildcard(std::string_view path) {
+  if (path.rfind("\\\\?\\", 0) == 0) path.remove_prefix(4);
+  return path.find_first_of("*?") != std::string_view::npos;
+}
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+}  // namespace
+
 std::string ShowableUtf8(std::string_view text) {
   std::string shown;
   for (std::size_t pos = 0; pos < text.size();) {
@@ -36,17 +45,6 @@ std::string ShowableUtf8(std::string_view text) {
   }
   return shown;
 }
-
-// '*' and '?' are never trail bytes of a double-byte character. The "\\?\" prefix of a Windows
-// path is no pattern.
-bool HasWildcard(std::string_view path) {
-  if (path.rfind("\\\\?\\", 0) == 0) path.remove_prefix(4);
-  return path.find_first_of("*?") != std::string_view::npos;
-}
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-}  // namespace
 
 // Blanks and quotes may be part of a file's name (on Linux "t.apk " is another file than "t.apk"),
 // so each step of trimming is taken only while the text before it names nothing.
@@ -90,31 +88,6 @@ PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFac
   if (!HasApkExtension(path, codePage)) return PathProblem::NotApk;
   if (!facts->isRegularFile) return PathProblem::NotRegularFile;
   return PathProblem::None;
-}
-
-std::string PathProblemText(PathProblem problem, const std::string& path) {
-  const std::string quoted = "“" + path + "”";
-  switch (problem) {
-    case PathProblem::Empty:
-      return "请指定APK文件";
-    case PathProblem::NotUtf8:
-      return "文件名“" + ShowableUtf8(path) + "”不是有效的 UTF-8 编码，本程序无法使用。请将文件重命名后重试。";
-    case PathProblem::TooLong:
-      return "文件路径过长（不能超过 " + std::to_string(MaxPathBytes() - 1) + " 字节），请将文件移到路径较短的文件夹后重试。";
-    case PathProblem::NotFound:
-      return "找不到文件" + quoted + "，请检查路径是否正确。";
-    case PathProblem::Wildcard:
-      return quoted + "是通配符，不是一个文件，请指定一个具体的 APK 文件。";
-    case PathProblem::Folder:
-      return quoted + "是文件夹，请指定其中的 APK 文件。";
-    case PathProblem::NotApk:
-      return quoted + "不是 APK 文件，请指定扩展名为 .apk 的文件。";
-    case PathProblem::NotRegularFile:
-      return quoted + "不是普通文件，请指定 APK 文件。";
-    case PathProblem::None:
-      break;
-  }
-  return {};
 }
 
 }  // namespace droplet

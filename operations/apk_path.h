@@ -26,7 +26,10 @@ PathProblem ExamineApkPath(const std::string& path, CodePage codePage);
 // come from elsewhere. The length is not checked here.
 PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage);
 
-// The message that names the file and says what is wrong with it, in one sentence.
-std::string PathProblemText(PathProblem problem, const std::string& path);
+// The path with every byte that is not part of a whole UTF-8 character written as \xHH, so that a
+// message can name it.
+std::string ShowableUtf8(std::string_view text);
+
+// The message for a problem: PathProblemText (operation_texts.h).
 
 }  // namespace droplet

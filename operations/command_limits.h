@@ -10,6 +10,5 @@ namespace droplet {
 inline constexpr std::size_t kCommandBufferSize = 512;
 
 bool FitsCommandBuffer(const ToolCommand& command, CodePage codePage);
-std::string CommandTooLongText();
 
 }  // namespace droplet

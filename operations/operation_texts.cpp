@@ -1,5 +1,7 @@
 #include "operations/operation_texts.h"
 
+#include "operations/command_limits.h"
+#include "operations/file_probe.h"
 #include "tools/tool_hints.h"
 #include "tools/tool_locator.h"
 
@@ -13,6 +15,41 @@ std::string Duration(std::chrono::milliseconds bound) {
 }
 
 }  // namespace
+
+std::string PathProblemText(PathProblem problem, const std::string& path) {
+  const std::string quoted = "“" + path + "”";
+  switch (problem) {
+    case PathProblem::Empty:
+      return "请指定APK文件";
+    case PathProblem::NotUtf8:
+      return "文件名“" + ShowableUtf8(path) + "”不是有效的 UTF-8 编码，本程序无法使用。请将文件重命名后重试。";
+    case PathProblem::TooLong:
+      return "文件路径过长（不能超过 " + std::to_string(MaxPathBytes() - 1) + " 字节），请将文件移到路径较短的文件夹后重试。";
+    case PathProblem::NotFound:
+      return "找不到文件" + quoted + "，请检查路径是否正确。";
+    case PathProblem::Wildcard:
+      return quoted + "是通配符，不是一个文件，请指定一个具体的 APK 文件。";
+    case PathProblem::Folder:
+      return quoted + "是文件夹，请指定其中的 APK 文件。";
+    case PathProblem::NotApk:
+      return quoted + "不是 APK 文件，请指定扩展名为 .apk 的文件。";
+    case PathProblem::NotRegularFile:
+      return quoted + "不是普通文件，请指定 APK 文件。";
+    case PathProblem::None:
+      break;
+  }
+  return {};
+}
+
+std::string CommandTooLongText() {
+  return "命令行过长（超过 " + std::to_string(kCommandBufferSize - 1) + " 字节），没有执行。请缩短文件路径后重试。";
+}
+
+std::string PackageNameNotReadText(const std::string& apkPath) {
+  return "未能从文件 " + apkPath + " 读取包名，没有卸载任何应用。请确认它是完好的 APK 文件。";
+}
+
+std::string OperationFailedText(const std::string& what) { return "操作失败：" + what; }
 
 std::string DeviceGoneText(const std::string& serial, bool waiting) {
   return std::string("设备已断开：") + "设备 " + serial + " 已不在设备列表中，" +

@@ -1,8 +1,10 @@
 #pragma once
-// The texts that operations show.
+// The texts that operations show, in one place (the verdicts' explanations have outcome_texts and
+// failure_texts).
 #include <chrono>
 #include <string>
 
+#include "operations/apk_path.h"
 #include "tools/command_runner.h"
 
 namespace droplet {
@@ -14,6 +16,27 @@ inline constexpr const char* kNoOutputText = "数据读取失败";
 // How long an operation's tool may run; one that has not ended by then is ended, so that a hung
 // device cannot hold up the requests after it.
 inline constexpr std::chrono::milliseconds kToolBound = std::chrono::minutes(30);
+
+// The remedies' questions: the same install again with one more option, or the old version removed
+// first.
+inline constexpr const char* kAllowDowngradeQuestion = "设备上已安装更高版本。允许降级安装？（保留应用数据）";
+inline constexpr const char* kReplaceQuestion = "设备上已经安装了这个应用。覆盖安装？（保留应用数据）";
+inline constexpr const char* kAllowTestOnlyQuestion = "这是仅供测试的安装包。允许安装测试包？";
+inline constexpr const char* kBypassLowTargetSdkQuestion = "应用的目标 SDK 太旧，设备拒绝安装。绕过这项限制安装？";
+inline constexpr const char* kRemoveOldVersionQuestion =
+    "先卸载设备上的旧版本再安装？卸载会删除该应用在设备上的全部数据。";
+
+// The message that names the file and says what is wrong with it, in one sentence.
+std::string PathProblemText(PathProblem problem, const std::string& path);
+
+// A command line longer than the command buffer holds, which is not run.
+std::string CommandTooLongText();
+
+// An uninstall whose inspection found no package name in `apkPath`.
+std::string PackageNameNotReadText(const std::string& apkPath);
+
+// An operation that failed for a reason of this program (`what` says which).
+std::string OperationFailedText(const std::string& what);
 
 // An operation ended because its device left the device list (`waiting`: before it ran).
 std::string DeviceGoneText(const std::string& serial, bool waiting);

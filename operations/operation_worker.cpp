@@ -125,8 +125,7 @@ void InspectThenUninstall(const InspectThenUninstallOperation& operation, const 
   if (!inspection.ran) {
     context.sink->SetLog(inspection.toolText);
   } else if (inspection.badging.package.empty()) {
-    context.sink->SetLog(VerdictLog("未能从文件 " + operation.apkPath + " 读取包名，没有卸载任何应用。请确认它是完好的 APK 文件。",
-                                    inspection.toolText));
+    context.sink->SetLog(VerdictLog(PackageNameNotReadText(operation.apkPath), inspection.toolText));
   } else {
     Uninstall(operation.device, inspection.badging.package, context);
   }
@@ -159,7 +158,7 @@ std::vector<PendingOperation> OperationWorker(const PendingOperation& operation,
     context.sink->SetCaption(kBusyCaption);
     remedies = Run(operation, context);
   } catch (const std::exception& error) {
-    context.sink->ShowError(std::string("操作失败：") + error.what());
+    context.sink->ShowError(OperationFailedText(error.what()));
   }
   try {
     context.sink->SetCaption(kDoneCaption);

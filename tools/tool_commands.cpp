@@ -57,17 +57,6 @@ bool IsAndroidPackageName(std::string_view name) {
   }
 }
 
-std::string InvalidPackageNameText(std::string_view name) {
-  constexpr std::size_t kShown = 100;  // bytes, cut at a character boundary
-  const CodePage codePage = SystemCodePage();
-  std::size_t end = 0;
-  while (end < name.size() && end + CharLength(codePage, name, end) <= kShown) end += CharLength(codePage, name, end);
-  std::string shown;
-  for (const char c : name.substr(0, end)) shown += static_cast<unsigned char>(c) < 0x20 || c == 0x7F ? '?' : c;
-  if (end < name.size()) shown += "…（共 " + std::to_string(name.size()) + " 字节）";
-  return "包名“" + shown + "”不是有效的安卓包名，没有卸载任何应用。请检查这个 APK 文件是否完好、来源是否可靠。";
-}
-
 ToolCommand InspectCommand(const std::string& apk) { return {"aapt", {"d", "badging", apk}}; }
 
 std::string CommandLineText(const ToolCommand& command, CodePage codePage) {

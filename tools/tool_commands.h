@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/code_page.h"
+#include "tools/tool_texts.h"
 
 namespace droplet {
 
@@ -44,9 +45,7 @@ ToolCommand InspectCommand(const std::string& apk);  // aapt d badging P
 // letters, digits and underscores (ASCII).
 bool IsAndroidPackageName(std::string_view name);
 
-// Why a name is not uninstalled, showing the name (cut when it is long, control characters as '?').
-std::string InvalidPackageNameText(std::string_view name);
-
+// Why a name is not uninstalled: InvalidPackageNameText (tool_texts.h).
 class InvalidPackageName : public std::invalid_argument {
  public:
   explicit InvalidPackageName(std::string_view name) : std::invalid_argument(InvalidPackageNameText(name)) {}

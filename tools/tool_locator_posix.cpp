@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "tools/tool_locator.h"
+#include "tools/tool_texts.h"
 
 namespace droplet {
 namespace {
@@ -61,6 +62,6 @@ std::optional<std::string> LocateTool(const std::string& tool) {
   return std::nullopt;
 }
 
-std::string ToolSearchDescription() { return "程序所在文件夹和 PATH 中的文件夹"; }
+std::string ToolSearchDescription() { return kPosixToolSearch; }
 
 }  // namespace droplet

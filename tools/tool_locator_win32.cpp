@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tools/tool_locator.h"
+#include "tools/tool_texts.h"
 #include "tools/wide_text_win32.h"
 
 namespace droplet {
@@ -87,6 +88,6 @@ std::optional<std::string> LocateTool(const std::string& tool) {
   return std::nullopt;
 }
 
-std::string ToolSearchDescription() { return "程序所在文件夹、系统文件夹和 PATH 中的文件夹"; }
+std::string ToolSearchDescription() { return kWindowsToolSearch; }
 
 }  // namespace droplet

@@ -1,9 +1,45 @@
 #pragma once
-// The questions the dialog asks before it does something that cannot be undone.
+// The texts the dialog shows, in one place: its questions before what cannot be undone, what the
+// log says of a request, and the notes of the window's own checks.
+#include <chrono>
 #include <cstddef>
 #include <string>
 
 namespace droplet {
+
+// The caption of every message box.
+inline constexpr const char* kApplicationName = "友情提示";
+// The path box's cue: shown while the box is empty, never part of its text.
+inline constexpr const char* kPathCue = "文件路径";
+// The caption painted over the robot picture.
+inline constexpr const char* kDecorationCaption = "安装器";
+// The log box before anything has been logged.
+inline constexpr const char* kLogPlaceholder = "日志";
+
+// What the log shows as an install or an uninstall is queued.
+std::string InstallingText(const std::string& path);
+std::string UninstallingText(const std::string& app);
+inline constexpr const char* kUninstallDeclinedText = "已取消卸载，设备上的应用没有改动。";
+
+// At start-up: adb did not list the devices within `bound`.
+std::string DeviceListTimedOutText(std::chrono::milliseconds bound);
+// At start-up: the path on the command line does not fit `limit` bytes.
+std::string StartupPathTooLongText(std::size_t limit);
+
+// The note in place of the middle of a long output: `omitted` bytes, saved whole to `file` (none:
+// the file could not be saved).
+std::string OmittedOutputText(std::size_t omitted, const std::string* file);
+
+// A file whose name the code page cannot hold, for which no usable path could be made, and why.
+std::string NoUsablePathText(const std::string& file, const std::string& why);
+// The reasons (Windows): no temporary folder; a folder that could not be made (with the system's
+// words); a temporary folder whose name the code page cannot hold; a copy that failed.
+inline constexpr const char* kNoTemporaryFolderText = "找不到临时文件夹";
+std::string FolderNotMadeText(const std::string& folder, const std::string& systemError);
+std::string TemporaryFolderNameText(const std::string& folder);
+std::string CopyFailedText(const std::string& systemError);
+// A system error that the system has no words for.
+std::string SystemErrorNumberText(unsigned long error);
 
 // Asked when the window is to close while operations run or wait.
 std::string QuitQuestion(std::size_t unfinished);

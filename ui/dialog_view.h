@@ -6,14 +6,10 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "ui/dialog_texts.h"
 #include "ui/window_tasks.h"
 
 namespace droplet {
-
-// The caption of every message box.
-inline constexpr const char* kApplicationName = "友情提示";
-// The path box's cue: shown while the box is empty, never part of its text.
-inline constexpr const char* kPathCue = "文件路径";
 
 enum class MessageIcon { None, Exclamation };
 

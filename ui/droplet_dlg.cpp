@@ -20,8 +20,6 @@
 namespace droplet {
 namespace {
 
-constexpr const char* kLogPlaceholder = "日志";
-
 // What an operation needs to know of its device, from its property listing.
 TargetDevice TargetOf(const Device& device) {
   TargetDevice target{device.serial, device.label, device.Property("ro.product.manufacturer")};
@@ -36,10 +34,6 @@ TargetDevice TargetOf(const Device& device) {
     at = comma + 1;
   }
   return target;
-}
-
-std::string Seconds(std::chrono::milliseconds bound) {
-  return std::to_string((bound.count() + 999) / 1000);
 }
 
 }  // namespace
@@ -73,13 +67,13 @@ void CDropletDlg::OnInitDialog() {
     log = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
     sink_->SetLogNotice(log);
   } else if (deviceListOutcome_.timedOut) {
-    log = "adb 没有在 " + Seconds(options_.deviceListBound) + " 秒内列出设备，设备列表可能不完整。";
+    log = DeviceListTimedOutText(options_.deviceListBound);
   }
   view_.SetLogText(log);
 
   if (startupPathTooLong_) {
     view_.SetPathText("");
-    Message("命令行给出的文件路径过长（超过 " + std::to_string(kBufferSize - 1) + " 字节），已忽略。");
+    Message(StartupPathTooLongText(kBufferSize - 1));
     return;
   }
   const std::string path = m_szApkPath;
@@ -177,7 +171,7 @@ void CDropletDlg::OnInstallClicked() {
     if (!device) return;
     InstallOperation operation{TargetOf(*device), AbsolutePath(path)};
     operation.keep = HoldFile(path);
-    Queue(std::move(operation), "正在安装:" + path);
+    Queue(std::move(operation), InstallingText(path));
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -204,15 +198,15 @@ void CDropletDlg::OnUninstallClicked() {
     }
     // An app and its data go from the device for good: only when the user confirms.
     if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(device->serial), package.value_or(path)), false)) {
-      SetLog("已取消卸载，设备上的应用没有改动。");
+      SetLog(kUninstallDeclinedText);
       return;
     }
     if (package) {
-      Queue(UninstallOperation{TargetOf(*device), *package}, "正在卸载:" + package.value_or(path));
+      Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package));
     } else {
       InspectThenUninstallOperation operation{TargetOf(*device), file};
       operation.keep = HoldFile(path);
-      Queue(std::move(operation), "正在卸载:" + package.value_or(path));
+      Queue(std::move(operation), UninstallingText(path));
     }
   } catch (const std::exception& error) {
     Message(error.what());

@@ -1,5 +1,7 @@
 #include "ui/log_box_text.h"
 
+#include "ui/dialog_texts.h"
+
 namespace droplet {
 namespace {
 
@@ -57,12 +59,10 @@ std::string LogBoxText(std::string_view text, CodePage codePage, const SaveWhole
   }
   const std::size_t headEnd = HeadEnd(text, codePage);
   const std::size_t tailBegin = TailBegin(text, codePage);
-  const std::string omitted = std::to_string(tailBegin - headEnd);
   const std::optional<std::string> file = save(text);
   AppendBrokenLines(text.substr(0, headEnd), codePage, out);
   if (!out.empty() && out.back() != '\n') out += '\n';
-  out += file ? "…（已省略 " + omitted + " 字节，完整输出见 " + *file + "）…\n"
-              : "…（已省略 " + omitted + " 字节；完整输出未能保存到临时文件夹，请检查临时文件夹是否可写）…\n";
+  out += OmittedOutputText(tailBegin - headEnd, file ? &*file : nullptr) + "\n";
   AppendBrokenLines(text.substr(tailBegin), codePage, out);
   return out;
 }

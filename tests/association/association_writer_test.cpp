@@ -1,4 +1,5 @@
 // The association writer against the in-memory registry.
+#include "association/association_texts.h"
 #include "association/association_writer.h"
 
 #include <gmock/gmock.h>

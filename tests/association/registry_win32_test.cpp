@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "association/apk_association.h"
+#include "association/association_texts.h"
 #include "association/association_writer.h"
 #include "association/registry.h"
 #include "tests/support/system_owners_win32.h"

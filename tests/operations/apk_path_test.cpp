@@ -9,6 +9,7 @@
 #include "operations/apk_path.h"
 #include "operations/file_probe.h"
 #include "operations/known_packages.h"
+#include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
 
 namespace droplet::test {
@@ -77,7 +78,9 @@ TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheApkExtension) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ExamineApkPath(c.path, SystemCodePage()), c.problem) << c.path;
-    if (!c.message.empty()) EXPECT_EQ(PathProblemText(c.problem, c.path), c.message);
+    if (!c.message.empty()) {
+      EXPECT_EQ(PathProblemText(c.problem, c.path), c.message);
+    }
   }
 }
 

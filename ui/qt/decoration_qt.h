@@ -8,11 +8,12 @@
 #include <QStringList>
 #include <optional>
 
+#include "ui/dialog_texts.h"
+
 class QPainter;
 
 namespace droplet {
 
-inline constexpr const char* kDecorationCaption = "安装器";
 inline constexpr int kCaptionPoints = 11;
 
 // The picture's and the caption's top-left corners (ui/decoration_layout.h, shared with Windows).

@@ -1,8 +1,11 @@
 #include "ui/win32/decoration_win32.h"
 
 #include <optional>
+#include <string>
 
 #include "res/resource.h"
+#include "tools/wide_text_win32.h"
+#include "ui/dialog_texts.h"
 #include "ui/decoration_layout.h"
 #include "ui/win32/paint_objects_win32.h"
 #include "ui/win32/png_resource_win32.h"
@@ -12,7 +15,6 @@ namespace {
 
 using namespace Gdiplus::DllExports;
 
-constexpr wchar_t kCaption[] = L"安装器";
 constexpr wchar_t kCaptionFont[] = L"微软雅黑";  // where it is not installed, no caption is drawn
 constexpr Gdiplus::REAL kCaptionPoints = 11;
 constexpr Gdiplus::ARGB kCaptionColour = 0xFF000000;
@@ -70,7 +72,9 @@ void PaintDecoration(HWND dialog, HDC dc) {
   const PixelPoint at = CaptionOrigin(anchor);
   // An empty layout rectangle: the text is neither wrapped nor clipped.
   const Gdiplus::RectF layout(static_cast<Gdiplus::REAL>(at.x), static_cast<Gdiplus::REAL>(at.y), 0, 0);
-  GdipDrawString(graphics.Get(), kCaption, 3, font.Get(), &layout, nullptr, brush.Get());
+  const std::wstring caption = WideFromAnsi(kDecorationCaption);
+  GdipDrawString(graphics.Get(), caption.c_str(), static_cast<INT>(caption.size()), font.Get(), &layout, nullptr,
+                 brush.Get());
 }
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "operations/apk_path.h"
+#include "operations/operation_texts.h"
 #include "tools/wide_text_win32.h"
+#include "ui/dialog_texts.h"
 
 namespace droplet {
 namespace {
@@ -115,7 +117,7 @@ std::string SystemErrorText(DWORD error) {
                               message.back() == L'.' || message.back() == L'\u3002')) {
     message.pop_back();
   }
-  if (message.empty()) return "系统错误 " + std::to_string(error);
+  if (message.empty()) return SystemErrorNumberText(error);
   return AnsiFromWideLossy(message);
 }
 
@@ -165,7 +167,7 @@ PathAliasesWin32::PathAliasesWin32(PathAliasOptions options) : options_(std::mov
     if (!temporary.empty()) root = temporary + L"\\Droplet";
   }
   if (root.empty()) {
-    runFolderProblem_ = "找不到临时文件夹";
+    runFolderProblem_ = kNoTemporaryFolderText;
     return;
   }
   CreateDirectoryW(root.c_str(), nullptr);
@@ -173,7 +175,7 @@ PathAliasesWin32::PathAliasesWin32(PathAliasOptions options) : options_(std::mov
   runFolder_ = root + L"\\" + kRunPrefix + Hex(GetCurrentProcessId(), 1) + L"-" + Hex(GetTickCount64(), 1) + L"-" +
                Hex(runsInThisProcess++, 1);
   if (!CreateDirectoryW(runFolder_.c_str(), nullptr)) {
-    runFolderProblem_ = "无法建立文件夹“" + AnsiFromWideLossy(runFolder_) + "”（" + SystemErrorText(GetLastError()) + "）";
+    runFolderProblem_ = FolderNotMadeText(AnsiFromWideLossy(runFolder_), SystemErrorText(GetLastError()));
     return;
   }
   // Opened without sharing: no later run can delete it, and so none removes this run's copies.
@@ -183,7 +185,7 @@ PathAliasesWin32::PathAliasesWin32(PathAliasOptions options) : options_(std::mov
   if (narrow) {
     narrowRunFolder_ = *narrow;
   } else {
-    runFolderProblem_ = "临时文件夹“" + AnsiFromWideLossy(runFolder_) + "”的名称含有系统代码页以外的字符";
+    runFolderProblem_ = TemporaryFolderNameText(AnsiFromWideLossy(runFolder_));
   }
 }
 
@@ -230,10 +232,7 @@ PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
 PathAliasesWin32::Alias PathAliasesWin32::Copy(const std::wstring& real, std::uint64_t size, std::int64_t modified) {
   const auto cannot = [&](const std::string& why) {
     const std::string token = TokenFor(real);
-    return Unusable(real,
-                    "无法为文件“" + token + "”创建可用的路径：" + why +
-                        "。请把文件改名，或移到路径中只有中文、英文和数字的文件夹后重试。",
-                    token);
+    return Unusable(real, NoUsablePathText(token, why), token);
   };
   if (!runFolderProblem_.empty()) return cannot(runFolderProblem_);
 
@@ -252,7 +251,7 @@ PathAliasesWin32::Alias PathAliasesWin32::Copy(const std::wstring& real, std::ui
       !MoveFileExW(partial.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING)) {
     const DWORD error = GetLastError();
     DeleteFileW(partial.c_str());
-    return cannot("复制到临时文件夹失败（" + SystemErrorText(error) + "）");
+    return cannot(CopyFailedText(SystemErrorText(error)));
   }
   auto copy = std::make_shared<CopiedFile>(target);
   std::lock_guard lock(mutex_);

@@ -1,4 +1,4 @@
-#include "association/association_outcome.h"
+#include "association/association_texts.h"
 
 #include <string_view>
 
@@ -16,6 +16,10 @@ std::string Joined(const std::vector<std::string>& keys) {
   std::string joined;
   for (const std::string& key : keys) joined += (joined.empty() ? "" : "、") + key;
   return joined;
+}
+
+std::string NotRegularText(const std::string& path) {
+  return "文件 " + path + " 不是普通文件（可能是管道、设备或文件夹），未作改动。请删除或改名该项后再试";
 }
 
 }  // namespace
@@ -53,5 +57,40 @@ std::string OutcomeLine(const AssociationOutcome& outcome) {
   }
   return line;
 }
+
+std::string XdgAssociationFailedText(const std::string& what) { return "未能完成 .apk 文件关联：" + what + "。"; }
+
+std::string XdgNotDefaultText(const std::string& desktopEntry, const std::string& problem) {
+  return "已写入 " + desktopEntry + "，Droplet 已出现在 .apk 文件的“打开方式”中，但未能把它设为默认程序：" + problem + "。";
+}
+
+std::string XdgOverriddenText(const std::string& mimeAppsList, const std::string& path, const std::string& other) {
+  return "已在 " + mimeAppsList + " 中把 Droplet 设为 .apk 文件的默认程序，但桌面环境自己的 " + path + " 仍指定 " + other +
+         "，它优先生效。请在桌面环境的“默认应用程序”设置中为 APK 文件选择 Droplet。";
+}
+
+std::string ReadProblemText(ReadResult result, const std::string& path) {
+  switch (result) {
+    case ReadResult::NotRegular: return NotRegularText(path);
+    case ReadResult::TooLarge:
+      return "文件 " + path + " 过大（超过 " + std::to_string(kMaxTextFileSize >> 20) + " MiB），不像是关联设置文件，未作改动";
+    case ReadResult::Read:
+    case ReadResult::Missing:
+    case ReadResult::Failed: break;
+  }
+  return "无法读取文件 " + path;
+}
+
+std::string WriteProblemText(WriteResult result, const std::string& path) {
+  switch (result) {
+    case WriteResult::NotRegular: return NotRegularText(path);
+    case WriteResult::ReadOnly: return "文件 " + path + " 是只读的，未作改动。如需关联，请先允许写入该文件后再试";
+    case WriteResult::Written:
+    case WriteResult::Failed: break;
+  }
+  return "无法写入文件 " + path;
+}
+
+std::string XdgFolderNotMadeText(const std::string& folder) { return "无法创建文件夹 " + folder; }
 
 }  // namespace droplet
