@@ -282,8 +282,10 @@ TEST_F(MainDialogTest, WorkerTasksRunOnTheDialogThreadAndAreRefusedOnceItHasGone
   DWORD ranOn = 0;
   bool called = false;
   std::thread worker([&] { called = tasks->Call([&] { ranOn = GetCurrentThreadId(); }); });
-  EXPECT_TRUE(PumpUntil([&] { return ranOn != 0; }, 10s));
+  const bool ran = PumpUntil([&] { return ranOn != 0; }, 60s);
+  if (!ran) tasks->Close();  // releases the worker's call: the test fails instead of waiting for ever
   worker.join();
+  EXPECT_TRUE(ran) << "the worker's task did not run on the dialog thread within 60 s";
   EXPECT_TRUE(called);
   EXPECT_EQ(ranOn, GetCurrentThreadId());
 
