@@ -21,7 +21,7 @@ BOOL CDropletApp::InitInstance() {
   DialogOptions options;
   options.programPath = ProgramPath();
   MainDialog dialog(m_hInstance, std::move(options));
-  dialog.SetStartupPath(StartupPathArgument(GetCommandLineW()));
+  dialog.SetStartupPaths(StartupPathArguments(GetCommandLineW()));
   dialog.Logic().UseDeviceWatcher(std::move(devices_));
   dialog.DoModal();  // however it ends, the program ends
   return FALSE;

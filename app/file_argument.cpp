@@ -5,15 +5,26 @@
 
 namespace droplet {
 
-std::string TakeFileArgument(int& argc, char** argv) {
-  if (argc < 2 || argv == nullptr || argv[1] == nullptr || argv[1][0] == '\0') return {};
+namespace {
+
+bool NamesAFile(const char* argument) {
+  if (argument == nullptr || argument[0] == '\0') return false;
   std::error_code error;
-  const auto status = std::filesystem::status(argv[1], error);
-  if (error || !std::filesystem::exists(status) || std::filesystem::is_directory(status)) return {};
-  std::string path = argv[1];
-  for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];  // argv[argc] is the null pointer
-  --argc;
-  return path;
+  const auto status = std::filesystem::status(argument, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
+std::vector<std::string> TakeFileArguments(int& argc, char** argv) {
+  std::vector<std::string> paths;
+  if (argv == nullptr) return paths;
+  while (argc >= 2 && NamesAFile(argv[1])) {
+    paths.emplace_back(argv[1]);
+    for (int i = 1; i < argc; ++i) argv[i] = argv[i + 1];  // argv[argc] is the null pointer
+    --argc;
+  }
+  return paths;
 }
 
 }  // namespace droplet

@@ -1,13 +1,14 @@
 #pragma once
-// The APK path on the Linux command line, taken before the toolkit reads its own options (Qt takes
+// The APK paths on the Linux command line, taken before the toolkit reads its own options (Qt takes
 // "-style=…", "-platform …" and others out of argv, whatever file they may name).
 #include <string>
+#include <vector>
 
 namespace droplet {
 
-// When the first argument names an existing file, returns it exactly as received and removes it
-// from argv (argc shrinks by one), so that the toolkit never reads it as an option. Otherwise
-// returns the empty text and leaves argv alone.
-std::string TakeFileArgument(int& argc, char** argv);
+// The leading arguments that name existing files (not folders), exactly as received, removed from
+// argv (argc shrinks by as many), so that the toolkit never reads them as options. The arguments
+// from the first that names none on are left alone.
+std::vector<std::string> TakeFileArguments(int& argc, char** argv);
 
 }  // namespace droplet

@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     return 0;
   }
   // A file named like one of Qt's options ("-style=x.apk") is ours: taken before Qt reads argv.
-  std::string startupPath = droplet::TakeFileArgument(argc, argv);
+  std::vector<std::string> startupPaths = droplet::TakeFileArguments(argc, argv);
   if (!HasDisplay(argc, argv)) {
     std::fputs("Droplet 无法启动：没有可用的图形显示（DISPLAY 和 WAYLAND_DISPLAY 均未设置）。"
                "请在图形桌面中启动本程序。\n",
@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   // The device list is read from here on, on threads of its own, while Qt and the window are built.
   auto devices = std::make_unique<droplet::DeviceWatcher>();
   QApplication app(argc, argv);  // takes Qt's own options out of argv
-  if (startupPath.empty() && argc > 1) startupPath = argv[1];
+  if (startupPaths.empty() && argc > 1) startupPaths.emplace_back(argv[1]);
   QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
   droplet::InstallQtTranslation(app);
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     droplet::DialogOptions options;
     options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
     droplet::DropletWindow window(std::move(options));
-    window.Logic().SetStartupPath(startupPath);
+    window.Logic().SetStartupPaths(startupPaths);
     window.Logic().UseDeviceWatcher(std::move(devices));
     // The device list (and whatever labels come within a short bound) before the window shows.
     window.Logic().OnInitDialog();

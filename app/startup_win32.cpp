@@ -1,5 +1,7 @@
 #include "app/startup_win32.h"
 
+#include <algorithm>
+
 #include <windows.h>
 #include <shellapi.h>
 
@@ -9,12 +11,13 @@
 
 namespace droplet {
 
-std::wstring StartupPathArgument(const std::wstring& commandLine) {
+std::vector<std::wstring> StartupPathArguments(const std::wstring& commandLine) {
   if (commandLine.empty()) return {};
   int count = 0;
   const std::unique_ptr<LPWSTR, decltype(&LocalFree)> arguments(CommandLineToArgvW(commandLine.c_str(), &count),
                                                                &LocalFree);
-  return arguments && count > 1 ? std::wstring(arguments.get()[1]) : std::wstring();
+  if (!arguments) return {};
+  return std::vector<std::wstring>(arguments.get() + 1, arguments.get() + std::max(count, 1));
 }
 
 std::string ProgramPath() {

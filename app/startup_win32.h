@@ -2,14 +2,15 @@
 // What start-up takes from the process: the APK path argument, the program's own path, and the
 // restart registration.
 #include <string>
+#include <vector>
 #include <string_view>
 
 namespace droplet {
 
-// The first argument of a command line (GetCommandLineW), split by the rules the C runtime uses
-// (quotes removed, an unquoted path kept whole), in UTF-16 so that every file name arrives as it
-// is; empty when there is none. Further arguments are ignored.
-std::wstring StartupPathArgument(const std::wstring& commandLine);
+// The arguments of a command line (GetCommandLineW) after the program's name, split by the rules
+// the C runtime uses (quotes removed, an unquoted path kept whole), in UTF-16 so that every file
+// name arrives as it is; none when there are none.
+std::vector<std::wstring> StartupPathArguments(const std::wstring& commandLine);
 
 // The full path of the running executable, however long.
 std::string ProgramPath();

@@ -57,20 +57,32 @@ std::string NormalizePathText(std::string_view text) {
   return path;
 }
 
-bool HasApkExtension(std::string_view path, CodePage codePage) {
+std::string_view FileNameOf(std::string_view path, CodePage codePage) {
   // The file name begins after the last separator that is a character of its own (in GBK, '\\'
   // can be the second byte of a character).
   std::size_t nameStart = 0;
   for (std::size_t pos = 0; pos < path.size(); pos += CharLength(codePage, path, pos)) {
     if (path[pos] == '/' || path[pos] == '\\') nameStart = pos + 1;
   }
-  const std::string_view name = path.substr(nameStart);
-  // ".apk" alone is a name without an extension. The '.' is never a trail byte, so the four
-  // bytes are the characters they look like.
-  if (name.size() <= 4 || name[name.size() - 4] != '.') return false;
+  return path.substr(nameStart);
+}
+
+std::string LastExtension(std::string_view path, CodePage codePage) {
+  const std::string_view name = FileNameOf(path, codePage);
+  // ".apk" alone is a name without an extension. The '.' is never a trail byte, so the bytes
+  // after it are the characters they look like.
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
   std::string extension;
-  for (char c : name.substr(name.size() - 3)) extension += Lower(c);
-  return extension == "apk";
+  for (char c : name.substr(dot + 1)) extension += Lower(c);
+  return extension;
+}
+
+bool HasApkExtension(std::string_view path, CodePage codePage) { return LastExtension(path, codePage) == "apk"; }
+
+bool HasAppFileExtension(std::string_view path, CodePage codePage) {
+  const std::string extension = LastExtension(path, codePage);
+  return extension == "apk" || extension == "apks" || extension == "xapk" || extension == "apkm" || extension == "zip";
 }
 
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage) {
@@ -85,7 +97,7 @@ PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFac
   if (codePage == CodePage::Utf8 && !IsValidUtf8(path)) return PathProblem::NotUtf8;
   if (!facts) return HasWildcard(path) ? PathProblem::Wildcard : PathProblem::NotFound;
   if (facts->isDirectory) return PathProblem::Folder;
-  if (!HasApkExtension(path, codePage)) return PathProblem::NotApk;
+  if (!HasAppFileExtension(path, codePage)) return PathProblem::NotApk;
   if (!facts->isRegularFile) return PathProblem::NotRegularFile;
   return PathProblem::None;
 }

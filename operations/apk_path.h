@@ -1,6 +1,6 @@
 #pragma once
 // The path check that guards every request: the path names an existing regular file whose last
-// extension is ".apk" (in any letter case).
+// extension is ".apk" or a bundle's (in any letter case).
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,8 +17,14 @@ enum class PathProblem { None, Empty, NotUtf8, TooLong, NotFound, Wildcard, Fold
 // and one pair of surrounding double quotes (as a path copied from the file manager has).
 std::string NormalizePathText(std::string_view text);
 
+// The path's last part, after its last separator ('/' or '\\').
+std::string_view FileNameOf(std::string_view path, CodePage codePage);
+// The file name's last extension in lower case ("apk"); empty when it has none.
+std::string LastExtension(std::string_view path, CodePage codePage);
 // Whether the file name's last extension is ".apk", in any letter case.
 bool HasApkExtension(std::string_view path, CodePage codePage);
+// Whether it names a file Droplet installs: an APK or a bundle (.apks, .xapk, .apkm, .zip).
+bool HasAppFileExtension(std::string_view path, CodePage codePage);
 
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage);
 

@@ -32,7 +32,7 @@ std::string PathProblemText(PathProblem problem, const std::string& path) {
     case PathProblem::Folder:
       return quoted + "是文件夹，请指定其中的 APK 文件。";
     case PathProblem::NotApk:
-      return quoted + "不是 APK 文件，请指定扩展名为 .apk 的文件。";
+      return quoted + "不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。";
     case PathProblem::NotRegularFile:
       return quoted + "不是普通文件，请指定 APK 文件。";
     case PathProblem::None:
@@ -78,5 +78,51 @@ std::string LogTextFor(const Capture& capture, const std::string& tool, std::chr
   if (ended.empty()) return capture.text.empty() ? kNoOutputText : capture.text;
   return capture.text.empty() ? ended : capture.text + "\n" + ended;
 }
+
+namespace bundle_install_texts {
+
+std::string InstallingSplits(const std::vector<std::string>& entries) {
+  std::string text = "安装 " + std::to_string(entries.size()) + " 个 APK：";
+  for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? "、" : "") + entries[i];
+  return text + "\n";
+}
+
+std::string ObbPushed(const std::string& devicePath) { return "数据文件已复制到设备：" + devicePath + "\n"; }
+
+std::string ObbNotPushed(const std::string& devicePath) {
+  return "数据文件没能复制到设备：" + devicePath + "，请检查设备的存储空间后重新安装。\n";
+}
+
+}  // namespace bundle_install_texts
+
+namespace multi_device_texts {
+
+std::string AllReadyDevicesLabel(std::size_t count) { return "全部就绪设备（" + std::to_string(count) + " 台）"; }
+
+std::string Summary(std::size_t installed, std::size_t devices) {
+  if (installed == devices) return "已在全部 " + std::to_string(devices) + " 台设备上安装成功。";
+  return "在 " + std::to_string(devices) + " 台设备中，" + std::to_string(installed) + " 台安装成功，" +
+         std::to_string(devices - installed) + " 台失败，原因见下表；请处理后对失败的设备单独重新安装。";
+}
+
+}  // namespace multi_device_texts
+
+namespace outcome_table_texts {
+
+std::string AppAlreadyHandledText(const std::string& package) {
+  return "这个文件属于上面已处理过的应用 " + package + "，没有再次卸载。";
+}
+
+std::string Heading(std::size_t index, std::size_t count, const std::string& names) {
+  return "【" + std::to_string(index + 1) + "/" + std::to_string(count) + "】" + names;
+}
+
+std::string Summary(std::size_t succeeded, std::size_t total, const std::string& verb) {
+  if (succeeded == total) return "全部 " + std::to_string(total) + " 项" + verb + "成功。";
+  return "共 " + std::to_string(total) + " 项" + verb + "：" + std::to_string(succeeded) + " 项成功，" +
+         std::to_string(total - succeeded) + " 项失败，原因见下表；请处理后对失败的项单独重新" + verb + "。";
+}
+
+}  // namespace outcome_table_texts
 
 }  // namespace droplet

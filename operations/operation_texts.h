@@ -3,6 +3,7 @@
 // failure_texts).
 #include <chrono>
 #include <string>
+#include <vector>
 
 #include "operations/apk_path.h"
 #include "tools/command_runner.h"
@@ -44,5 +45,38 @@ std::string DeviceGoneText(const std::string& serial, bool waiting);
 // What the log shows for a capture: the tool's output, or why there is none; and when the tool was
 // ended (it ran past `bound`, or its output passed the capture's limit), a line that says so.
 std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound = kToolBound);
+
+// Installing bundles of split APKs.
+namespace bundle_install_texts {
+inline constexpr const char* kNoPrivateFolder = "无法在临时文件夹中建立解压用的文件夹，请检查磁盘空间和临时文件夹的权限。";
+inline constexpr const char* kNotInstalledSoNoObb = "安装没有成功，数据文件（OBB）没有复制到设备。";
+std::string InstallingSplits(const std::vector<std::string>& entries);
+std::string ObbPushed(const std::string& devicePath);
+std::string ObbNotPushed(const std::string& devicePath);
+}  // namespace bundle_install_texts
+
+// Installing on every ready device at once.
+namespace multi_device_texts {
+std::string AllReadyDevicesLabel(std::size_t count);  // the device box's last item
+std::string Summary(std::size_t installed, std::size_t devices);
+inline constexpr const char* kUninstallNeedsOneDevice = "卸载时请选择一台设备（“全部就绪设备”只用于安装）。";
+}  // namespace multi_device_texts
+
+// The logs of operations on several files or devices.
+namespace outcome_table_texts {
+inline constexpr const char* kFileColumn = "文件";
+inline constexpr const char* kDeviceColumn = "设备";
+inline constexpr const char* kResultColumns = "结果\t原因";
+inline constexpr const char* kSucceeded = "成功";
+inline constexpr const char* kFailed = "失败";
+inline constexpr const char* kNoCause = "—";
+inline constexpr const char* kInstallVerb = "安装";
+inline constexpr const char* kUninstallVerb = "卸载";
+// A second file of an app that an earlier file of the same request has already dealt with.
+std::string AppAlreadyHandledText(const std::string& package);
+// "【2/3】a.apk、b.apk": the heading of one file's (or one app's files') part of the log.
+std::string Heading(std::size_t index, std::size_t count, const std::string& names);
+std::string Summary(std::size_t succeeded, std::size_t total, const std::string& verb);
+}  // namespace outcome_table_texts
 
 }  // namespace droplet

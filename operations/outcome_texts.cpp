@@ -81,6 +81,16 @@ std::string VerdictText(const Verdict& verdict, OperationMode mode, const Outcom
   return FailureText(verdict, Verb(mode), subject);
 }
 
+std::string FailureCause(const std::string& verdictText) {
+  std::string cause = FirstLineOf(verdictText);
+  for (const std::string failed : {"安装失败：", "卸载失败："}) {
+    if (cause.starts_with(failed)) cause.erase(0, failed.size());
+  }
+  return cause;
+}
+
+std::string FirstLineOf(const std::string& text) { return text.substr(0, text.find('\n')); }
+
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText) {
   return verdictText + "\n\n" + toolText;
 }

@@ -22,6 +22,11 @@ struct OutcomeSubject {
 // "安装成功：…", or "安装失败：" with the cause and "解决办法：" with what to do; one line or more.
 std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject);
 
+// A failure's verdict in one line: its first, without the leading "安装失败：" or "卸载失败：".
+std::string FailureCause(const std::string& verdictText);
+// The first line of a text.
+std::string FirstLineOf(const std::string& text);
+
 // The verdict, a blank line, and the tool's whole output.
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText);
 

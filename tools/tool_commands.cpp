@@ -24,13 +24,29 @@ ToolCommand DevicePropertiesCommand(const std::string& serial) {
   return {"adb", {"-s", serial, "shell", "getprop"}, {kSerialIndex}};
 }
 
-ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options) {
-  ToolCommand command{"adb", {"-s", serial, "install"}, {kSerialIndex}};
+namespace {
+
+ToolCommand InstallWithOptions(const std::string& serial, const char* verb, const InstallOptions& options) {
+  ToolCommand command{"adb", {"-s", serial, verb}, {kSerialIndex}};
   if (options.replace) command.args.push_back("-r");
   if (options.allowTestOnly) command.args.push_back("-t");
   if (options.allowDowngrade) command.args.push_back("-d");
   if (options.bypassLowTargetSdk) command.args.push_back("--bypass-low-target-sdk-block");
+  return command;
+}
+
+}  // namespace
+
+ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options) {
+  ToolCommand command = InstallWithOptions(serial, "install", options);
   command.args.push_back(apk);
+  return command;
+}
+
+ToolCommand InstallMultipleCommand(const std::string& serial, const std::vector<std::string>& apks,
+                                   const InstallOptions& options) {
+  ToolCommand command = InstallWithOptions(serial, "install-multiple", options);
+  command.args.insert(command.args.end(), apks.begin(), apks.end());
   return command;
 }
 

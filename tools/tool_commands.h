@@ -36,6 +36,9 @@ ToolCommand DevicePropertiesCommand(const std::string& serial);                 
 ToolCommand TrackDevicesCommand();  // adb track-devices
 // adb -s S install [options] P
 ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options = {});
+// adb -s S install-multiple [options] P... (the APKs of one app: its base and its splits)
+ToolCommand InstallMultipleCommand(const std::string& serial, const std::vector<std::string>& apks,
+                                   const InstallOptions& options = {});
 // adb -s S uninstall P, for a valid package name only (IsAndroidPackageName): any other, such as
 // "-k" or "--user", would reach adb or the device as an option. Throws InvalidPackageName otherwise.
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package);

@@ -11,6 +11,27 @@ std::string UninstallQuestion(const std::string& device, const std::string& app)
   return "确定要从 " + device + " 卸载 " + app + " 吗？该应用在设备上的数据将被删除。";
 }
 
+std::string UninstallAppsQuestion(const std::string& device, const std::vector<std::string>& apps) {
+  if (apps.size() == 1) return UninstallQuestion(device, apps.front());
+  std::string named;
+  for (const std::string& app : apps) named += (named.empty() ? "" : "、") + app;
+  return "确定要从 " + device + " 卸载 " + named + " 这 " + std::to_string(apps.size()) +
+         " 个应用吗？这些应用在设备上的数据将被删除。";
+}
+
+std::string FilesText(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) return paths.front();
+  return paths.front() + " 等 " + std::to_string(paths.size()) + " 个文件";
+}
+
+std::string SkippedFilesText(const std::vector<std::string>& problems, std::size_t usable) {
+  std::string text = "以下文件无法使用，已跳过：";
+  for (const std::string& problem : problems) text += "\n" + problem;
+  text += usable == 0 ? "\n没有可以处理的文件，请重新选择。"
+                      : "\n其余 " + std::to_string(usable) + " 个文件照常处理。";
+  return text;
+}
+
 std::string DefaultAppsQuestion() {
   return "要现在打开系统的“默认应用”设置吗？在其中为 .apk 文件选择 Droplet 即可。";
 }

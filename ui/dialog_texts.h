@@ -1,9 +1,10 @@
 #pragma once
 // The texts the dialog shows, in one place: its questions before what cannot be undone, what the
-// log says of a request, and the notes of the window's own checks.
+// log says of a request (also of requests on several files), and the notes of the window's own checks.
 #include <chrono>
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace droplet {
 
@@ -47,6 +48,14 @@ std::string QuitQuestion(std::size_t unfinished);
 // Asked before an uninstall. `app` names what goes: the package (with its label when known), or the
 // APK file whose package is not read yet.
 std::string UninstallQuestion(const std::string& device, const std::string& app);
+
+// Before the uninstall of the apps of several files.
+std::string UninstallAppsQuestion(const std::string& device, const std::vector<std::string>& apps);
+
+// The files of a request in the log's first line: the first path and how many there are.
+std::string FilesText(const std::vector<std::string>& paths);
+// The files that cannot be used, each with its problem, and what happens to the others.
+std::string SkippedFilesText(const std::vector<std::string>& problems, std::size_t usable);
 
 // Offered after the association when the user's own choice of another program stands.
 std::string DefaultAppsQuestion();

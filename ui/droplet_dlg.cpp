@@ -20,6 +20,19 @@
 namespace droplet {
 namespace {
 
+DeviceList ReadyOf(const DeviceList& devices) {
+  DeviceList ready;
+  for (const Device& device : devices) {
+    if (device.Ready()) ready.push_back(device);
+  }
+  return ready;
+}
+
+// The device box's last item, "every ready device", shown when two or more are ready.
+bool IsAllReadyItem(int item, const DeviceList& devices) {
+  return item >= 0 && static_cast<std::size_t>(item) == devices.size() && ReadyOf(devices).size() >= 2;
+}
+
 // What an operation needs to know of its device, from its property listing.
 TargetDevice TargetOf(const Device& device) {
   TargetDevice target{device.serial, device.label, device.Property("ro.product.manufacturer")};
@@ -56,6 +69,12 @@ void CDropletDlg::SetStartupPath(const std::string& path) {
   std::memset(m_szApkPath, 0, sizeof m_szApkPath);
   startupPathTooLong_ = path.size() >= sizeof m_szApkPath;
   if (!startupPathTooLong_) std::memcpy(m_szApkPath, path.data(), path.size());
+  morePaths_.clear();
+}
+
+void CDropletDlg::SetStartupPaths(const std::vector<std::string>& paths) {
+  SetStartupPath(paths.empty() ? std::string() : paths.front());
+  if (paths.size() > 1) morePaths_.assign(paths.begin() + 1, paths.end());
 }
 
 void CDropletDlg::OnInitDialog() {
@@ -81,6 +100,12 @@ void CDropletDlg::OnInitDialog() {
     view_.SetPathText("");  // the window shows its cue kPathCue
     return;
   }
+  if (!morePaths_.empty()) {
+    std::vector<std::string> paths = {path};
+    paths.insert(paths.end(), morePaths_.begin(), morePaths_.end());
+    OnDropFiles(paths);
+    return;
+  }
   view_.SetPathText(path);
   if (CheckApkPath(path)) StartInspect(path);
 }
@@ -88,6 +113,22 @@ void CDropletDlg::OnInitDialog() {
 void CDropletDlg::OnDropFiles(const std::string& firstPath) {
   view_.SetPathText(firstPath);
   if (CheckApkPath(firstPath)) StartInspect(firstPath);
+}
+
+void CDropletDlg::OnDropFiles(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) return OnDropFiles(paths.front());
+  std::string box;
+  for (const std::string& path : paths) box += (box.empty() ? "" : "\n") + path;
+  view_.SetPathText(box);
+  const std::vector<std::string> usable = UsablePaths(paths);
+  if (usable.size() == 1) return StartInspect(usable.front());
+  if (usable.empty()) return;
+  InspectFilesOperation operation;
+  for (const std::string& path : usable) {
+    operation.apkPaths.push_back(AbsolutePath(path));
+    operation.keep.push_back(HoldFile(path));
+  }
+  Queue(std::move(operation));
 }
 
 void CDropletDlg::RefreshDevices() {
@@ -114,6 +155,7 @@ void CDropletDlg::OnDevicesChanged() {
   m_operations->DevicesPresent(serials);
   const int item = view_.SelectedDevice();
   std::lock_guard lock(devicesMutex_);
+  const bool allWereSelected = IsAllReadyItem(item, m_devices);
   const bool wasSelected = item >= 0 && static_cast<std::size_t>(item) < m_devices.size();
   // The device selected now; with none, the one whose going left nothing selected, should it come back.
   const std::string wanted = wasSelected ? m_devices[item].serial : lostSelection_;
@@ -121,7 +163,10 @@ void CDropletDlg::OnDevicesChanged() {
   for (std::size_t i = 0; i < devices.size() && selected < 0; ++i) {
     if (devices[i].serial == wanted) selected = static_cast<int>(i);
   }
-  if (selected >= 0) {
+  if (allWereSelected) {
+    // "Every ready device" stays chosen while there are two; with fewer, nothing is chosen.
+    if (ReadyOf(devices).size() >= 2) selected = static_cast<int>(devices.size());
+  } else if (selected >= 0) {
     lostSelection_.clear();
   } else if (wasSelected) {
     lostSelection_ = wanted;  // a request now says that this device went away
@@ -130,6 +175,8 @@ void CDropletDlg::OnDevicesChanged() {
   }
   std::vector<std::string> labels;
   for (const Device& device : devices) labels.push_back(device.label);
+  const std::size_t ready = ReadyOf(devices).size();
+  if (ready >= 2) labels.push_back(multi_device_texts::AllReadyDevicesLabel(ready));
   m_devices = std::move(devices);
   view_.ShowDevices(labels, selected);
 }
@@ -139,21 +186,36 @@ DeviceList CDropletDlg::Devices() const {
   return m_devices;
 }
 
-bool CDropletDlg::CheckApkPath(const std::string& path) {
+std::optional<std::string> CDropletDlg::PathProblemOf(const std::string& path) {
   try {
     if (options_.aliases) {
-      if (std::optional<std::string> problem = options_.aliases->Problem(path)) {
-        Message(*problem);
-        return false;
-      }
+      if (std::optional<std::string> problem = options_.aliases->Problem(path)) return problem;
     }
     const PathProblem problem = ExamineApkPath(path, options_.codePage);
-    if (problem == PathProblem::None) return true;
-    Message(PathProblemText(problem, path));
+    if (problem == PathProblem::None) return std::nullopt;
+    return PathProblemText(problem, path);
   } catch (const std::exception& error) {
-    Message(error.what());
+    return std::string(error.what());
   }
-  return false;
+}
+
+bool CDropletDlg::CheckApkPath(const std::string& path) {
+  const std::optional<std::string> problem = PathProblemOf(path);
+  if (problem) Message(*problem);
+  return !problem;
+}
+
+std::vector<std::string> CDropletDlg::UsablePaths(const std::vector<std::string>& paths) {
+  std::vector<std::string> usable, problems;
+  for (const std::string& path : paths) {
+    if (std::optional<std::string> problem = PathProblemOf(path)) {
+      problems.push_back(*problem);
+    } else if (std::find(usable.begin(), usable.end(), path) == usable.end()) {
+      usable.push_back(path);
+    }
+  }
+  if (!problems.empty()) Message(SkippedFilesText(problems, usable.size()));
+  return usable;
 }
 
 void CDropletDlg::StartInspect(const std::string& path) {
@@ -165,8 +227,15 @@ void CDropletDlg::StartInspect(const std::string& path) {
 
 void CDropletDlg::OnInstallClicked() {
   try {
-    const std::string path = ReadPathBox();
+    const std::vector<std::string> paths = ReadPaths();
+    if (paths.size() > 1) return InstallFiles(paths);
+    const std::string path = paths.front();
     if (!CheckApkPath(path)) return;
+    if (AllReadyDevicesSelected()) {
+      AllDevicesInstallOperation operation{ReadyTargets(), {AbsolutePath(path)}, {HoldFile(path)}};
+      Queue(std::move(operation), InstallingText(path));
+      return;
+    }
     std::optional<Device> device = SelectedReadyDevice();
     if (!device) return;
     InstallOperation operation{TargetOf(*device), AbsolutePath(path)};
@@ -177,9 +246,30 @@ void CDropletDlg::OnInstallClicked() {
   }
 }
 
+void CDropletDlg::InstallFiles(const std::vector<std::string>& paths) {
+  const std::vector<std::string> usable = UsablePaths(paths);
+  if (usable.empty()) return;
+  std::vector<std::string> files;
+  std::vector<FileHold> keep;
+  for (const std::string& path : usable) {
+    files.push_back(AbsolutePath(path));
+    keep.push_back(HoldFile(path));
+  }
+  const std::string logLine = InstallingText(FilesText(usable));
+  if (AllReadyDevicesSelected()) {
+    Queue(AllDevicesInstallOperation{ReadyTargets(), std::move(files), std::move(keep)}, logLine);
+    return;
+  }
+  std::optional<Device> device = SelectedReadyDevice();
+  if (!device) return;
+  Queue(InstallFilesOperation{TargetOf(*device), std::move(files), std::move(keep)}, logLine);
+}
+
 void CDropletDlg::OnUninstallClicked() {
   try {
-    const std::string path = ReadPathBox();
+    const std::vector<std::string> paths = ReadPaths();
+    if (paths.size() > 1) return UninstallFiles(paths);
+    const std::string path = paths.front();
     if (!CheckApkPath(path)) return;
     // The package of the APK named in the path box now; when that file was not inspected yet (or
     // has changed since), the operation inspects it first, in its turn.
@@ -213,6 +303,26 @@ void CDropletDlg::OnUninstallClicked() {
   }
 }
 
+void CDropletDlg::UninstallFiles(const std::vector<std::string>& paths) {
+  const std::vector<std::string> usable = UsablePaths(paths);
+  if (usable.empty()) return;
+  std::optional<Device> device = SelectedReadyDevice();
+  if (!device) return;
+  std::vector<std::string> apps;  // what the question names: each file's package where it is known
+  UninstallFilesOperation operation{TargetOf(*device)};
+  for (const std::string& path : usable) {
+    operation.apkPaths.push_back(AbsolutePath(path));
+    operation.keep.push_back(HoldFile(path));
+    const std::string app = m_strPackage->ForFile(operation.apkPaths.back()).value_or(path);
+    if (std::find(apps.begin(), apps.end(), app) == apps.end()) apps.push_back(app);
+  }
+  if (!view_.AskYesNo(UninstallAppsQuestion(DeviceLabel(device->serial), apps), false)) {
+    SetLog(kUninstallDeclinedText);
+    return;
+  }
+  Queue(std::move(operation), UninstallingText(FilesText(usable)));
+}
+
 void CDropletDlg::OnAssociateClicked() {
   try {
     const AssociationReport report = AssociateApkFiles(options_.programPath);
@@ -239,7 +349,28 @@ std::string CDropletDlg::LastPackage() const {
   return m_strPackage->Last();
 }
 
+DeviceList CDropletDlg::ReadyDevices() const {
+  std::lock_guard lock(devicesMutex_);
+  return ReadyOf(m_devices);
+}
+
+std::vector<TargetDevice> CDropletDlg::ReadyTargets() const {
+  std::vector<TargetDevice> targets;
+  for (const Device& device : ReadyDevices()) targets.push_back(TargetOf(device));
+  return targets;
+}
+
+bool CDropletDlg::AllReadyDevicesSelected() {
+  const int item = view_.SelectedDevice();
+  std::lock_guard lock(devicesMutex_);
+  return IsAllReadyItem(item, m_devices);
+}
+
 std::optional<Device> CDropletDlg::SelectedReadyDevice() {
+  if (AllReadyDevicesSelected()) {
+    Message(multi_device_texts::kUninstallNeedsOneDevice);
+    return std::nullopt;
+  }
   const int item = view_.SelectedDevice();
   Device device;  // a copy: the list may change while a message box is open
   std::string lost;
@@ -280,8 +411,20 @@ bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) 
   return true;
 }
 
-std::string CDropletDlg::ReadPathBox() {
-  return NormalizePathText(view_.PathText());
+std::vector<std::string> CDropletDlg::ReadPaths() {
+  const std::string text = view_.PathText();
+  const std::string whole = NormalizePathText(text);
+  if (whole.find('\n') == std::string::npos) return {whole};  // one path (or none: empty)
+  std::vector<std::string> paths;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    std::string line = text.substr(at, end - at);
+    if (line.ends_with('\r')) line.pop_back();
+    if (std::string path = NormalizePathText(line); !path.empty()) paths.push_back(std::move(path));
+    at = end + 1;
+  }
+  if (paths.empty()) paths.emplace_back();
+  return paths;
 }
 
 void CDropletDlg::SetLog(const std::string& text) {

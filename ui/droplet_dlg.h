@@ -45,6 +45,8 @@ class CDropletDlg {
   // The path handed over on the command line, before OnInitDialog. A path that does not fit the
   // path buffer is refused (reported by OnInitDialog), never cut.
   void SetStartupPath(const std::string& path);
+  // Several paths: the first as above, the others beside it, as a drop of them all.
+  void SetStartupPaths(const std::vector<std::string>& paths);
   // The watcher that the program started as early as it could, before OnInitDialog; without one,
   // OnInitDialog starts its own.
   void UseDeviceWatcher(std::unique_ptr<DeviceWatcher> watcher);
@@ -52,6 +54,8 @@ class CDropletDlg {
   // Message handlers; the window's thread only.
   void OnInitDialog();
   void OnDropFiles(const std::string& firstPath);
+  // Several files: all in the path box, one per line; those that can be used are inspected.
+  void OnDropFiles(const std::vector<std::string>& paths);
   void OnInstallClicked();
   void OnUninstallClicked();
   void OnAssociateClicked();
@@ -77,6 +81,16 @@ class CDropletDlg {
   void StartInspect(const std::string& path);
   // The selected device; nothing (after telling the user why) when it cannot be used.
   std::optional<Device> SelectedReadyDevice();
+  // The device box's last item, "all ready devices", is chosen (shown when two or more are ready).
+  bool AllReadyDevicesSelected();
+  DeviceList ReadyDevices() const;
+  std::vector<TargetDevice> ReadyTargets() const;
+  // The problem with a path, in one sentence; nothing when it can be used.
+  std::optional<std::string> PathProblemOf(const std::string& path);
+  // The paths that can be used, each once; the others are named in one message and skipped.
+  std::vector<std::string> UsablePaths(const std::vector<std::string>& paths);
+  void InstallFiles(const std::vector<std::string>& paths);
+  void UninstallFiles(const std::vector<std::string>& paths);
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;
   // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
@@ -84,7 +98,8 @@ class CDropletDlg {
   bool Queue(PendingOperation operation, const std::string& logLine = {});
   // Keeps the file of `path` in place (a stand-in) while an operation has it.
   FileHold HoldFile(const std::string& path);
-  std::string ReadPathBox();
+  // The path box's paths, one per line; one path (perhaps empty) when it holds one line.
+  std::vector<std::string> ReadPaths();
   void SetLog(const std::string& text);
   void Message(const std::string& text);
 
@@ -93,6 +108,7 @@ class CDropletDlg {
 
   char m_szApkPath[kBufferSize] = {};
   bool startupPathTooLong_ = false;
+  std::vector<std::string> morePaths_;  // the command line's paths after the first
   ListingOutcome deviceListOutcome_;
   mutable std::mutex devicesMutex_;  // m_devices is read by tests from other threads
   DeviceList m_devices;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
 
@@ -201,7 +202,13 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
   using Labels = std::map<std::string, std::string>;
   const auto labelsBecome = [&](const Labels& expected) {
     return WaitUntil(
-        [&] { return LabelsBySerial(dialog, view) == expected && view.Devices().size() == expected.size(); }, 30s);
+        [&] {
+          // With two ready devices or more, the box ends with the item for all of them.
+          const auto ready = std::count_if(expected.begin(), expected.end(),
+                                           [](const auto& device) { return device.second.find("（") == std::string::npos; });
+          return LabelsBySerial(dialog, view) == expected && view.Devices().size() == expected.size() + (ready >= 2);
+        },
+        30s);
   };
   ASSERT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}}));
 

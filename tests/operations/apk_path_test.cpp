@@ -45,13 +45,15 @@ TEST(ApkPath, KeepsTheTextAsItIsWhenItNamesAFile) {
 }
 
 // Each case with the sentence the user reads; the table runs on every platform.
-TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheApkExtension) {
+TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheExtensionOfAnApkOrABundle) {
   TempDir dir;
   const char sep = static_cast<char>(std::filesystem::path::preferred_separator);
   const auto in = [&](const std::string& name) { return dir.Path() + sep + name; };
   dir.WriteFile("x.apk", "x");
   dir.WriteFile("X.APK", "x");
   dir.WriteFile("y.Apk", "x");
+  for (const char* bundle : {"s.apks", "g.XAPK", "m.apkm", "b.Zip"}) dir.WriteFile(bundle, "x");
+  dir.WriteFile("z.apk.txt", "x");
   dir.WriteFile(".apk", "x");
   std::filesystem::create_directory(in("apks"));
   dir.WriteFile(std::string("apks") + sep + "notes.txt", "x");
@@ -64,9 +66,14 @@ TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheApkExtension) {
       {in("x.apk"), PathProblem::None, ""},
       {in("X.APK"), PathProblem::None, ""},
       {in("y.Apk"), PathProblem::None, ""},
+      {in("s.apks"), PathProblem::None, ""},
+      {in("g.XAPK"), PathProblem::None, ""},
+      {in("m.apkm"), PathProblem::None, ""},
+      {in("b.Zip"), PathProblem::None, ""},
+      {in("z.apk.txt"), PathProblem::NotApk, ""},
       {in("apks") + sep + "notes.txt", PathProblem::NotApk,
-       "“" + in("apks") + sep + "notes.txt”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
-      {in(".apk"), PathProblem::NotApk, "“" + in(".apk") + "”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
+       "“" + in("apks") + sep + "notes.txt”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
+      {in(".apk"), PathProblem::NotApk, "“" + in(".apk") + "”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
       {in("a.apk"), PathProblem::Folder, "“" + in("a.apk") + "”是文件夹，请指定其中的 APK 文件。"},
       {in("apks"), PathProblem::Folder, "“" + in("apks") + "”是文件夹，请指定其中的 APK 文件。"},
       {in("*.apk"), PathProblem::Wildcard, "“" + in("*.apk") + "”是通配符，不是一个文件，请指定一个具体的 APK 文件。"},

@@ -58,26 +58,27 @@ class OperationsTest : public QObject {
     QTest::addColumn<QStringList>("files");  // "@name" is a file in the test's folder
     QTest::addColumn<int>("control");
     QTest::addColumn<int>("offered");
-    QTest::addColumn<QString>("inspected");  // empty: nothing is inspected
+    QTest::addColumn<QStringList>("inspected");  // empty: nothing is inspected
     const int copyOrMove = Qt::CopyAction | Qt::MoveAction;
     QTest::newRow("two files on the log box") << QStringList{"@first.apk", "@second.apk"} << IDC_LOG << copyOrMove
-                                              << "@first.apk";
-    QTest::newRow("on the path box") << QStringList{"@second.apk", "@first.apk"} << IDC_APK_PATH << copyOrMove
-                                     << "@second.apk";
-    QTest::newRow("on a button") << QStringList{"@first.apk"} << IDC_INSTALL << copyOrMove << "@first.apk";
+                                              << QStringList{"@first.apk", "@second.apk"};
+    QTest::newRow("on the path box") << QStringList{"@second.apk"} << IDC_APK_PATH << copyOrMove
+                                     << QStringList{"@second.apk"};
+    QTest::newRow("on a button") << QStringList{"@first.apk"} << IDC_INSTALL << copyOrMove << QStringList{"@first.apk"};
     QTest::newRow("a web address before the file")
-        << QStringList{"https://example.com/x.apk", "@second.apk"} << IDC_LOG << copyOrMove << "@second.apk";
+        << QStringList{"https://example.com/x.apk", "@second.apk"} << IDC_LOG << copyOrMove << QStringList{"@second.apk"};
     QTest::newRow("a name with blanks and Chinese") << QStringList{"@测试 应用.apk"} << IDC_LOG << int(Qt::LinkAction)
-                                                    << "@测试 应用.apk";
-    QTest::newRow("web address only") << QStringList{"https://example.com/x.apk"} << IDC_LOG << copyOrMove << "";
-    QTest::newRow("a move only") << QStringList{"@first.apk"} << IDC_LOG << int(Qt::MoveAction) << "";
+                                                    << QStringList{"@测试 应用.apk"};
+    QTest::newRow("web address only") << QStringList{"https://example.com/x.apk"} << IDC_LOG << copyOrMove
+                                      << QStringList{};
+    QTest::newRow("a move only") << QStringList{"@first.apk"} << IDC_LOG << int(Qt::MoveAction) << QStringList{};
   }
 
   void drops() {
     QFETCH(QStringList, files);
     QFETCH(int, control);
     QFETCH(int, offered);
-    QFETCH(QString, inspected);
+    QFETCH(QStringList, inspected);
     test::FakeTools tools;
     test::TempDir dir;
     const auto local = [&](QString name) { return name.startsWith('@') ? Q(dir.Path()) + '/' + name.mid(1) : name; };
@@ -99,11 +100,22 @@ class OperationsTest : public QObject {
       QCOMPARE(window.PathText(), std::string());
       return;
     }
-    const std::string path = local(inspected).toUtf8().toStdString();
-    QCOMPARE(tools.Calls("aapt"), (Calls{{"d", "badging", path}}));
-    QCOMPARE(window.PathText(), path);
-    const std::string log = window.LogText();  // the summary, a blank line, aapt's output
-    QCOMPARE(log.substr(log.find("\n\n") + 2), std::string("package: name='com.example.dropped' versionCode='1'"));
+    Calls calls;
+    std::string box;
+    for (const QString& file : inspected) {
+      const std::string path = local(file).toUtf8().toStdString();
+      calls.push_back({"d", "badging", path});
+      box += (box.empty() ? "" : "\n") + path;
+    }
+    QCOMPARE(tools.Calls("aapt"), calls);
+    QCOMPARE(window.PathText(), box);
+    const std::string log = window.LogText();
+    if (calls.size() == 1) {  // the summary, a blank line, aapt's output
+      QCOMPARE(log.substr(log.find("\n\n") + 2), std::string("package: name='com.example.dropped' versionCode='1'"));
+    } else {  // each file's summary under its name, then each output
+      QCOMPARE(log.substr(0, log.find('\n')), "【1/2】" + calls[0][2]);
+      QVERIFY(log.ends_with("【2/2】" + calls[1][2] + "\npackage: name='com.example.dropped' versionCode='1'"));
+    }
     QCOMPARE(window.Logic().LastPackage(), std::string("com.example.dropped"));
     QVERIFY(boxes.Shown().isEmpty());
     // The log box keeps its own text: the drop went to the window.
@@ -165,10 +177,11 @@ class OperationsTest : public QObject {
     window.Logic().SetStartupPath(apk);
     window.Logic().OnInitDialog();
     QVERIFY(!window.isVisible());
-    QCOMPARE(window.DeviceCount(), 2);
+    QCOMPARE(window.DeviceCount(), 3);  // and the item for both at once
     auto* devices = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
     QCOMPARE(devices->itemText(0), QString("AcmeX1"));
     QCOMPARE(devices->itemText(1), QString("BetaY2"));
+    QCOMPARE(devices->itemText(2), QString("全部就绪设备（2 台）"));
     QCOMPARE(window.SelectedDevice(), 0);
     QCOMPARE(window.PathText(), apk);
     window.show();

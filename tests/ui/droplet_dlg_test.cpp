@@ -57,7 +57,7 @@ class DialogTest : public ::testing::Test {
 
 TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   Open();
-  EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）"}));
+  EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）", "全部就绪设备（2 台）"}));
   EXPECT_EQ(view_.SelectedDevice(), 0);
   EXPECT_EQ(view_.Text(IDC_LOG), "日志");
   EXPECT_EQ(view_.Text(IDC_APK_PATH), "");  // the window shows its cue there
@@ -75,10 +75,10 @@ TEST_F(DialogTest, StartupDoesNotWaitForADeviceThatIsSlowToAnswer) {
   options.startupQueryBound = 200ms;
   Open("", "out List of devices attached\\nSLOW\\tdevice\\nS1\\tdevice\\n", options);
   // The dialog opened before the slow device answered: it is shown by its serial until it does.
-  ASSERT_EQ(view_.Devices().size(), 2u);
+  ASSERT_EQ(view_.Devices().size(), 3u);
   EXPECT_EQ(view_.Devices()[0], "SLOW");
   tools_.Signal("answer");
-  EXPECT_TRUE(WaitUntil([&] { return view_.Devices() == Args{"Late", "AcmeX1"}; }, 30s));
+  EXPECT_TRUE(WaitUntil([&] { return view_.Devices() == Args{"Late", "AcmeX1", "全部就绪设备（2 台）"}; }, 30s));
   EXPECT_EQ(view_.SelectedDevice(), 0);
 }
 
@@ -97,17 +97,18 @@ TEST_F(DialogTest, TheDeviceBoxFollowsTheDevicesAndKeepsTheSelectedOneBySerial) 
   };
 
   tools_.Signal("plug");  // a device comes first in the list: the selection moves with S2
-  ASSERT_TRUE(itemsBecome({"S0（未授权：请在手机上允许 USB 调试）", "AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）"}));
+  ASSERT_TRUE(itemsBecome({"S0（未授权：请在手机上允许 USB 调试）", "AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）",
+                           "全部就绪设备（2 台）"}));
   EXPECT_EQ(view_.SelectedDevice(), 2);
 
   tools_.Signal("unplug");  // the selected device goes: nothing is selected, and a request says why
-  ASSERT_TRUE(itemsBecome({"Zero", "AcmeX1"}));
+  ASSERT_TRUE(itemsBecome({"Zero", "AcmeX1", "全部就绪设备（2 台）"}));
   EXPECT_EQ(view_.SelectedDevice(), -1);
   dialog_->OnInstallClicked();
   EXPECT_EQ(view_.Messages(), Args{"所选的设备 S2 已断开连接。请重新连接它，或在列表中选择另一台设备。"});
 
   tools_.Signal("replug");  // and when it comes back, it is the selected one again
-  ASSERT_TRUE(itemsBecome({"Zero", "AcmeX1", "Solo"}));
+  ASSERT_TRUE(itemsBecome({"Zero", "AcmeX1", "Solo", "全部就绪设备（3 台）"}));
   EXPECT_EQ(view_.SelectedDevice(), 2);
   EXPECT_EQ(tools_.Calls("aapt").size() + tools_.Calls("adb").size(), 5u);  // the listing and its queries, S0's, S2's again
 }
@@ -169,7 +170,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
     std::string message;
   } cases[] = {
       {"missing.apk", "找不到文件“missing.apk”，请检查路径是否正确。"},
-      {readme, "“" + readme + "”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
+      {readme, "“" + readme + "”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
       {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长（超过 511 字节），已忽略。"},
   };
   for (const Case& c : cases) {
@@ -516,6 +517,7 @@ TEST_F(DialogTest, SerialsAsAdbPrintedThemReachAdbWhole) {
            "\\x78\\xE3\\x81\\x81\\tdevice\\n\\xC3\\xA9\\x31\\tdevice\\n");
   Args shown;
   for (const std::string& serial : serials) shown.push_back(SerialAsShown(serial, SystemCodePage()));
+  shown.push_back("全部就绪设备（3 台）");
   EXPECT_EQ(view_.Devices(), shown);  // no property listing: each is shown by its serial
   for (int i = 0; i < static_cast<int>(serials.size()); ++i) {
     SCOPED_TRACE(i);
@@ -528,6 +530,149 @@ TEST_F(DialogTest, SerialsAsAdbPrintedThemReachAdbWhole) {
     EXPECT_EQ(calls.back(), (Args{"-s", serials[i], "install", apk_}));  // the temporary folder's path is ASCII
   }
   EXPECT_TRUE(view_.Messages().empty());
+}
+
+// Every ready device at once: each gets its own install, side by side; one failing does not stop
+// the others, and the log ends with a table in the order of the device list.
+TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
+  tools_.On("adb", "-s S4 shell getprop", "out [ro.product.model]: [Third]\\n");
+  tools_.On("adb", "-s S1 install *", "sleep 200\nout Performing Streamed Install\\nSuccess\\n");
+  tools_.On("adb", "-s S2 install *", "out Performing Streamed Install\\n\nerr adb: failed to install x: Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\\n");
+  tools_.On("adb", "-s S4 install *", "out Success\\n");
+  Open("", "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\nS3\\toffline\\nS4\\tdevice\\n\\n");
+  ASSERT_EQ(view_.Devices().back(), "全部就绪设备（3 台）");
+  view_.SelectDevice(4);
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  Settle();
+
+  Args installed;
+  for (const Args& call : tools_.Calls("adb")) {
+    if (call.size() == 4 && call[2] == "install") {
+      EXPECT_EQ(call[3], apk_);
+      installed.push_back(call[1]);
+    }
+  }
+  std::sort(installed.begin(), installed.end());
+  EXPECT_EQ(installed, (Args{"S1", "S2", "S4"}));
+  const std::string log = view_.Text(IDC_LOG);
+  const std::string table = "设备\t结果\t原因\n"
+                            "AcmeX1\t成功\t—\n"
+                            "Solo\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n"
+                            "Third\t成功\t—";
+  EXPECT_NE(log.find("在 3 台设备中，2 台安装成功，1 台失败"), std::string::npos) << log;
+  // Each device's part of the log begins with its verdict and what to do.
+  EXPECT_NE(log.find("【Solo】\n安装失败：设备存储空间不足。"), std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), table.size())), table) << log;
+  EXPECT_TRUE(view_.Messages().empty());
+
+  // Uninstall asks for one device.
+  dialog_->OnUninstallClicked();
+  EXPECT_EQ(view_.Messages(), (Args{"卸载时请选择一台设备（“全部就绪设备”只用于安装）。"}));
+}
+
+// Several files at once, as a drop brings them: the path box holds them one per line; a file that
+// cannot be used is named and skipped; the APKs of one app (as their inspections found) go in one
+// install-multiple; each install has its verdict, one failing does not stop the others, and the
+// log ends with a table.
+class SeveralFilesTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    tools_.On("aapt", "d badging " + base_, "out package: name='com.example.notes' versionCode='1'\\n");
+    tools_.On("aapt", "d badging " + split_,
+              "out package: name='com.example.notes' versionCode='1' split='config.arm64_v8a'\\n");
+    tools_.On("aapt", "d badging " + game_, "out package: name='com.example.game' versionCode='1'\\n");
+  }
+  // The adb calls that install or uninstall, in order.
+  std::vector<Args> Operations() {
+    std::vector<Args> calls;
+    for (const Args& call : tools_.Calls("adb")) {
+      if (call.size() > 2 && call[2] != "shell" && call[2] != "devices") calls.push_back(call);
+    }
+    return calls;
+  }
+
+  const std::string base_ = dir_.WriteFile("notes.apk", "b");
+  const std::string split_ = dir_.WriteFile("notes-arm64.apk", "s");
+  const std::string game_ = dir_.WriteFile("game.apk", "g");
+  const std::string text_ = dir_.WriteFile("readme.txt", "t");
+};
+
+TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) {
+  tools_.On("adb", "-s S1 install-multiple *", "out Success\\n");
+  tools_.On("adb", "-s S1 install *", "out adb: failed to install x: Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\\n\nexit 1");
+  Open();
+  dialog_->OnDropFiles(Args{base_, text_, split_, game_});
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), base_ + "\n" + text_ + "\n" + split_ + "\n" + game_);
+  ASSERT_EQ(view_.Messages().size(), 1u);
+  const std::string skipped = view_.Messages()[0];
+  EXPECT_EQ(skipped.rfind("以下文件无法使用，已跳过：\n“" + text_ + "”不是 APK 文件", 0), 0u) << skipped;
+  EXPECT_TRUE(skipped.ends_with("\n其余 3 个文件照常处理。")) << skipped;
+  const std::string inspected = view_.Text(IDC_LOG);
+  EXPECT_EQ(inspected.rfind("【1/3】" + base_ + "\n应用：（没有名称）\n包名：com.example.notes\n", 0), 0u) << inspected;
+  EXPECT_NE(inspected.find("\n\n【3/3】" + game_ + "\n应用：（没有名称）\n包名：com.example.game\n"), std::string::npos) << inspected;
+
+  dialog_->OnInstallClicked();
+  Settle();
+  EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install-multiple", base_, split_}, {"-s", "S1", "install", game_}}));
+  EXPECT_EQ(view_.Messages().size(), 2u);  // the text file is named again
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_EQ(log.rfind("【1/2】" + base_ + "、" + split_ + "\n安装成功：", 0), 0u) << log;
+  EXPECT_NE(log.find("\n\n【2/2】" + game_ + "\n安装失败：设备存储空间不足。"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("共 2 项安装：1 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
+                            "文件\t结果\t原因\n" +
+                            base_ + "、" + split_ + "\t成功\t—\n" +
+                            game_ + "\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"))
+      << log;
+}
+
+TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
+  tools_.On("adb", "-s S1 uninstall *", "out Success\\n");
+  Open();
+  dialog_->OnDropFiles(Args{base_, split_, game_});
+  Settle();
+  view_.Answer({true});
+  dialog_->OnUninstallClicked();
+  Settle();
+  ASSERT_EQ(view_.Questions().size(), 1u);
+  EXPECT_EQ(view_.Questions()[0].text,
+            "确定要从 AcmeX1 卸载 com.example.notes、com.example.game 这 2 个应用吗？这些应用在设备上的数据将被删除。");
+  EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "uninstall", "com.example.notes"},
+                                             {"-s", "S1", "uninstall", "com.example.game"}}));
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_NE(log.find("【2/3】" + split_ + "\n这个文件属于上面已处理过的应用 com.example.notes，没有再次卸载。"),
+            std::string::npos)
+      << log;
+  EXPECT_TRUE(log.ends_with("全部 3 项卸载成功。\n文件\t结果\t原因\n" + base_ + "\t成功\t—\n" + split_ + "\t成功\t—\n" + game_ + "\t成功\t—"))
+      << log;
+}
+
+TEST_F(SeveralFilesTest, OnEveryReadyDeviceEachDeviceGetsEachInstall) {
+  tools_.On("adb", "-s S1 install*", "out Success\\n");
+  tools_.On("adb", "-s S2 install-multiple *", "out Success\\n");
+  tools_.On("adb", "-s S2 install *", "err error: device offline\\n\nexit 1");
+  Open();
+  dialog_->OnDropFiles(Args{base_, split_, game_});
+  Settle();
+  view_.SelectDevice(3);  // 全部就绪设备（2 台）
+  dialog_->OnInstallClicked();
+  Settle();
+  std::vector<Args> operations = Operations();
+  std::sort(operations.begin(), operations.end());
+  EXPECT_EQ(operations, (std::vector<Args>{{"-s", "S1", "install", game_},
+                                           {"-s", "S1", "install-multiple", base_, split_},
+                                           {"-s", "S2", "install", game_},
+                                           {"-s", "S2", "install-multiple", base_, split_}}));
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_TRUE(log.ends_with("共 4 项安装：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
+                            "设备\t结果\t原因\n"
+                            "AcmeX1：" + base_ + "、" + split_ + "\t成功\t—\n"
+                            "AcmeX1：" + game_ + "\t成功\t—\n"
+                            "Solo：" + base_ + "、" + split_ + "\t成功\t—\n"
+                            "Solo：" + game_ + "\t失败\t设备处于离线状态（offline）。"))
+      << log;
 }
 
 }  // namespace

@@ -46,18 +46,18 @@ class DropletExeTest : public ::testing::Test {
   std::string spaced_, plain_;
 };
 
-TEST_F(DropletExeTest, TakesTheFirstArgumentWholeAsThePath) {
+TEST_F(DropletExeTest, TakesEachArgumentWholeAsAPath) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.app'\\n");
   ASSERT_EQ(plain_.find(' '), std::string::npos) << "the unquoted case needs a path without blanks";
   const struct {
     std::string arguments;
-    std::string path;  // empty: nothing is inspected
+    Args paths;  // none: nothing is inspected
   } cases[] = {
-      {"\"" + spaced_ + "\"", spaced_},          // quotes removed, the blank kept
-      {plain_, plain_},                          // unquoted: kept whole
-      {"\"" + plain_ + "\" extra", plain_},      // further arguments ignored
-      {"\"\"", ""},
-      {"", ""},
+      {"\"" + spaced_ + "\"", {spaced_}},                        // quotes removed, the blank kept
+      {plain_, {plain_}},                                        // unquoted: kept whole
+      {"\"" + plain_ + "\" \"" + spaced_ + "\"", {plain_, spaced_}},  // several: one per line, each inspected
+      {"\"\"", {}},
+      {"", {}},
   };
   std::size_t inspected = 0;
   for (const auto& c : cases) {
@@ -68,14 +68,15 @@ TEST_F(DropletExeTest, TakesTheFirstArgumentWholeAsThePath) {
     droplet.Resume();
     HWND dialog = droplet.WaitForDialog(kStartBound);
     ASSERT_TRUE(dialog);
-    if (c.path.empty()) {
-      EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), "");
-    } else {
-      EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), c.path);
+    std::string box;
+    for (const std::string& path : c.paths) box += (box.empty() ? "" : "\r\n") + path;
+    EXPECT_EQ(ControlText(dialog, IDC_APK_PATH), box);
+    if (!c.paths.empty()) {
       EXPECT_TRUE(WaitUntil([&] { return Caption(dialog) == kDoneCaption; }, 30s)) << Caption(dialog);
-      ++inspected;
-      ASSERT_EQ(tools_.Calls("aapt").size(), inspected);
-      EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", c.path}));
+      inspected += c.paths.size();
+      const auto calls = tools_.Calls("aapt");
+      ASSERT_EQ(calls.size(), inspected);
+      EXPECT_EQ(calls.back(), (Args{"d", "badging", c.paths.back()}));
     }
     EXPECT_TRUE(boxes.Seen().empty());
     PostMessageA(dialog, WM_CLOSE, 0, 0);
@@ -274,17 +275,19 @@ TEST_F(DropletExeTest, ANameTheCodePageLacksArrivesWholeAndReachesTheToolAsAStan
   if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
-TEST(StartupPath, IsTheFirstArgumentOfTheWideCommandLine) {
+TEST(StartupPaths, AreTheArgumentsOfTheWideCommandLine) {
+  using Paths = std::vector<std::wstring>;
   const struct {
-    std::wstring commandLine, path;
+    std::wstring commandLine;
+    Paths paths;
   } cases[] = {
-      {L"\"C:\\Program Files\\Droplet\\Droplet.exe\" \"C:\\a b\\\xD55C.apk\"", L"C:\\a b\\\xD55C.apk"},
-      {LR"(Droplet.exe C:\x.apk)", LR"(C:\x.apk)"},
-      {LR"(Droplet.exe "C:\x.apk" extra)", LR"(C:\x.apk)"},
-      {LR"(Droplet.exe "")", L""},
-      {L"Droplet.exe", L""},
+      {L"\"C:\\Program Files\\Droplet\\Droplet.exe\" \"C:\\a b\\\xD55C.apk\"", {L"C:\\a b\\\xD55C.apk"}},
+      {LR"(Droplet.exe C:\x.apk)", {LR"(C:\x.apk)"}},
+      {LR"(Droplet.exe "C:\x.apk" C:\y.apk)", {LR"(C:\x.apk)", LR"(C:\y.apk)"}},
+      {LR"(Droplet.exe "")", {L""}},
+      {L"Droplet.exe", {}},
   };
-  for (const auto& c : cases) EXPECT_EQ(StartupPathArgument(c.commandLine), c.path);
+  for (const auto& c : cases) EXPECT_EQ(StartupPathArguments(c.commandLine), c.paths);
 }
 
 // What the restart registration hands back to the program: the arguments, without its name.

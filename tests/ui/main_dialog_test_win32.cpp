@@ -64,7 +64,7 @@ class MainDialogTest : public ::testing::Test {
 
 TEST_F(MainDialogTest, OpensWithTheDevicesTextsAndIcons) {
   Open();
-  EXPECT_EQ(DeviceItems(hwnd_), (Args{"XiaomiMI 9", "AcmeX1", "S3（未授权：请在手机上允许 USB 调试）"}));
+  EXPECT_EQ(DeviceItems(hwnd_), (Args{"XiaomiMI 9", "AcmeX1", "S3（未授权：请在手机上允许 USB 调试）", "全部就绪设备（2 台）"}));
   EXPECT_EQ(SendDlgItemMessageA(hwnd_, IDC_DEVICES, CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "日志");
   EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), "");
@@ -117,10 +117,10 @@ TEST(MainDialog, WithoutDevicesTheBoxIsEmptyAndNothingSelected) {
   EXPECT_EQ(ControlText(hwnd, IDC_LOG), "日志");
 }
 
-TEST_F(MainDialogTest, ARealDropInspectsItsFirstFileAndShowsTheOutputAsLines) {
+TEST_F(MainDialogTest, ARealDropInspectsItsFileAndShowsTheOutputAsLines) {
   Open();
   CaptionRecorder captions(hwnd_);
-  HGLOBAL drop = MakeDrop({apk_, other_});
+  HGLOBAL drop = MakeDrop({apk_});
   SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(drop), 0);
   EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), apk_);
   Settle();
@@ -131,6 +131,20 @@ TEST_F(MainDialogTest, ARealDropInspectsItsFirstFileAndShowsTheOutputAsLines) {
   EXPECT_EQ(log.substr(log.find("\r\n\r\n")), "\r\n\r\npackage: name='com.example.first' versionCode='1'\r\nsdkVersion:'21'");
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption}));
   EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));  // handed back with DragFinish
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+TEST_F(MainDialogTest, ADropOfSeveralFilesPutsEachOnALineAndInspectsThemAllInOneGo) {
+  Open();
+  CaptionRecorder captions(hwnd_);
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apk_, other_})), 0);
+  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), apk_ + "\r\n" + other_);
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}, {"d", "badging", other_}}));
+  const std::string log = ControlText(hwnd_, IDC_LOG);
+  EXPECT_EQ(log.rfind("【1/2】" + apk_ + "\r\n应用：（没有名称）\r\n包名：com.example.first\r\n", 0), 0u) << log;
+  EXPECT_NE(log.find("\r\n\r\n【2/2】" + other_ + "\r\npackage: name='com.example.first'"), std::string::npos) << log;
+  EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption}));
   EXPECT_TRUE(boxes_.Seen().empty());
 }
 
@@ -147,11 +161,19 @@ TEST_F(MainDialogTest, ADroppedPathLongerThanTheOldBufferArrivesWholeAndIsRefuse
 TEST_F(MainDialogTest, ADroppedFileThatIsNoApkIsShownAndReported) {
   const std::string text = dir_.WriteFile("readme.txt", "hello");
   Open();
-  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({text, apk_})), 0);
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({text})), 0);
   EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), text);
   ASSERT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_EQ(boxes_.Seen()[0].caption, "友情提示");
   EXPECT_TRUE(tools_.Calls("aapt").empty());
+
+  // Beside a file that can be used, it is named and skipped; the other goes on.
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({text, apk_})), 0);
+  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), text + "\r\n" + apk_);
+  Settle();
+  ASSERT_EQ(boxes_.Seen().size(), 2u);
+  EXPECT_EQ(boxes_.Seen()[1].text.rfind("以下文件无法使用，已跳过：", 0), 0u) << boxes_.Seen()[1].text;
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
 }
 
 TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice) {
@@ -228,10 +250,11 @@ TEST_F(MainDialogTest, TheDeviceBoxFollowsTheDevicesWhileTheDialogIsOpen) {
   SendMessageA(box, CB_SETCURSEL, 1, 0);  // AcmeX1, S2
 
   tools_.Signal("plug");
-  EXPECT_TRUE(PumpUntil([&] { return DeviceItems(hwnd_).size() == 4 && DeviceItems(hwnd_)[3] == "Four"; }, 30s));
+  EXPECT_TRUE(PumpUntil([&] { return DeviceItems(hwnd_).size() == 5 && DeviceItems(hwnd_)[3] == "Four"; }, 30s));
+  EXPECT_EQ(DeviceItems(hwnd_).back(), "全部就绪设备（3 台）");
   EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
   tools_.Signal("unplug");
-  EXPECT_TRUE(PumpUntil([&] { return DeviceItems(hwnd_) == Args{"AcmeX1", "Four"}; }, 30s));
+  EXPECT_TRUE(PumpUntil([&] { return DeviceItems(hwnd_) == Args{"AcmeX1", "Four", "全部就绪设备（2 台）"}; }, 30s));
   EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 0);  // still S2
   EXPECT_EQ(ControlText(hwnd_, IDC_DEVICES), "AcmeX1");
   EXPECT_TRUE(boxes_.Seen().empty());

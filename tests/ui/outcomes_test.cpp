@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/fake_tools.h"
+#include "tests/tools/zip/zip_builder.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
 
@@ -165,6 +166,34 @@ TEST_F(Outcomes, ARetryThatFailsAgainGetsItsOwnVerdictAndNoSecondQuestion) {
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", apk_}, {"-s", "S1", "install", "-d", apk_}}));
   EXPECT_EQ(view_.Questions().size(), 1u);
   EXPECT_EQ(view_.Text(IDC_LOG).rfind("安装失败：设备上已安装更高版本", 0), 0u) << view_.Text(IDC_LOG);
+}
+
+// A bundle goes through install-multiple with the same verdicts and remedies as an APK.
+TEST_F(Outcomes, ABundleGetsTheVerdictsAndRemediesOfAnApk) {
+  tools_.On("adb", "-s S1 shell getprop ro.product.cpu.abilist", "out arm64-v8a\\n");
+  tools_.On("adb", "-s S1 shell getprop ro.sf.lcd_density", "out 420\\n");
+  tools_.On("adb", "-s S1 install-multiple -d *", "out Success\\n");
+  tools_.On("adb", "-s S1 install-multiple *", "out adb: failed to finalize session\\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]\\n\nexit 1");
+  const std::string bundle =
+      dir_.WriteFile("notes.apks", BuildZip({{"splits/base-master.apk", "b"}, {"splits/base-arm64_v8a.apk", "a"}}));
+  Open();
+  view_.Answer({true});
+  view_.SetPathText(bundle);
+  dialog_->OnInstallClicked();
+  Settle();
+
+  ASSERT_EQ(QuestionTexts(), Args{"设备上已安装更高版本。允许降级安装？（保留应用数据）"});
+  std::vector<Args> installs;
+  for (const Args& call : tools_.Calls("adb")) {
+    if (call.size() > 2 && call[2] == "install-multiple") installs.push_back(call);
+  }
+  ASSERT_EQ(installs.size(), 2u);
+  EXPECT_EQ(installs[0].size(), 5u);  // -s S1 install-multiple BASE ARM64
+  ASSERT_EQ(installs[1].size(), 6u);
+  EXPECT_EQ(installs[1][3], "-d");
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_EQ(log.rfind("安装成功：", 0), 0u) << log;
+  EXPECT_NE(log.find("\n\n安装 2 个 APK：splits/base-master.apk、splits/base-arm64_v8a.apk\n"), std::string::npos) << log;
 }
 
 TEST_F(Outcomes, XiaomisUsbInstallSwitchIsNamed) {

@@ -107,6 +107,37 @@ class AliasDialogTest : public AliasDialogBase, public ::testing::WithParamInter
   AliasDialogTest() { shortNames_ = GetParam(); }
 };
 
+// Several files dropped at once: each has its stand-in, the box and the log show the real names.
+TEST_P(AliasDialogTest, SeveralDroppedFilesEachGetTheirOwnStandIn) {
+  tools_.On("adb", "-s S1 install *", "out Success\\n");
+  std::vector<std::wstring> real;
+  std::vector<std::string> contents;
+  for (const std::wstring& name : {kEmoji, kHangul, std::wstring(L"plain.apk")}) {
+    real.push_back(folder_ + L"\\" + name);
+    contents.push_back(kContent + std::to_string(real.size()));
+    WriteWideNamedFile(real.back(), contents.back());
+  }
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW(real)), 0);
+  Settle();
+  EXPECT_EQ(ControlTextW(hwnd_, IDC_APK_PATH), real[0] + L"\r\n" + real[1] + L"\r\n" + real[2]);
+  const auto inspections = tools_.Calls("aapt");
+  ASSERT_EQ(inspections.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(ReadWholeFile(inspections[i].at(2)), contents[i]) << i;
+
+  Click(IDC_INSTALL);
+  Settle();
+  std::vector<std::string> installed;
+  for (const auto& call : tools_.Calls("adb")) {
+    if (call.size() == 4 && call[2] == "install") installed.push_back(ReadWholeFile(call[3]));
+  }
+  EXPECT_EQ(installed, contents);
+  const std::wstring log = ControlTextW(hwnd_, IDC_LOG);
+  EXPECT_NE(log.find(L"【1/3】" + real[0] + L"\r\n"), std::wstring::npos);
+  EXPECT_NE(log.find(L"\r\n" + real[1] + L"\t成功\t—"), std::wstring::npos);
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
 TEST_P(AliasDialogTest, EveryWayInGivesTheToolsAStandInForTheSameBytes) {
   for (const std::wstring& name : {kEmoji, kHangul}) {
     for (const Way way : {Way::Drop, Way::Typed, Way::CommandLine}) {
@@ -177,7 +208,7 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
     std::wstring path, message;
   } cases[] = {
       {folder, L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
-      {text, L"“" + text + L"”不是 APK 文件，请指定扩展名为 .apk 的文件。"},
+      {text, L"“" + text + L"”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
       {missing, L"找不到文件“" + missing + L"”，请检查路径是否正确。"},
   };
   Open();

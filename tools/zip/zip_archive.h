@@ -8,6 +8,7 @@
 // beyond their compressed size.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace droplet {
@@ -39,8 +40,8 @@ struct ZipListing {
 // Lists the archive at `path` (a path in the program's code page).
 ZipListing ListZip(const std::string& path, const ZipLimits& limits = {});
 
-// True when the file at `path` starts like a zip archive (a local header or an empty archive).
-bool LooksLikeZip(const std::string& path);
+// The entry named exactly `name`, or nullptr.
+const ZipEntry* FindZipEntry(const std::vector<ZipEntry>& entries, std::string_view name);
 
 struct ZipExtractResult {
   bool ok = false;

@@ -101,11 +101,11 @@ bool ApplyZip64Extra(std::string_view extra, ZipEntry& entry, bool needSize, boo
 
 }  // namespace
 
-bool LooksLikeZip(const std::string& path) {
-  ZipFile file(path);
-  unsigned char sig[4];
-  if (!file.ReadAt(0, sig, sizeof sig)) return false;
-  return Le32(sig) == kLocalSig || Le32(sig) == kEndSig;
+const ZipEntry* FindZipEntry(const std::vector<ZipEntry>& entries, std::string_view name) {
+  for (const ZipEntry& entry : entries) {
+    if (entry.name == name) return &entry;
+  }
+  return nullptr;
 }
 
 ZipListing ListZip(const std::string& path, const ZipLimits& limits) {

@@ -40,16 +40,16 @@ bool IsEnter(const QKeyEvent* event) {
 }
 
 // Accepts a drag or drop that brings a local file, without letting the source move it.
-std::optional<std::string> AcceptFileDrop(QDropEvent* event) {
+std::vector<std::string> AcceptFileDrop(QDropEvent* event) {
   const auto action = DropActionFor(event->possibleActions());
-  const auto file = FirstDroppedFile(event->mimeData());
-  if (!action || !file) {
+  std::vector<std::string> files = DroppedFiles(event->mimeData());
+  if (!action || files.empty()) {
     event->ignore();
-    return std::nullopt;
+    return {};
   }
   event->setDropAction(*action);
   event->accept();
-  return file;
+  return files;
 }
 
 QFont DialogFont() {
@@ -293,10 +293,10 @@ void DropletWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrop(even
 void DropletWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrop(event); }
 
 void DropletWindow::dropEvent(QDropEvent* event) {
-  const auto path = AcceptFileDrop(event);
-  if (!path) return;
+  std::vector<std::string> paths = AcceptFileDrop(event);
+  if (paths.empty()) return;
   // Handled once the drop has ended, so that a message box never holds up the file manager.
-  QMetaObject::invokeMethod(this, [this, path = *path] { dlg_->OnDropFiles(path); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this, paths = std::move(paths)] { dlg_->OnDropFiles(paths); }, Qt::QueuedConnection);
 }
 
 }  // namespace droplet

@@ -5,16 +5,17 @@
 
 namespace droplet {
 
-std::optional<std::string> FirstDroppedFile(const QMimeData* data) {
-  if (!data || !data->hasUrls()) return std::nullopt;
+std::vector<std::string> DroppedFiles(const QMimeData* data) {
+  std::vector<std::string> paths;
+  if (!data || !data->hasUrls()) return paths;
   for (const QUrl& url : data->urls()) {
     if (!url.isLocalFile() || url.toLocalFile().isEmpty()) continue;
     // The encoded form keeps every byte; toLocalFile() would put U+FFFD for bytes that are no UTF-8.
     QByteArray path = QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
     if (!url.host().isEmpty()) path.prepend("//" + url.host().toUtf8());
-    return path.toStdString();
+    paths.push_back(path.toStdString());
   }
-  return std::nullopt;
+  return paths;
 }
 
 std::optional<Qt::DropAction> DropActionFor(Qt::DropActions offered) {

@@ -4,14 +4,16 @@
 #include <Qt>
 #include <optional>
 #include <string>
+#include <vector>
 
 class QMimeData;
 
 namespace droplet {
 
-// The path of the first local file of the drop, as the bytes of its name are (also when they are
-// no valid UTF-8, which a QString would replace); other URLs (web addresses, remote files) do not count.
-std::optional<std::string> FirstDroppedFile(const QMimeData* data);
+// The paths of the local files of the drop, in its order, as the bytes of their names are (also
+// when they are no valid UTF-8, which a QString would replace); other URLs (web addresses, remote
+// files) do not count.
+std::vector<std::string> DroppedFiles(const QMimeData* data);
 
 // The drop action to accept: a copy, else a link, so that the file manager never deletes the
 // source as it would after a move; nothing when the source offers neither.

@@ -122,16 +122,40 @@ std::wstring DialogViewWin32::ForWindow(const std::string& text) const {
 std::string DialogViewWin32::PathForCore(const std::wstring& text) {
   if (std::optional<std::string> narrow = AnsiFromWide(text)) return *narrow;
   if (!aliases_) return AnsiFromWideLossy(text);
-  PathAliasesWin32::Alias alias = aliases_->ForPath(PathInText(text));
-  pathBoxFile_ = std::move(alias.hold);
+  pathBoxFiles_.clear();
+  const std::wstring whole = PathInText(text);
+  if (NamesAFile(whole) || whole.find(L'\n') == std::wstring::npos) return AliasForCore(whole);
+  // Several paths, one per line: each gets its stand-in.
+  std::string paths;
+  for (std::size_t at = 0; at <= whole.size();) {
+    const std::size_t end = std::min(whole.find(L'\n', at), whole.size());
+    const std::wstring line = PathInText(whole.substr(at, end - at));
+    if (!line.empty()) paths += (paths.empty() ? "" : "\n") + AliasForCore(line);
+    at = end + 1;
+  }
+  return paths;
+}
+
+std::string DialogViewWin32::AliasForCore(const std::wstring& path) {
+  PathAliasesWin32::Alias alias = aliases_->ForPath(path);
+  pathBoxFiles_.push_back(std::move(alias.hold));
   return alias.path;
 }
 
 std::string DialogViewWin32::PathText() { return PathForCore(WindowText(GetDlgItem(dialog_, IDC_APK_PATH))); }
 
 void DialogViewWin32::SetPathText(const std::string& text) {
-  if (aliases_) pathBoxFile_ = aliases_->Hold(text);
+  if (aliases_) HoldPathBoxFiles(text);
   SetEditText(IDC_APK_PATH, text);
+}
+
+void DialogViewWin32::HoldPathBoxFiles(const std::string& text) {
+  pathBoxFiles_.clear();
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    pathBoxFiles_.push_back(aliases_->Hold(text.substr(at, end - at)));
+    at = end + 1;
+  }
 }
 
 std::string DialogViewWin32::LogText() { return AnsiFromWideLossy(WindowText(GetDlgItem(dialog_, IDC_LOG))); }

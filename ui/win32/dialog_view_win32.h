@@ -8,6 +8,7 @@
 #include <atomic>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "ui/dialog_view.h"
 #include "ui/win32/path_aliases_win32.h"
@@ -51,10 +52,13 @@ class DialogViewWin32 final : public IDialogView {
   // The path box's text for the core: as it is when the code page holds it, else a stand-in for
   // the file it names.
   std::string PathForCore(const std::wstring& text);
+  // The stand-in of one path, held while the path box names it.
+  std::string AliasForCore(const std::wstring& path);
+  void HoldPathBoxFiles(const std::string& text);
 
   HWND dialog_ = nullptr;
   std::shared_ptr<PathAliasesWin32> aliases_;
-  std::shared_ptr<const void> pathBoxFile_;  // keeps the stand-in of the file the path box names
+  std::vector<std::shared_ptr<const void>> pathBoxFiles_;  // keep the stand-ins of the files the path box names
   // Read by the wake callback on worker threads, which may outlive this object.
   std::shared_ptr<std::atomic<HWND>> wakeTarget_;
   std::shared_ptr<WindowTasks> tasks_;

@@ -40,10 +40,17 @@ MainDialog::MainDialog(HINSTANCE instance, DialogOptions options, PathAliasOptio
   view_.UseAliases(aliases_);
 }
 
-void MainDialog::SetStartupPath(const std::wstring& path) {
-  PathAliasesWin32::Alias alias = aliases_->ForPath(path);
-  startupFile_ = std::move(alias.hold);
-  dlg_.SetStartupPath(alias.path);
+void MainDialog::SetStartupPath(const std::wstring& path) { SetStartupPaths({path}); }
+
+void MainDialog::SetStartupPaths(const std::vector<std::wstring>& paths) {
+  startupFiles_.clear();
+  std::vector<std::string> forCore;
+  for (const std::wstring& path : paths) {
+    PathAliasesWin32::Alias alias = aliases_->ForPath(path);
+    startupFiles_.push_back(std::move(alias.hold));
+    forCore.push_back(std::move(alias.path));
+  }
+  dlg_.SetStartupPaths(forCore);
 }
 
 MainDialog::~MainDialog() {
@@ -96,15 +103,20 @@ void MainDialog::OnInitDialog() {
   view_.Attach(dialog);
   SetEditCue(GetDlgItem(dialog, IDC_APK_PATH), WideFromAnsi(kPathCue));
   dlg_.OnInitDialog();
-  startupFile_.reset();  // the path box or the inspection holds it now
+  startupFiles_.clear();  // the path box or the inspections hold them now
 }
 
 void MainDialog::OnDropFiles(HDROP drop) {
   const DropHandle files(drop);
   if (files.FileCount() == 0) return;
-  // The other files of the drop are ignored; the stand-in is held until the path box holds it.
-  const PathAliasesWin32::Alias alias = aliases_->ForPath(files.FilePath(0));
-  dlg_.OnDropFiles(alias.path);
+  // Each stand-in is held until the path box holds it.
+  std::vector<PathAliasesWin32::Alias> aliases;
+  std::vector<std::string> paths;
+  for (unsigned i = 0; i < files.FileCount(); ++i) {
+    aliases.push_back(aliases_->ForPath(files.FilePath(i)));
+    paths.push_back(aliases.back().path);
+  }
+  dlg_.OnDropFiles(paths);
 }
 
 bool MainDialog::OnCommand(WORD id, WORD code) {

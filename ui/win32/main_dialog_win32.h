@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include <string>
+#include <vector>
 
 #include "ui/win32/dialog_view_win32.h"
 #include "ui/win32/dialog_window_win32.h"
@@ -23,6 +24,7 @@ class MainDialog final : public DialogWindow {
 
   // The path from the command line, as the system gave it; before the window is created.
   void SetStartupPath(const std::wstring& path);
+  void SetStartupPaths(const std::vector<std::wstring>& paths);
 
   CDropletDlg& Logic() { return dlg_; }
   DialogViewWin32& View() { return view_; }
@@ -36,7 +38,7 @@ class MainDialog final : public DialogWindow {
 
   HICON m_hIcon;           // shared icon of the resources: never destroyed
   std::shared_ptr<PathAliasesWin32> aliases_;  // its copies go when the dialog has gone
-  std::shared_ptr<const void> startupFile_;    // the start-up path's stand-in, until the box holds it
+  std::vector<std::shared_ptr<const void>> startupFiles_;  // the start-up paths' stand-ins, until the box holds them
   DialogViewWin32 view_;   // declared before dlg_, which holds a reference to it
   CDropletDlg dlg_;
 };

@@ -1,6 +1,7 @@
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 #include "tests/tools/zip/zip_builder.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,6 @@ namespace {
 
 using test::BuildZip;
 using test::ZipBuildEntry;
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 std::string Noise(std::size_t size) {
   std::mt19937 random(7);
@@ -50,7 +44,7 @@ void ExpectRoundTrip(const std::string& archive, const std::vector<ZipBuildEntry
     const std::string target = out.Path() + "/" + std::to_string(i);
     const ZipExtractResult result = ExtractZipEntry(archive, entry, target);
     ASSERT_TRUE(result.ok) << label << " " << entry.name << ": " << result.error;
-    EXPECT_TRUE(ReadAll(target) == built[i].data) << label << " " << entry.name;
+    EXPECT_TRUE(test::ReadWholeFile(target) == built[i].data) << label << " " << entry.name;
   }
 }
 

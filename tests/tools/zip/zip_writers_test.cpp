@@ -2,6 +2,7 @@
 // descriptors, ZIP64 local headers) and Info-ZIP's zip with forced ZIP64.
 #include "tools/zip/zip_archive.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/whole_file.h"
 
 #include <gtest/gtest.h>
 
@@ -12,13 +13,6 @@
 
 namespace droplet {
 namespace {
-
-std::string ReadAll(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 TEST(ZipWritersTest, PythonAndInfoZipArchivesReadBack) {
   test::TempDir dir;
@@ -46,7 +40,7 @@ TEST(ZipWritersTest, PythonAndInfoZipArchivesReadBack) {
     for (const ZipEntry& entry : listing.entries) {
       const std::string out = dir.Path() + "/out.apk";
       ASSERT_TRUE(ExtractZipEntry(path, entry, out).ok) << archive << " " << entry.name;
-      EXPECT_EQ(ReadAll(out), ReadAll(dir.Path() + "/in/" + entry.name)) << archive << " " << entry.name;
+      EXPECT_EQ(test::ReadWholeFile(out), test::ReadWholeFile(dir.Path() + "/in/" + entry.name)) << archive << " " << entry.name;
     }
   }
 }

@@ -1,0 +1,44 @@
+#pragma once
+// Bundles of split APKs (.apks, .xapk, .apkm, a zip of APKs) on one device: the splits that fit the
+// device are unpacked into a private folder, to be installed together with `adb install-multiple`;
+// an .xapk's OBB files are pushed after a successful install. The folder goes with the plan.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "operations/operation_context.h"
+#include "tools/bundle/bundle_layout.h"
+#include "tools/command_runner.h"
+#include "tools/private_folder.h"
+#include "tools/tool_commands.h"
+
+namespace droplet {
+
+struct BundleInstallPlan {
+  std::string error;                      // why the bundle cannot be installed; empty when it can
+  ToolCommand command;                    // adb -s S install-multiple [options] FILES...
+  std::vector<std::string> entries;       // the bundle's entries that it installs
+  std::vector<ObbFile> obbs;              // to push after a successful install
+  std::string bundlePath;
+  std::unique_ptr<PrivateFolder> folder;  // holds the unpacked files; removed with the plan
+};
+
+// Reads the bundle, asks the device for its ABIs and density, and unpacks the splits that fit.
+BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::string& serial,
+                                    const InstallOptions& options, const OperationContext& context);
+
+// Pushes the plan's OBB files, stopping at the first that fails; one log line each.
+struct ObbPushResult {
+  std::string log;
+  bool complete = true;
+};
+ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& serial, const OperationContext& context);
+
+// The inspection (aapt d badging) of the bundle's base APK, unpacked into a private folder; the
+// text of the capture is an error sentence when the bundle could not be read.
+Capture InspectBundle(const std::string& bundlePath, const OperationContext& context);
+
+// True for the file names of bundles (by extension, any case); an APK is no bundle.
+bool IsBundlePath(const std::string& path);
+
+}  // namespace droplet

@@ -1,0 +1,89 @@
+#include "operations/device_install.h"
+
+#include "operations/apk_path.h"
+#include "operations/bundle_install.h"
+#include "operations/command_limits.h"
+#include "operations/operation_texts.h"
+#include "tools/command_runner.h"
+
+namespace droplet {
+namespace {
+
+}  // namespace
+
+InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
+                      const OperationContext& context) {
+  InstallRun run;
+  BundleInstallPlan plan;  // a bundle's unpacked splits, removed when the install is over
+  ToolCommand command;
+  if (apks.size() > 1) {
+    command = InstallMultipleCommand(serial, apks, options);
+    run.toolText = bundle_install_texts::InstallingSplits(apks);
+  } else if (IsBundlePath(apks.at(0))) {
+    plan = PlanBundleInstall(apks[0], serial, options, context);
+    if (!plan.error.empty()) return run.toolText = plan.error, run;
+    command = plan.command;
+    if (!plan.entries.empty()) run.toolText = bundle_install_texts::InstallingSplits(plan.entries);
+  } else {
+    command = InstallCommand(serial, apks[0], options);
+  }
+  if (!FitsCommandBuffer(command, context.codePage)) return run.toolText = CommandTooLongText(), run;
+
+  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+  if (capture.left) return InstallRun{};  // the program ends: nothing more to judge or tell
+  run.toolText += LogTextFor(capture, command.tool, context.toolBound);
+  if (capture.start != StartResult::Started) return run;
+  run.verdict = JudgeToolOutput(capture.text, capture.exit, context.codePage);
+  if (plan.obbs.empty()) return run;
+  if (run.verdict->kind != Verdict::Kind::Success) {
+    run.obbText = bundle_install_texts::kNotInstalledSoNoObb;
+    run.obbComplete = false;
+    return run;
+  }
+  const ObbPushResult pushed = PushObbFiles(plan, serial, context);
+  run.obbText = pushed.log;
+  run.obbComplete = pushed.complete;
+  return run;
+}
+
+std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::string>& paths, const KnownPackages& packages) {
+  std::vector<std::vector<std::string>> groups;
+  std::vector<std::string> groupPackages;  // the package of each group of APKs; empty for one alone
+  for (const std::string& path : paths) {
+    const std::optional<std::string> package = IsBundlePath(path) ? std::nullopt : packages.ForFile(path);
+    std::size_t group = 0;
+    while (group < groups.size() && !(package && !package->empty() && groupPackages[group] == *package)) ++group;
+    if (group == groups.size()) {
+      groups.emplace_back();
+      groupPackages.push_back(package.value_or(""));
+    }
+    groups[group].push_back(path);
+  }
+  return groups;
+}
+
+OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,
+                              CodePage codePage) {
+  OutcomeSubject subject;
+  if (apk) subject.apk = *apk;
+  subject.apkFileName = FileNameOf(path, codePage);
+  subject.deviceLabel = device.label.empty() ? device.serial : device.label;
+  subject.manufacturer = device.manufacturer;
+  return subject;
+}
+
+std::string InstallLog(const InstallRun& run, const OutcomeSubject& subject) {
+  if (!run.verdict) return run.toolText;
+  std::string verdictText = VerdictText(*run.verdict, OperationMode::Install, subject);
+  if (!run.obbText.empty()) verdictText += "\n" + run.obbText;
+  while (verdictText.ends_with('\n')) verdictText.pop_back();
+  return VerdictLog(verdictText, run.toolText);
+}
+
+std::string InstallCause(const InstallRun& run, const OutcomeSubject& subject) {
+  if (!run.verdict) return FirstLineOf(run.toolText);
+  if (run.verdict->kind == Verdict::Kind::Success) return run.obbComplete ? "" : FirstLineOf(run.obbText);
+  return FailureCause(VerdictText(*run.verdict, OperationMode::Install, subject));
+}
+
+}  // namespace droplet

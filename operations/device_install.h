@@ -1,0 +1,41 @@
+#pragma once
+// One install of a file (an APK, or a bundle through install-multiple) on one device, judged: what
+// the worker shows for one device and the install on every ready device shows for each.
+#include <optional>
+#include <string>
+
+#include "operations/operation_context.h"
+#include "operations/outcome_texts.h"
+#include "operations/pending_operation.h"
+#include "operations/verdict.h"
+#include "tools/tool_commands.h"
+
+namespace droplet {
+
+struct InstallRun {
+  std::optional<Verdict> verdict;  // nothing when adb did not run; `toolText` then says why
+  std::string toolText;            // a bundle's splits, then adb's output as the log shows it
+  std::string obbText;             // an .xapk's OBB files after a successful install, one line each
+  bool obbComplete = true;
+};
+
+// `apks`: one file (an APK or a bundle), or the APKs of one app, installed with install-multiple.
+InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
+                      const OperationContext& context);
+
+// The files of one request as the installs they make: the APKs of one package (as their inspections
+// found) together, every other file alone; in the order of each install's first file.
+std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::string>& paths, const KnownPackages& packages);
+
+// What the install was about: the inspected app (when known), the file and the device.
+OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,
+                              CodePage codePage);
+
+// The verdict and what became of an .xapk's OBB files, a blank line, and the tool's output; only
+// the tool's text when it did not run.
+std::string InstallLog(const InstallRun& run, const OutcomeSubject& subject);
+
+// Why the install failed, in one line; empty after a success.
+std::string InstallCause(const InstallRun& run, const OutcomeSubject& subject);
+
+}  // namespace droplet

@@ -1,0 +1,32 @@
+#pragma once
+// Installs files (APKs, the APKs of one app together, bundles) on several devices side by side, at
+// most four devices at a time, each device's files one after the other, and tells for each device
+// and file whether it worked and why not. No remedy is asked for: each part of the log says what to do.
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "operations/operation_context.h"
+#include "operations/outcome_table.h"
+#include "operations/pending_operation.h"
+
+namespace droplet {
+
+struct DeviceInstallOutcome {
+  OutcomeRow row;   // the device's label (and the files' names, when there are several installs)
+  std::string log;  // the verdict and all that the install printed
+};
+
+inline constexpr std::size_t kMaxConcurrentInstalls = 4;
+
+// `groups`: the installs each device gets (InstallGroups). One outcome per device and install,
+// device by device in the order of `devices`; one failing does not stop the others.
+std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector<std::string>>& groups,
+                                                   const std::vector<TargetDevice>& devices,
+                                                   const OperationContext& context,
+                                                   std::size_t maxConcurrent = kMaxConcurrentInstalls);
+
+// The log: each outcome's output under its label, then the summary and the table.
+std::string MultiDeviceLogText(const std::vector<DeviceInstallOutcome>& outcomes, std::size_t devices);
+
+}  // namespace droplet

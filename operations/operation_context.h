@@ -1,0 +1,30 @@
+#pragma once
+// What an operation runs with: where it reports, what is known of the files, the code page of the
+// tools' text, how long one tool may run, and the stop that ends its tool when its device goes.
+#include <chrono>
+#include <memory>
+#include <stop_token>
+
+#include "operations/known_packages.h"
+#include "operations/operation_sink.h"
+#include "operations/operation_texts.h"
+#include "tools/code_page.h"
+#include "tools/command_runner.h"
+
+namespace droplet {
+
+struct OperationContext {
+  std::shared_ptr<OperationSink> sink;
+  std::shared_ptr<KnownPackages> packages;
+  CodePage codePage = SystemCodePage();
+  std::chrono::milliseconds toolBound = kToolBound;  // how long one tool may run
+  std::stop_token stop;  // the running operation's: its tool is ended when its device goes
+  std::stop_token leave;  // the program ends: the worker stops waiting and the tool is left to finish
+};
+
+// How the operation's captures are stopped.
+inline CaptureStop StopOf(const OperationContext& context) { return CaptureStop(context.stop, context.leave); }
+// The program ends: nothing more to run, judge or tell.
+inline bool Leaving(const OperationContext& context) { return context.leave.stop_requested(); }
+
+}  // namespace droplet

@@ -1,0 +1,22 @@
+#include "operations/outcome_table.h"
+
+#include "operations/operation_texts.h"
+
+namespace droplet {
+
+std::string PathsText(const std::vector<std::string>& paths) {
+  std::string text;
+  for (const std::string& path : paths) text += (text.empty() ? "" : "、") + path;
+  return text;
+}
+
+std::string OutcomeTable(const std::vector<OutcomeRow>& rows, const std::string& column) {
+  using namespace outcome_table_texts;
+  std::string text = column + "\t" + kResultColumns;
+  for (const OutcomeRow& row : rows) {
+    text += "\n" + row.name + "\t" + (row.succeeded ? kSucceeded : kFailed) + "\t" + (row.succeeded ? kNoCause : row.cause);
+  }
+  return text;
+}
+
+}  // namespace droplet

@@ -1,0 +1,21 @@
+#pragma once
+// The bundle reader's messages for the user, in one place.
+#include <string>
+#include <vector>
+
+namespace droplet::bundle_texts {
+
+inline constexpr const char* kNoApkInside = "压缩包里没有 APK 文件，无法安装，请确认选择的是应用的安装包。";
+inline constexpr const char* kNoBase = "安装包里找不到基础 APK（base），无法安装，请重新下载完整的安装包。";
+inline constexpr const char* kBadManifest = "安装包的 manifest.json 无法读取或内容不完整，请重新下载。";
+inline constexpr const char* kBadObbPath = "安装包的 manifest.json 给出了不安全的数据文件位置（应在 Android/obb/ 之下），已拒绝，请确认安装包的来源。";
+inline constexpr const char* kEncryptedApkm = "这个 .apkm 文件已加密，无法安装，请下载未加密的版本，或改用 .apk、.apks、.xapk 文件。";
+inline constexpr const char* kNoStandaloneFits = "安装包里没有适合此设备处理器的 APK，请下载适合此设备的版本。";
+
+inline std::string NoSplitForAbi(const std::vector<std::string>& abis) {
+  std::string list;
+  for (const std::string& abi : abis) list += (list.empty() ? "" : "、") + abi;
+  return "安装包里没有适合此设备处理器（" + list + "）的拆分 APK，请下载适合此设备的版本。";
+}
+
+}  // namespace droplet::bundle_texts
