@@ -42,5 +42,6 @@ class Owned {
 using RegistryKey = Owned<HKEY, RegCloseKey>;
 using GdiObject = Owned<HGDIOBJ, DeleteObject>;
 using IconHandle = Owned<HICON, DestroyIcon>;
+using FindHandle = Owned<HANDLE, FindClose>;  // a FindFirstFile search
 
 }  // namespace droplet::test

@@ -12,6 +12,7 @@
 #include "tests/support/fake_tools.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/process_probe.h"
+#include "tests/support/system_owners_win32.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/droplet_process_win32.h"
@@ -271,8 +272,8 @@ TEST_F(DropletExeTest, ANameTheCodePageLacksArrivesWholeAndReachesTheToolAsAStan
   // Nothing of the run is left in its temporary folder.
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((temporary + L"\\Droplet\\run-*").c_str(), &found);
+  const FindHandle closed(search != INVALID_HANDLE_VALUE ? search : nullptr);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);
-  if (search != INVALID_HANDLE_VALUE) FindClose(search);
 }
 
 TEST(StartupPaths, AreTheArgumentsOfTheWideCommandLine) {
