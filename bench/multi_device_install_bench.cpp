@@ -2,12 +2,15 @@
 // the same install onto one device; ends with the ratio of the two, measured in this run.
 #include <benchmark/benchmark.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <random>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations/multi_device_install.h"
@@ -76,6 +79,35 @@ void InstallOnReadyDevices(benchmark::State& state) {
 
 BENCHMARK(InstallOnReadyDevices)->Arg(1)->Arg(kDevices)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
+// The floor: the same installs with adb run by hand, side by side, without Droplet.
+double byHandSeconds[kDevices + 1] = {};
+
+void AdbInstallsByHand(benchmark::State& state) {
+  const auto n = static_cast<std::size_t>(state.range(0));
+  if (!bench) {
+    state.SkipWithError("no devices");
+    return;
+  }
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    std::vector<std::jthread> installs;
+    std::atomic<int> failed = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      installs.emplace_back([&, i] {
+        const std::string command = "adb -s " + bench->serials[i] + " install '" + bench->apk + "' >/dev/null 2>&1";
+        if (std::system(command.c_str()) != 0) ++failed;
+      });
+    }
+    installs.clear();
+    total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (failed > 0) state.SkipWithError("an install by hand failed");
+  }
+  byHandSeconds[n] = total / static_cast<double>(state.iterations());
+}
+
+BENCHMARK(AdbInstallsByHand)->Arg(1)->Arg(kDevices)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
 }  // namespace
 }  // namespace droplet::test
 
@@ -85,6 +117,10 @@ int main(int argc, char** argv) {
   using droplet::test::seconds;
   if (seconds[1] > 0 && seconds[droplet::test::kDevices] > 0) {
     std::printf("4 devices / 1 device: %.2f (goal: at most 1.5)\n", seconds[droplet::test::kDevices] / seconds[1]);
+  }
+  using droplet::test::byHandSeconds;
+  if (byHandSeconds[1] > 0 && byHandSeconds[droplet::test::kDevices] > 0) {
+    std::printf("by hand, 4 devices / 1 device: %.2f\n", byHandSeconds[droplet::test::kDevices] / byHandSeconds[1]);
   }
   droplet::test::bench.reset();
   benchmark::Shutdown();
