@@ -227,10 +227,10 @@ void CDropletDlg::StartInspect(const std::string& path) {
 
 void CDropletDlg::OnInstallClicked() {
   try {
-    const std::vector<std::string> paths = ReadPaths();
-    if (paths.size() > 1) return InstallFiles(paths);
-    const std::string path = paths.front();
-    if (!CheckApkPath(path)) return;
+    const std::optional<std::vector<std::string>> paths = RequestedPaths();
+    if (!paths) return;
+    if (paths->size() > 1) return InstallFiles(*paths);
+    const std::string& path = paths->front();
     if (AllReadyDevicesSelected()) {
       AllDevicesInstallOperation operation{ReadyTargets(), {AbsolutePath(path)}, {HoldFile(path)}};
       Queue(std::move(operation), InstallingText(path));
@@ -246,9 +246,7 @@ void CDropletDlg::OnInstallClicked() {
   }
 }
 
-void CDropletDlg::InstallFiles(const std::vector<std::string>& paths) {
-  const std::vector<std::string> usable = UsablePaths(paths);
-  if (usable.empty()) return;
+void CDropletDlg::InstallFiles(const std::vector<std::string>& usable) {
   std::vector<std::string> files;
   std::vector<FileHold> keep;
   for (const std::string& path : usable) {
@@ -267,10 +265,10 @@ void CDropletDlg::InstallFiles(const std::vector<std::string>& paths) {
 
 void CDropletDlg::OnUninstallClicked() {
   try {
-    const std::vector<std::string> paths = ReadPaths();
-    if (paths.size() > 1) return UninstallFiles(paths);
-    const std::string path = paths.front();
-    if (!CheckApkPath(path)) return;
+    const std::optional<std::vector<std::string>> paths = RequestedPaths();
+    if (!paths) return;
+    if (paths->size() > 1) return UninstallFiles(*paths);
+    const std::string& path = paths->front();
     // The package of the APK named in the path box now; when that file was not inspected yet (or
     // has changed since), the operation inspects it first, in its turn.
     const std::string file = AbsolutePath(path);
@@ -303,9 +301,7 @@ void CDropletDlg::OnUninstallClicked() {
   }
 }
 
-void CDropletDlg::UninstallFiles(const std::vector<std::string>& paths) {
-  const std::vector<std::string> usable = UsablePaths(paths);
-  if (usable.empty()) return;
+void CDropletDlg::UninstallFiles(const std::vector<std::string>& usable) {
   std::optional<Device> device = SelectedReadyDevice();
   if (!device) return;
   std::vector<std::string> apps;  // what the question names: each file's package where it is known
@@ -409,6 +405,17 @@ bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) 
   if (!logLine.empty()) SetLog(logLine);
   m_operations->Push(std::move(operation));  // a repeat of the latest unfinished request is dropped
   return true;
+}
+
+std::optional<std::vector<std::string>> CDropletDlg::RequestedPaths() {
+  std::vector<std::string> paths = ReadPaths();
+  if (paths.size() == 1) {
+    if (!CheckApkPath(paths.front())) return std::nullopt;
+    return paths;
+  }
+  paths = UsablePaths(paths);
+  if (paths.empty()) return std::nullopt;
+  return paths;
 }
 
 std::vector<std::string> CDropletDlg::ReadPaths() {

@@ -89,8 +89,9 @@ class CDropletDlg {
   std::optional<std::string> PathProblemOf(const std::string& path);
   // The paths that can be used, each once; the others are named in one message and skipped.
   std::vector<std::string> UsablePaths(const std::vector<std::string>& paths);
-  void InstallFiles(const std::vector<std::string>& paths);
-  void UninstallFiles(const std::vector<std::string>& paths);
+  // Requests on several usable files.
+  void InstallFiles(const std::vector<std::string>& usable);
+  void UninstallFiles(const std::vector<std::string>& usable);
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;
   // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
@@ -100,6 +101,9 @@ class CDropletDlg {
   FileHold HoldFile(const std::string& path);
   // The path box's paths, one per line; one path (perhaps empty) when it holds one line.
   std::vector<std::string> ReadPaths();
+  // The paths a request is for: the path box's one path when it can be used, else its usable paths
+  // (the others named and skipped); nothing, after telling the user, when none can be used.
+  std::optional<std::vector<std::string>> RequestedPaths();
   void SetLog(const std::string& text);
   void Message(const std::string& text);
 

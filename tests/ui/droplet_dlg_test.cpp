@@ -628,6 +628,17 @@ TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) 
       << log;
 }
 
+TEST_F(SeveralFilesTest, WithOneUsableFileLeftTheRequestIsForThatFileAlone) {
+  tools_.On("adb", "-s S1 install *", "out Success\\n");
+  Open();
+  TypePath(text_ + "\n" + game_);
+  dialog_->OnInstallClicked();
+  Settle();
+  EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", game_}}));
+  EXPECT_EQ(view_.Messages().size(), 1u);
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind("安装成功：", 0), 0u) << view_.Text(IDC_LOG);
+}
+
 TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
   tools_.On("adb", "-s S1 uninstall *", "out Success\\n");
   Open();
