@@ -31,5 +31,5 @@ function(droplet_add_test name)
   add_test(NAME ${name} COMMAND ${name})
   set_tests_properties(${name} PROPERTIES
     ENVIRONMENT "GTEST_OUTPUT=xml:${DROPLET_TEST_RESULTS_FOR_PROGRAM}/${name}.xml"
-    TIMEOUT 900)
+    TIMEOUT 600)
 endfunction()
