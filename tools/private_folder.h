@@ -3,12 +3,20 @@
 // removed with the flat files in it when its owner goes, on success and failure alike.
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace droplet {
 
+// Each folder's name begins with the prefix and the id of the process that made it:
+// "droplet-bundle-PID-…".
+inline constexpr std::string_view kPrivateFolderPrefix = "droplet-bundle-";
+// The process id in such a name; 0 for any other name.
+unsigned long PrivateFolderOwner(std::string_view name);
+
 class PrivateFolder {
  public:
-  // A new empty folder in the user's temporary folder; nullptr when none could be made.
+  // A new empty folder in the user's temporary folder; nullptr when none could be made. The folders
+  // that runs which have ended left behind (a crash) are removed first; a live run's are kept.
   static std::unique_ptr<PrivateFolder> Create();
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;

@@ -2,6 +2,10 @@
 
 #include <windows.h>
 
+#include <string_view>
+
+#include "tools/unique_handle_win32.h"
+
 namespace droplet {
 namespace {
 
@@ -20,12 +24,47 @@ class FindOwner {
   HANDLE find_;
 };
 
+void RemoveFlatFolder(const std::string& path) {
+  WIN32_FIND_DATAA item;
+  {
+    FindOwner find(FindFirstFileA((path + "\\*").c_str(), &item));
+    if (find.Get() != INVALID_HANDLE_VALUE) {
+      do {
+        if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA((path + "\\" + item.cFileName).c_str());
+      } while (FindNextFileA(find.Get(), &item));
+    }
+  }
+  RemoveDirectoryA(path.c_str());
+}
+
+bool RunHasEnded(DWORD pid) {
+  const UniqueHandle process(OpenProcess(SYNCHRONIZE, FALSE, pid));
+  if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;  // no such process
+  return WaitForSingleObject(process.Get(), 0) == WAIT_OBJECT_0;
+}
+
+// The folders of ended runs; never a link or junction (only real folders are looked into).
+void RemoveFoldersOfEndedRuns(const std::string& base) {
+  WIN32_FIND_DATAA item;
+  FindOwner find(FindFirstFileA((base + std::string(kPrivateFolderPrefix) + "*").c_str(), &item));
+  if (find.Get() == INVALID_HANDLE_VALUE) return;
+  do {
+    const auto owner = static_cast<DWORD>(PrivateFolderOwner(item.cFileName));
+    const bool realFolder = (item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 &&
+                            (item.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0;
+    if (owner != 0 && owner != GetCurrentProcessId() && realFolder && RunHasEnded(owner)) {
+      RemoveFlatFolder(base + item.cFileName);
+    }
+  } while (FindNextFileA(find.Get(), &item));
+}
+
 }  // namespace
 
 std::unique_ptr<PrivateFolder> PrivateFolder::Create() {
   char base[MAX_PATH + 1];
   const DWORD length = GetTempPathA(sizeof base, base);
   if (length == 0 || length > MAX_PATH) return nullptr;
+  RemoveFoldersOfEndedRuns(base);
   LARGE_INTEGER counter;
   for (int attempt = 0; attempt < 100; ++attempt) {
     QueryPerformanceCounter(&counter);
@@ -38,18 +77,7 @@ std::unique_ptr<PrivateFolder> PrivateFolder::Create() {
   return nullptr;
 }
 
-PrivateFolder::~PrivateFolder() {
-  WIN32_FIND_DATAA item;
-  {
-    FindOwner find(FindFirstFileA(FileFor("*").c_str(), &item));
-    if (find.Get() != INVALID_HANDLE_VALUE) {
-      do {
-        if ((item.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) DeleteFileA(FileFor(item.cFileName).c_str());
-      } while (FindNextFileA(find.Get(), &item));
-    }
-  }
-  RemoveDirectoryA(path_.c_str());
-}
+PrivateFolder::~PrivateFolder() { RemoveFlatFolder(path_); }
 
 std::string PrivateFolder::FileFor(const std::string& name) const { return path_ + "\\" + name; }
 
