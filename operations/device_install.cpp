@@ -7,9 +7,6 @@
 #include "tools/command_runner.h"
 
 namespace droplet {
-namespace {
-
-}  // namespace
 
 InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
                       const OperationContext& context) {
@@ -67,23 +64,25 @@ OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::s
   OutcomeSubject subject;
   if (apk) subject.apk = *apk;
   subject.apkFileName = FileNameOf(path, codePage);
-  subject.deviceLabel = device.label.empty() ? device.serial : device.label;
+  subject.deviceLabel = device.Name();
   subject.manufacturer = device.manufacturer;
   return subject;
 }
 
-std::string InstallLog(const InstallRun& run, const OutcomeSubject& subject) {
-  if (!run.verdict) return run.toolText;
-  std::string verdictText = VerdictText(*run.verdict, OperationMode::Install, subject);
-  if (!run.obbText.empty()) verdictText += "\n" + run.obbText;
-  while (verdictText.ends_with('\n')) verdictText.pop_back();
-  return VerdictLog(verdictText, run.toolText);
-}
-
-std::string InstallCause(const InstallRun& run, const OutcomeSubject& subject) {
-  if (!run.verdict) return FirstLineOf(run.toolText);
-  if (run.verdict->kind == Verdict::Kind::Success) return run.obbComplete ? "" : FirstLineOf(run.obbText);
-  return FailureCause(VerdictText(*run.verdict, OperationMode::Install, subject));
+InstallReport ReportInstall(const InstallRun& run, const OutcomeSubject& subject) {
+  if (!run.verdict) return {run.toolText, FirstLineOf(run.toolText)};
+  const std::string verdictText = VerdictText(*run.verdict, OperationMode::Install, subject);
+  InstallReport report;
+  if (run.verdict->kind != Verdict::Kind::Success) {
+    report.cause = FailureCause(verdictText);
+  } else if (!run.obbComplete) {
+    report.cause = FirstLineOf(run.obbText);
+  }
+  std::string shown = verdictText;
+  if (!run.obbText.empty()) shown += "\n" + run.obbText;
+  while (shown.ends_with('\n')) shown.pop_back();
+  report.log = VerdictLog(shown, run.toolText);
+  return report;
 }
 
 }  // namespace droplet

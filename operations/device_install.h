@@ -17,6 +17,8 @@ struct InstallRun {
   std::string toolText;            // a bundle's splits, then adb's output as the log shows it
   std::string obbText;             // an .xapk's OBB files after a successful install, one line each
   bool obbComplete = true;
+  // The app is on the device, and so are its OBB files.
+  bool Succeeded() const { return verdict && verdict->kind == Verdict::Kind::Success && obbComplete; }
 };
 
 // `apks`: one file (an APK or a bundle), or the APKs of one app, installed with install-multiple.
@@ -31,11 +33,12 @@ std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::strin
 OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,
                               CodePage codePage);
 
-// The verdict and what became of an .xapk's OBB files, a blank line, and the tool's output; only
-// the tool's text when it did not run.
-std::string InstallLog(const InstallRun& run, const OutcomeSubject& subject);
-
-// Why the install failed, in one line; empty after a success.
-std::string InstallCause(const InstallRun& run, const OutcomeSubject& subject);
+struct InstallReport {
+  // The verdict and what became of an .xapk's OBB files, a blank line, and the tool's output; only
+  // the tool's text when it did not run.
+  std::string log;
+  std::string cause;  // why the install failed, in one line; empty after a success
+};
+InstallReport ReportInstall(const InstallRun& run, const OutcomeSubject& subject);
 
 }  // namespace droplet

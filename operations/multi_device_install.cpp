@@ -15,9 +15,10 @@ DeviceInstallOutcome InstallOn(const std::vector<std::string>& apks, const Targe
   DeviceInstallOutcome outcome;
   const InstallRun run = RunInstall(apks, device.serial, {}, context);
   const OutcomeSubject subject = InstallSubject(context.packages->BadgingFor(apks.front()), apks.front(), device, context.codePage);
-  outcome.log = InstallLog(run, subject);
-  outcome.row.succeeded = run.verdict && run.verdict->kind == Verdict::Kind::Success && run.obbComplete;
-  if (!outcome.row.succeeded) outcome.row.cause = InstallCause(run, subject);
+  InstallReport report = ReportInstall(run, subject);
+  outcome.log = std::move(report.log);
+  outcome.row.succeeded = run.Succeeded();
+  outcome.row.cause = std::move(report.cause);
   return outcome;
 }
 
@@ -30,7 +31,7 @@ std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t d = next++; d < devices.size(); d = next++) {
-      const std::string label = devices[d].label.empty() ? devices[d].serial : devices[d].label;
+      const std::string& label = devices[d].Name();
       for (std::size_t g = 0; g < groups.size() && !Leaving(context); ++g) {
         DeviceInstallOutcome& outcome = outcomes[d * groups.size() + g];
         try {

@@ -12,8 +12,6 @@
 namespace droplet {
 namespace {
 
-std::string DeviceName(const TargetDevice& device) { return device.label.empty() ? device.serial : device.label; }
-
 // The first of the problems that the user did not want to install anyway; empty when there is none.
 std::string DeclinedProblem(const InstallOperation& install, const std::optional<ApkBadging>& apk,
                             const OperationContext& context) {
@@ -57,9 +55,10 @@ StepOutcome InstallStep(const InstallOperation& install, const std::string& show
 
   const InstallRun run = RunInstall(ApksOf(install), install.device.serial, install.options, context);
   const OutcomeSubject subject = InstallSubject(apk, install.apkPath, install.device, context.codePage);
-  outcome.log = InstallLog(run, subject);
-  outcome.succeeded = run.verdict && run.verdict->kind == Verdict::Kind::Success && run.obbComplete;
-  outcome.cause = InstallCause(run, subject);
+  InstallReport report = ReportInstall(run, subject);
+  outcome.log = std::move(report.log);
+  outcome.succeeded = run.Succeeded();
+  outcome.cause = std::move(report.cause);
   if (!run.verdict) return outcome;
 
   const std::optional<Remedy> remedy = RemedyFor(*run.verdict, install, apk ? apk->package : std::string());
@@ -90,7 +89,7 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
   }
   OutcomeSubject subject;
   subject.package = package;
-  subject.deviceLabel = DeviceName(device);
+  subject.deviceLabel = device.Name();
   subject.manufacturer = device.manufacturer;
   const Verdict verdict = JudgeToolOutput(capture.text, capture.exit, context.codePage);
   const std::string verdictText = VerdictText(verdict, OperationMode::Uninstall, subject);

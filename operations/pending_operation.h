@@ -19,6 +19,8 @@ struct TargetDevice {
   int sdk = 0;                    // the API level; 0 when not known
   std::string release;            // "7.1.2"
   std::vector<std::string> abis;  // the ABIs its processor runs, preferred first
+  // How the log names it: its label, or its serial when it has none.
+  const std::string& Name() const { return label.empty() ? serial : label; }
   bool operator==(const TargetDevice&) const = default;
 };
 
