@@ -1,8 +1,10 @@
 #pragma once
 // Trimming, finding, taking a piece and splitting into tokens, over whole characters of a code page.
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "tools/code_page.h"
 
@@ -20,6 +22,19 @@ std::ptrdiff_t Find(std::string_view text, std::string_view needle, std::ptrdiff
 
 // The piece (first, count): negatives count as 0, count is cut to what is left, empty past the end.
 std::string Mid(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t count);
+
+// The text's lines, split at each line feed ('\n' is never a byte of a multibyte character, nor
+// half of a UTF-16 one); empty lines stay, a carriage return before the feed stays with its line.
+template <typename Char>
+std::vector<std::basic_string_view<Char>> LinesOf(std::basic_string_view<Char> text) {
+  std::vector<std::basic_string_view<Char>> lines;
+  for (std::size_t at = 0; at <= text.size();) {
+    const std::size_t end = std::min(text.find(Char('\n'), at), text.size());
+    lines.push_back(text.substr(at, end - at));
+    at = end + 1;
+  }
+  return lines;
+}
 
 // Splits text into tokens separated by any of `separators`; separators in a row give no empty token.
 class Tokenizer {

@@ -13,6 +13,7 @@
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
+#include "tools/string_rules.h"
 #include "tools/tool_output.h"
 #include "ui/dialog_sink.h"
 #include "ui/dialog_texts.h"
@@ -423,12 +424,9 @@ std::vector<std::string> CDropletDlg::ReadPaths() {
   const std::string whole = NormalizePathText(text);
   if (whole.find('\n') == std::string::npos) return {whole};  // one path (or none: empty)
   std::vector<std::string> paths;
-  for (std::size_t at = 0; at <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    std::string line = text.substr(at, end - at);
-    if (line.ends_with('\r')) line.pop_back();
+  for (std::string_view line : LinesOf(std::string_view(text))) {
+    if (line.ends_with('\r')) line.remove_suffix(1);
     if (std::string path = NormalizePathText(line); !path.empty()) paths.push_back(std::move(path));
-    at = end + 1;
   }
   if (paths.empty()) paths.emplace_back();
   return paths;

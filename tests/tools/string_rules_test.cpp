@@ -97,5 +97,12 @@ TEST(StringRulesTest, TokenizerStepsOverWholeCharacters) {
   EXPECT_EQ(AllTokens("a\xE4\xB8\xAD" "b", "\xAD", CodePage::Utf8), (Tokens{"a\xE4\xB8\xAD" "b"}));
 }
 
+TEST(StringRulesTest, LinesOfSplitAtEachLineFeedAndKeepEmptyLines) {
+  using Lines = std::vector<std::string_view>;
+  EXPECT_EQ(LinesOf(std::string_view("")), (Lines{""}));
+  EXPECT_EQ(LinesOf(std::string_view("a\r\n\nb\n")), (Lines{"a\r", "", "b", ""}));
+  EXPECT_EQ(LinesOf(std::wstring_view(L"x\ny")), (std::vector<std::wstring_view>{L"x", L"y"}));
+}
+
 }  // namespace
 }  // namespace droplet

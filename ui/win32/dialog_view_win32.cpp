@@ -4,6 +4,7 @@
 
 #include "ui/win32/edit_line_breaks.h"
 #include "ui/win32/window_dc_win32.h"
+#include "tools/string_rules.h"
 #include "tools/wide_text_win32.h"
 
 namespace droplet {
@@ -127,11 +128,9 @@ std::string DialogViewWin32::PathForCore(const std::wstring& text) {
   if (NamesAFile(whole) || whole.find(L'\n') == std::wstring::npos) return AliasForCore(whole);
   // Several paths, one per line: each gets its stand-in.
   std::string paths;
-  for (std::size_t at = 0; at <= whole.size();) {
-    const std::size_t end = std::min(whole.find(L'\n', at), whole.size());
-    const std::wstring line = PathInText(whole.substr(at, end - at));
-    if (!line.empty()) paths += (paths.empty() ? "" : "\n") + AliasForCore(line);
-    at = end + 1;
+  for (const std::wstring_view line : LinesOf(std::wstring_view(whole))) {
+    const std::wstring path = PathInText(std::wstring(line));
+    if (!path.empty()) paths += (paths.empty() ? "" : "\n") + AliasForCore(path);
   }
   return paths;
 }
@@ -151,11 +150,7 @@ void DialogViewWin32::SetPathText(const std::string& text) {
 
 void DialogViewWin32::HoldPathBoxFiles(const std::string& text) {
   pathBoxFiles_.clear();
-  for (std::size_t at = 0; at <= text.size();) {
-    const std::size_t end = std::min(text.find('\n', at), text.size());
-    pathBoxFiles_.push_back(aliases_->Hold(text.substr(at, end - at)));
-    at = end + 1;
-  }
+  for (const std::string_view line : LinesOf(std::string_view(text))) pathBoxFiles_.push_back(aliases_->Hold(std::string(line)));
 }
 
 std::string DialogViewWin32::LogText() { return AnsiFromWideLossy(WindowText(GetDlgItem(dialog_, IDC_LOG))); }
