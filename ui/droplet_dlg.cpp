@@ -149,13 +149,15 @@ void CDropletDlg::RefreshDevices() {
 
 void CDropletDlg::OnDevicesChanged() {
   if (!watcher_) return;
-  DeviceList devices = watcher_->Devices();
   std::vector<std::string> serials;
-  for (const Device& device : devices) serials.push_back(device.serial);
+  for (const Device& device : watcher_->Devices()) serials.push_back(device.serial);
   // An operation whose device went ends now, rather than wait for a tool that cannot finish.
   m_operations->DevicesPresent(serials);
-  const int item = view_.SelectedDevice();
+  // Two calls can overlap (the start-up's own and the watcher's first): each reads the latest list
+  // and the selection under the lock, so that they apply in turn and none applies an older list.
   std::lock_guard lock(devicesMutex_);
+  DeviceList devices = watcher_->Devices();
+  const int item = view_.SelectedDevice();
   const bool allWereSelected = IsAllReadyItem(item, m_devices);
   const bool wasSelected = item >= 0 && static_cast<std::size_t>(item) < m_devices.size();
   // The device selected now; with none, the one whose going left nothing selected, should it come back.
