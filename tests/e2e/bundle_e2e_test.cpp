@@ -11,6 +11,7 @@
 #include "tests/support/private_adb_server.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "tests/support/whole_file.h"
 #include "tests/tools/zip/zip_builder.h"
 #include "tests/ui/recording_view.h"
@@ -40,7 +41,7 @@ TEST(BundleEndToEndTest, AnApksInstallsItsFittingSplitsInOneSession) {
                                 {"splits/base-xxhdpi.apk", dense}}));
 
     RecordingView view;
-    CDropletDlg dialog(view, DialogOptions{});
+    CDropletDlg dialog(view, ScriptedDeviceOptions());
     dialog.OnInitDialog();
     dialog.OnDropFiles(bundle);
     ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));

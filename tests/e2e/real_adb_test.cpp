@@ -11,6 +11,7 @@
 #include "tests/support/private_adb_server.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
@@ -59,7 +60,7 @@ TEST_F(RealAdbTest, ListsTheReadyDeviceByManufacturerAndModelAndTheOtherBySerial
   ASSERT_TRUE(server_.Attach(locked.Serial(), "unauthorized"));
 
   RecordingView view;
-  CDropletDlg dialog(view, DialogOptions{});
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
   dialog.OnInitDialog();
 
   EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
@@ -82,7 +83,7 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
 
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question
-  CDropletDlg dialog(view, DialogOptions{});
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
   dialog.OnInitDialog();
 
   dialog.OnDropFiles(apk);
@@ -121,7 +122,7 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
 
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question
-  CDropletDlg dialog(view, DialogOptions{});
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
   dialog.OnInitDialog();
   view.SetPathText(apk);
 
@@ -148,7 +149,7 @@ struct TypedApk {
   TempDir dir;
   const std::string apk;
   RecordingView view;
-  CDropletDlg dialog{view, DialogOptions{}};
+  CDropletDlg dialog{view, ScriptedDeviceOptions()};
 };
 
 TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
@@ -197,7 +198,7 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
   ASSERT_TRUE(server_.Attach(first.Serial(), "device"));
 
   RecordingView view;
-  CDropletDlg dialog(view, DialogOptions{});
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
   dialog.OnInitDialog();
   using Labels = std::map<std::string, std::string>;
   const auto labelsBecome = [&](const Labels& expected) {

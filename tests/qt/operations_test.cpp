@@ -12,6 +12,7 @@
 
 #include "message_boxes.h"
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "ui/qt/droplet_window.h"
 
 using namespace droplet;
@@ -86,7 +87,7 @@ class OperationsTest : public QObject {
     tools.On("aapt", "d badging *", "out package: name='com.example.dropped' versionCode='1'\\n");
 
     test::MessageBoxes boxes;
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QList<QUrl> urls;
@@ -127,7 +128,7 @@ class OperationsTest : public QObject {
     test::TempDir dir;
     const std::string notes = dir.WriteFile("notes.txt", "hello");
     test::MessageBoxes boxes;
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QVERIFY(DropOn(window, IDC_LOG, {QUrl::fromLocalFile(Q(notes))}, Qt::CopyAction));
@@ -145,7 +146,7 @@ class OperationsTest : public QObject {
     test::TempDir dir;
     const std::string latin1 = dir.WriteFile("caf\xE9.apk", "PK");
     test::MessageBoxes boxes;
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QUrl url = QUrl::fromEncoded("file://" + QByteArray(dir.Path().c_str()).toPercentEncoding("/") + "/caf%E9.apk");
@@ -169,7 +170,7 @@ class OperationsTest : public QObject {
     tools.On("adb", "-s SER 2 uninstall com.example.demo", "err Success\\n");
 
     test::MessageBoxes boxes;
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     QStringList captions;
     connect(&window, &QWidget::windowTitleChanged, &window, [&](const QString& title) { captions << title; });
 
@@ -218,7 +219,7 @@ class OperationsTest : public QObject {
     OneDevice one;
     one.tools.On("aapt", "d badging *", "out package: name='com.example.a'\\n");
     test::MessageBoxes boxes;
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.Logic().SetStartupPath(one.apk);
     window.Logic().OnInitDialog();
     window.show();
@@ -234,7 +235,7 @@ class OperationsTest : public QObject {
   void aDoubleClickOnInstallInstallsOnce() {
     OneDevice one;
     one.tools.On("adb", "-s SER1 install *", "sleep 300\nout Success\\n");
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.Logic().OnInitDialog();
     window.SetPathText(one.apk);
     window.show();
@@ -275,7 +276,7 @@ class OperationsTest : public QObject {
     tools.On("aapt", "d badging *", "sleep 1500\nout package: name='com.example.slow'\\n");
     test::MessageBoxes boxes;
     for (bool answer : answers) boxes.Answer({answer});
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     for (const char* name : {"one.apk", "two.apk"}) {
@@ -312,7 +313,7 @@ class OperationsTest : public QObject {
     tools.On("adb", "track-devices",
              "await allow\n" + test::TrackerFrame({"SER1\tdevice", "SER2\tdevice"}) + "\nawait unplug\n" +
                  test::TrackerFrame({"SER2\tdevice"}) + "\nhang");
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.Logic().OnInitDialog();
     window.show();
     auto* devices = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
@@ -337,7 +338,7 @@ class OperationsTest : public QObject {
     test::TempDir dir;
     const std::string apk = dir.WriteFile("slow.apk", "PK");
     tools.On("aapt", "d badging *", "sleep 6000\nout package: name='com.example.slow'\\n");
-    auto window = std::make_unique<DropletWindow>(DialogOptions{});
+    auto window = std::make_unique<DropletWindow>(test::ScriptedDeviceOptions());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
     QVERIFY(DropOn(*window, IDC_LOG, {QUrl::fromLocalFile(Q(apk))}, Qt::CopyAction));
@@ -358,7 +359,7 @@ class OperationsTest : public QObject {
     test::TempDir dir;
     const std::string missing = dir.Path() + "/gone.apk";
     test::MessageBoxes boxes;
-    DropletWindow window(DialogOptions{});
+    DropletWindow window(test::ScriptedDeviceOptions());
     window.Logic().SetStartupPath(missing);
     window.Logic().OnInitDialog();  // returns once the message box has been dismissed
     QCOMPARE(boxes.Shown().size(), 1);

@@ -12,6 +12,7 @@
 #include "tools/tool_commands.h"
 #include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
 #include "tools/tool_hints.h"
@@ -38,7 +39,7 @@ class DialogTest : public ::testing::Test {
   }
 
   CDropletDlg& Open(const std::string& startupPath = "", const std::string& listing = kTwoReadyOneUnauthorized,
-                    DialogOptions options = {}) {
+                    DialogOptions options = ScriptedDeviceOptions()) {
     tools_.On("adb", "devices", listing);
     dialog_ = std::make_unique<CDropletDlg>(view_, options);
     if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
@@ -175,7 +176,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
   };
   for (const Case& c : cases) {
     RecordingView view;
-    CDropletDlg dialog(view, DialogOptions{});
+    CDropletDlg dialog(view, ScriptedDeviceOptions());
     dialog.SetStartupPath(c.path);
     dialog.OnInitDialog();
     EXPECT_TRUE(dialog.WaitUntilIdle(10s));

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
@@ -41,7 +42,7 @@ class MainDialogTest : public ::testing::Test {
   void TearDown() override { dialog_.reset(); }
 
   HWND Open() {
-    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), DialogOptions{});
+    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
     hwnd_ = dialog_->Create();
     EXPECT_TRUE(hwnd_);
     return hwnd_;
@@ -110,7 +111,7 @@ TEST_F(MainDialogTest, AnEmptyPathBoxShowsItsCueWhichIsNoText) {
 TEST(MainDialog, WithoutDevicesTheBoxIsEmptyAndNothingSelected) {
   FakeTools tools;
   tools.On("adb", "devices", "out List of devices attached\\n\\n");
-  MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{});
+  MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
   HWND hwnd = dialog.Create();
   EXPECT_TRUE(DeviceItems(hwnd).empty());
   EXPECT_EQ(dialog.View().SelectedDevice(), -1);
@@ -327,7 +328,7 @@ TEST_F(MainDialogTest, CancelAndTheCloseBoxEndTheModalDialogWhenNothingRuns) {
     WPARAM wParam;
   } cases[] = {{WM_COMMAND, IDCANCEL}, {WM_CLOSE, 0}};
   for (const auto& c : cases) {
-    MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{});
+    MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
     std::atomic<bool> ended = false;
     // Under load the start-up listing can hold the window back for long: the message goes to the
     // dialog once it shows, and again each second until the modal loop has ended.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "tests/tools/zip/zip_builder.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
@@ -31,7 +32,7 @@ class Outcomes : public ::testing::Test {
     tools_.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n");
     tools_.On("adb", "-s S1 shell getprop", "out " + properties);
     tools_.On("aapt", "d badging *", badging);
-    dialog_ = std::make_unique<CDropletDlg>(view_, DialogOptions{});
+    dialog_ = std::make_unique<CDropletDlg>(view_, ScriptedDeviceOptions());
     dialog_->OnInitDialog();
     dialog_->OnDropFiles(apk_);
     Settle();
@@ -86,7 +87,7 @@ TEST_F(Outcomes, EachKindOfVerdictComesFirstAndTheWholeOutputAfterIt) {
     tools.On("aapt", "d badging *", kBadging);
     tools.On("adb", "-s S1 install *", c.script);
     RecordingView view;
-    CDropletDlg dialog(view, DialogOptions{});
+    CDropletDlg dialog(view, ScriptedDeviceOptions());
     dialog.OnInitDialog();
     dialog.OnDropFiles(apk_);
     view.SetPathText(apk_);

@@ -12,6 +12,7 @@
 
 #include "tests/support/whole_file.h"
 #include "tests/support/fake_tools.h"
+#include "tests/ui/scripted_device_options.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
 #include "ui/win32/main_dialog_win32.h"
@@ -57,7 +58,7 @@ class AliasDialogBase : public ::testing::Test {
   void TearDown() override { dialog_.reset(); }
 
   HWND Open(const std::wstring& startupPath = L"") {
-    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), DialogOptions{},
+    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), ScriptedDeviceOptions(),
                                            PathAliasOptions{aliasRoot_, shortNames_});
     if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
     hwnd_ = dialog_->Create();
@@ -233,7 +234,7 @@ TEST(PathAliases, ACopyThatCannotBeMadeIsReportedWithTheReason) {
   const std::wstring real = WidenAscii(dir.Path()) + L"\\" + kHangul;
   WriteWideNamedFile(real, kContent);
   MessageBoxWatcher boxes;
-  MainDialog dialog(GetModuleHandleA(nullptr), DialogOptions{}, PathAliasOptions{notAFolder, false});
+  MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions(), PathAliasOptions{notAFolder, false});
   HWND hwnd = dialog.Create();
   SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
   ASSERT_EQ(boxes.Seen().size(), 1u);
