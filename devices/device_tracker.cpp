@@ -1,7 +1,6 @@
 #include "devices/device_tracker.h"
 
 #include <array>
-#include <stop_token>
 
 #include "devices/track_frames.h"
 
@@ -13,13 +12,12 @@ TrackerRun RunTracker(std::stop_token stop, const std::function<void(DeviceList)
   run.start = started.result;
   if (!started.output) return run;
   CommandOutput& output = *started.output;
-  // The read below waits without a deadline (an idle tracker costs nothing); ending the child
-  // ends the read.
-  const std::stop_callback endOnStop(stop, [&output] { output.Terminate(); });
+  // The read waits without a deadline, until data, the output's end or the stop request.
+  const CaptureStop endOnStop(stop);
   TrackFrameParser parser;
   std::array<char, 4096> buffer;
   for (;;) {
-    const auto [status, count] = output.Read(buffer, std::nullopt, {});
+    const auto [status, count] = output.Read(buffer, std::nullopt, endOnStop);
     if (status != CommandOutput::ReadStatus::Data) break;
     for (DeviceList& frame : parser.Feed(std::string_view(buffer.data(), count))) {
       run.sawFrame = true;

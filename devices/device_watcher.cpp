@@ -34,6 +34,9 @@ DeviceWatcher::DeviceWatcher(WatchOptions options)
 
 DeviceWatcher::~DeviceWatcher() {
   stop_.request_stop();
+  // The waits test the request under the lock: taking it once makes sure that none misses the call.
+  { std::lock_guard lock(mutex_); }
+  changed_.notify_all();
   thread_.join();
   std::list<std::unique_ptr<HelperThread>> queries;
   {
@@ -67,7 +70,7 @@ void DeviceWatcher::Changed() {
 
 bool DeviceWatcher::Pause(std::stop_token stop, std::chrono::milliseconds pause) {
   std::unique_lock lock(mutex_);
-  return !changed_.wait_for(lock, stop, pause, [] { return false; }) && !stop.stop_requested();
+  return !changed_.wait_for(lock, pause, [&] { return stop.stop_requested(); });
 }
 
 void DeviceWatcher::Run(std::stop_token stop) {
@@ -188,7 +191,8 @@ void DeviceWatcher::Query(std::stop_token stop, const std::string& serial) {
   for (int attempt = 1;; ++attempt) {
     {
       std::unique_lock lock(mutex_);
-      if (!changed_.wait(lock, stop, [&] { return runningQueries_ < kMaxParallelQueries; })) return;
+      changed_.wait(lock, [&] { return stop.stop_requested() || runningQueries_ < kMaxParallelQueries; });
+      if (stop.stop_requested()) return;
       const Device* device = FindDevice(devices_, serial);
       if (!device || !device->Ready() || (attempt > 1 && !device->properties.empty())) {
         startupQueries_.erase(serial);

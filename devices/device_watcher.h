@@ -85,7 +85,9 @@ class DeviceWatcher {
   std::stop_source stop_;
 
   mutable std::mutex mutex_;
-  std::condition_variable_any changed_;
+  // Its waits test `stop_` in their conditions, with no stop callback: MinGW's libstdc++ can leave
+  // the removal of a running one waiting for a lost wake-up.
+  std::condition_variable changed_;
   DeviceList devices_;
   bool listed_ = false;
   ListingOutcome outcome_;

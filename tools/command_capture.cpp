@@ -47,30 +47,32 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
   if (bound) deadline = Clock::now() + *bound;
   std::array<char, kCaptureBufferSize> buffer;
   std::size_t taken = 0;
-  // A stop request ends the child while its output is read; the callback is gone (and done)
-  // before the child is waited for, which Terminate must not overlap.
-  for (const std::stop_callback endOnStop(stop.end, [&output] { output.Terminate(); });;) {
-    const auto [status, count] = output.Read(buffer, deadline, stop.leave);
+  for (;;) {
+    const auto [status, count] = output.Read(buffer, deadline, stop);
     if (status == CommandOutput::ReadStatus::End) break;
+    if (status == CommandOutput::ReadStatus::Stopped) {
+      output.Terminate();
+      break;
+    }
     if (status == CommandOutput::ReadStatus::Left) {
       capture.left = true;
       break;
     }
     if (status == CommandOutput::ReadStatus::TimedOut) {
-      started.output->Terminate();
+      output.Terminate();
       capture.timedOut = true;
       break;
     }
     if (count > limit - taken) {
       take(capture.text, WithoutNuls(buffer.data(), limit - taken));
-      started.output->Terminate();
+      output.Terminate();
       capture.overflowed = true;
       break;
     }
     taken += count;
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
-  if (!capture.left) capture.exit = started.output->WaitForExit(kExitGrace);
+  if (!capture.left) capture.exit = output.WaitForExit(kExitGrace);
   if (capture.timedOut) capture.exit = ExitStatus{ExitState::Ended};
   capture.stopped = stop.end.stop_requested();
   return capture;

@@ -43,24 +43,33 @@ struct ExitStatus {
 // with its output, and one that goes on is not waited for longer.
 inline constexpr std::chrono::milliseconds kExitGrace{1000};
 
+// What may end a capture early, from any thread. `end` ends the child (its device has gone).
+// `leave` makes the capture return at once and leaves the child to finish on its own (the program
+// ends while an install runs); requested before the start, it starts no tool.
+struct CaptureStop {
+  CaptureStop(std::stop_token end = {}, std::stop_token leave = {}) : end(std::move(end)), leave(std::move(leave)) {}
+  std::stop_token end;
+  std::stop_token leave;
+};
+
 // The read end of one started command's pipe and the child; the one owner of both. Going away
 // closes the read end and lets the child go: a child not waited for by WaitForExit is never
 // waited for (on POSIX it is reaped without blocking the caller).
 class CommandOutput {
  public:
   // Data: `count` (at least 1) bytes were read. End: every write end is closed (or the read failed,
-  // which ends the output alike). TimedOut: `deadline` passed first. Left: `leave` was requested
-  // first.
-  enum class ReadStatus { Data, End, TimedOut, Left };
+  // which ends the output alike). TimedOut: `deadline` passed first. Left: `stop.leave` was requested
+  // first. Stopped: `stop.end` was requested first; ending the child is the caller's.
+  enum class ReadStatus { Data, End, TimedOut, Left, Stopped };
   struct ReadResult {
     ReadStatus status;
     std::size_t count = 0;
   };
   virtual ~CommandOutput() = default;
   // Reads what the child has written into `buffer`, waiting no later than `deadline` (without one:
-  // until data or the end comes) and only until `leave` is requested (from any thread).
+  // until data or the end comes) and only until either of `stop` is requested (from any thread).
   virtual ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
-                          std::stop_token leave) = 0;
+                          const CaptureStop& stop) = 0;
   // Ends the child (when a capture gives up on it). May be called from another thread while Read
   // waits, which then reports the end.
   virtual void Terminate() = 0;
@@ -90,15 +99,6 @@ struct Capture {
                             // the output up to the limit
   bool stopped = false;   // the caller asked it to stop and the child was ended
   bool left = false;      // the caller stopped waiting; the child, if one started, goes on alone
-};
-
-// What may end a capture early, from any thread. `end` ends the child (its device has gone).
-// `leave` makes the capture return at once and leaves the child to finish on its own (the program
-// ends while an install runs); requested before the start, it starts no tool.
-struct CaptureStop {
-  CaptureStop(std::stop_token end = {}, std::stop_token leave = {}) : end(std::move(end)), leave(std::move(leave)) {}
-  std::stop_token end;
-  std::stop_token leave;
 };
 
 // Size of one read of a child's output.

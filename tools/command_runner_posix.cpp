@@ -103,8 +103,8 @@ UniqueFd AboveStandardStreams(UniqueFd fd) {
   return UniqueFd(fcntl(fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
-// Without a descriptor for leave requests (none left to open), a read looks for one this often.
-constexpr int kLookForLeaveMs = 50;
+// Without a descriptor for stop requests (none left to open), a read looks for one this often.
+constexpr int kLookForStopMs = 50;
 
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
@@ -120,20 +120,24 @@ class PosixOutput final : public CommandOutput {
   }
 
   ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
-                  std::stop_token leave) override {
-    if (!deadline && !leave.stop_possible()) return ReadNow(buffer);
-    // A leave request wakes the wait through a descriptor of its own.
-    if (leave.stop_possible() && !leaveWake_) leaveWake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    const std::stop_callback wake(leave, [this] {
+                  const CaptureStop& stop) override {
+    const bool stoppable = stop.end.stop_possible() || stop.leave.stop_possible();
+    if (!deadline && !stoppable) return ReadNow(buffer);
+    // A stop request wakes the wait through a descriptor of its own.
+    if (stoppable && !stopWake_) stopWake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    const auto wake = [this] {
       const eventfd_t one = 1;
-      (void)!write(leaveWake_.Get(), &one, sizeof one);
-    });
+      (void)!write(stopWake_.Get(), &one, sizeof one);
+    };
+    const std::stop_callback wakeOnLeave(stop.leave, wake);
+    const std::stop_callback wakeOnEnd(stop.end, wake);
     for (;;) {
-      if (leave.stop_requested()) return {ReadStatus::Left};
+      if (stop.leave.stop_requested()) return {ReadStatus::Left};
+      if (stop.end.stop_requested()) return {ReadStatus::Stopped};
       if (deadline && Clock::now() >= *deadline) return {ReadStatus::TimedOut};
-      pollfd watch[] = {{readEnd_.Get(), POLLIN, 0}, {leaveWake_.Get(), POLLIN, 0}};  // poll passes over -1
+      pollfd watch[] = {{readEnd_.Get(), POLLIN, 0}, {stopWake_.Get(), POLLIN, 0}};  // poll passes over -1
       int timeout = deadline ? MillisecondsUntil(*deadline) : -1;
-      if (leave.stop_possible() && !leaveWake_) timeout = timeout < 0 ? kLookForLeaveMs : std::min(timeout, kLookForLeaveMs);
+      if (stoppable && !stopWake_) timeout = timeout < 0 ? kLookForStopMs : std::min(timeout, kLookForStopMs);
       const int ready = poll(watch, 2, timeout);
       if (ready < 0 && errno != EINTR) return {ReadStatus::End};
       if (ready > 0 && watch[0].revents != 0) return ReadNow(buffer);
@@ -180,7 +184,7 @@ class PosixOutput final : public CommandOutput {
 
   bool reaped_ = false;  // once reaped, the pid may belong to another process
   ExitStatus status_;
-  UniqueFd leaveWake_;  // made by the first read that may be left
+  UniqueFd stopWake_;  // made by the first read that may be stopped
 };
 
 }  // namespace

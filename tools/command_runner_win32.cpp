@@ -17,8 +17,13 @@
 namespace droplet {
 namespace {
 
+// A read that may be stopped looks for data and requests between growing pauses: anonymous pipes
+// have no overlapped reads, and ending a blocked read from the requesting thread would need a stop
+// callback, whose removal MinGW's libstdc++ can leave waiting for a lost wake-up.
 constexpr auto kFirstPause = std::chrono::milliseconds(1);
 constexpr auto kLongestPause = std::chrono::milliseconds(20);
+// Without a deadline (an idle device tracker) the pauses grow longer.
+constexpr auto kLongestIdlePause = std::chrono::milliseconds(50);
 
 // A process-thread attribute list that names the only handles a child may inherit.
 class InheritedHandles {
@@ -54,9 +59,9 @@ class WindowsOutput final : public CommandOutput {
       : readEnd_(std::move(readEnd)), process_(std::move(process)) {}
 
   ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
-                  std::stop_token leave) override {
+                  const CaptureStop& stop) override {
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), MAXDWORD));
-    if (!deadline && !leave.stop_possible()) {
+    if (!deadline && !stop.end.stop_possible() && !stop.leave.stop_possible()) {
       for (;;) {
         DWORD got = 0;
         // A broken pipe (the last write end closed) and every other failure end the capture alike.
@@ -64,10 +69,11 @@ class WindowsOutput final : public CommandOutput {
         if (got > 0) return {ReadStatus::Data, got};
       }
     }
-    // Anonymous pipes have no overlapped reads: look before reading, and pause while there is nothing.
+    const auto longest = deadline ? kLongestPause : kLongestIdlePause;
     auto pause = kFirstPause;
     for (;;) {
-      if (leave.stop_requested()) return {ReadStatus::Left};
+      if (stop.leave.stop_requested()) return {ReadStatus::Left};
+      if (stop.end.stop_requested()) return {ReadStatus::Stopped};
       const auto now = Clock::now();
       if (deadline && now >= *deadline) return {ReadStatus::TimedOut};
       DWORD available = 0;
@@ -80,9 +86,9 @@ class WindowsOutput final : public CommandOutput {
         if (got > 0) return {ReadStatus::Data, got};
         continue;
       }
-      const auto left = deadline ? std::chrono::ceil<std::chrono::milliseconds>(*deadline - now) : kLongestPause;
+      const auto left = deadline ? std::chrono::ceil<std::chrono::milliseconds>(*deadline - now) : longest;
       std::this_thread::sleep_for(std::min(pause, left));
-      pause = std::min(pause * 2, kLongestPause);
+      pause = std::min(pause * 2, longest);
     }
   }
 

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <future>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devices/device_watcher.h"
@@ -163,6 +164,32 @@ TEST_F(WatcherTest, GoingAwayEndsTheTrackerAndEveryQueryAtOnce) {
   EXPECT_EQ(gone.wait_for(20s), std::future_status::ready);
   for (unsigned long pid : tools.Pids("children")) {
     EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }, 10s)) << "child " << pid << " is still there";
+  }
+}
+
+// Ends in a row, each met in other waits: the tracker's read with a query's capture, or with a
+// query that ran out of time pausing before it asks again. An end that misses its wake-up shows as a
+// round that does not end.
+TEST_F(WatcherTest, EveryEndInARowComesAtOnceWhateverTheWatcherWaitsFor) {
+  tools.On("adb", "devices", "out List of devices attached\\nA\\tdevice\\n");
+  tools.On("adb", "-s A shell getprop", "hang");
+  tools.On("adb", "track-devices", "hang");
+  for (int round = 0; round < 20; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    const bool pausing = round % 2 == 1;
+    WatchOptions options;
+    options.propertiesBound = pausing ? 50ms : 60s;
+    options.queryRetryPause = 60s;
+    const std::size_t queries = CallsOf({"-s", "A", "shell", "getprop"});
+    const std::size_t trackers = CallsOf({"track-devices"});
+    Start(options);
+    // A query bound that short may end the fake before it has noted its call.
+    ASSERT_TRUE(WaitUntil([&] {
+      return CallsOf({"track-devices"}) > trackers && (pausing || CallsOf({"-s", "A", "shell", "getprop"}) > queries);
+    }, kBound));
+    if (pausing) std::this_thread::sleep_for(300ms);  // past the query's bound, into its pause
+    auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
+    ASSERT_EQ(gone.wait_for(20s), std::future_status::ready);
   }
 }
 

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/support/fake_tools.h"
@@ -157,11 +158,11 @@ TEST(CaptureLimit, OutputPastTheLimitEndsTheChild) {
   EXPECT_EQ(exact.text.size(), 100000u);
 }
 
-// A read whose caller leaves returns at once, whether it waits already or not, and the child goes on
-// to its end, when it is reaped.
-TEST(CaptureLeave, ALeftReadReturnsAndTheChildGoesOn) {
-  for (const bool bounded : {false, true}) {
-    SCOPED_TRACE(bounded ? "with a deadline" : "without one");
+// A read whose caller leaves, or asks for its end, returns at once, whether it waits already or not;
+// the read itself ends no child: a left one goes on to its end, when it is reaped.
+TEST(CaptureLeave, ALeftOrStoppedReadReturnsAndTheChildGoesOn) {
+  for (const auto& [bounded, leaving] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
+    SCOPED_TRACE(std::string(bounded ? "with a deadline, " : "without one, ") + (leaving ? "left" : "stopped"));
     FakeTools fake;
     fake.On("adb", "devices", "pid\nsleep 3000");
     StartedCommand started = StartCommand(kAdbDevices);
@@ -174,10 +175,12 @@ TEST(CaptureLeave, ALeftReadReturnsAndTheChildGoesOn) {
       text.append(buffer.data(), count);
     }
     const unsigned long pid = FirstLineNumber(text);
-    std::stop_source leave;
-    std::jthread leaver([&] { leave.request_stop(); });
+    std::stop_source request;
+    const CaptureStop stop = leaving ? CaptureStop({}, request.get_token()) : CaptureStop(request.get_token());
+    std::jthread requester([&] { request.request_stop(); });
     const auto deadline = bounded ? std::optional(Clock::now() + 60s) : std::nullopt;
-    EXPECT_EQ(started.output->Read(buffer, deadline, leave.get_token()).status, CommandOutput::ReadStatus::Left);
+    EXPECT_EQ(started.output->Read(buffer, deadline, stop).status,
+              leaving ? CommandOutput::ReadStatus::Left : CommandOutput::ReadStatus::Stopped);
     EXPECT_TRUE(ProcessExists(pid)) << "leaving ended the child";
     started.output.reset();
     EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
