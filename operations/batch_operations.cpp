@@ -49,6 +49,7 @@ std::vector<PendingOperation> InstallFiles(const InstallFilesOperation& operatio
     if (Leaving(context)) return {};
     InstallOperation install{operation.device, group.front()};
     install.moreApks.assign(group.begin() + 1, group.end());
+    install.keep = JointHold(GroupHolds(group, operation.apkPaths, operation.keep));
     const std::string above = log.Next(PathsText(group));
     context.sink->SetLog(above);
     const StepOutcome step = InstallStep(install, above, context);

@@ -1,5 +1,8 @@
 #include "operations/device_install.h"
 
+#include <algorithm>
+#include <memory>
+
 #include "operations/apk_path.h"
 #include "operations/bundle_install.h"
 #include "operations/command_limits.h"
@@ -57,6 +60,20 @@ std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::strin
     groups[group].push_back(path);
   }
   return groups;
+}
+
+std::vector<FileHold> GroupHolds(const std::vector<std::string>& group, const std::vector<std::string>& paths,
+                                 const std::vector<FileHold>& keep) {
+  std::vector<FileHold> holds;
+  for (const std::string& path : group) {
+    const std::size_t at = static_cast<std::size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
+    if (at < keep.size()) holds.push_back(keep[at]);
+  }
+  return holds;
+}
+
+FileHold JointHold(std::vector<FileHold> holds) {
+  return FileHold{std::make_shared<const std::vector<FileHold>>(std::move(holds))};
 }
 
 OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,

@@ -11,22 +11,63 @@ namespace droplet {
 namespace {
 
 DeviceInstallOutcome InstallOn(const std::vector<std::string>& apks, const TargetDevice& device,
-                               const OperationContext& context) {
+                               const InstallOptions& options, const OperationContext& context) {
   DeviceInstallOutcome outcome;
-  const InstallRun run = RunInstall(apks, device.serial, {}, context);
-  const OutcomeSubject subject = InstallSubject(context.packages->BadgingFor(apks.front()), apks.front(), device, context.codePage);
+  const InstallRun run = RunInstall(apks, device.serial, options, context);
+  const std::optional<ApkBadging> apk = context.packages->BadgingFor(apks.front());
+  const OutcomeSubject subject = InstallSubject(apk, apks.front(), device, context.codePage);
   InstallReport report = ReportInstall(run, subject);
   outcome.log = std::move(report.log);
   outcome.row.succeeded = run.Succeeded();
   outcome.row.cause = std::move(report.cause);
+  if (run.verdict) {
+    InstallOperation install{device, apks.front(), options};
+    install.moreApks.assign(apks.begin() + 1, apks.end());
+    outcome.remedy = RemedyFor(*run.verdict, install, apk ? apk->package : std::string());
+  }
   return outcome;
+}
+
+// One remedy question for one install and the devices whose failure offers it.
+struct DevicesRemedy {
+  std::size_t group = 0;
+  std::string question;
+  bool defaultYes = true;
+  std::vector<TargetDevice> devices;
+  std::vector<std::vector<PendingOperation>> operations;  // each device's
+};
+
+std::vector<DevicesRemedy> RemediesByQuestion(const std::vector<std::vector<std::string>>& groups,
+                                              const std::vector<TargetDevice>& devices,
+                                              const std::vector<DeviceInstallOutcome>& outcomes) {
+  std::vector<DevicesRemedy> remedies;
+  for (std::size_t i = 0; i < outcomes.size() && i < devices.size() * groups.size(); ++i) {
+    const std::optional<Remedy>& remedy = outcomes[i].remedy;
+    if (!remedy) continue;
+    const std::size_t group = i % groups.size();
+    auto same = std::find_if(remedies.begin(), remedies.end(), [&](const DevicesRemedy& r) {
+      return r.group == group && r.question == remedy->question;
+    });
+    if (same == remedies.end()) {
+      same = remedies.insert(remedies.end(), DevicesRemedy{group, remedy->question, remedy->defaultYes});
+    }
+    same->devices.push_back(devices[i / groups.size()]);
+    same->operations.push_back(remedy->operations);
+  }
+  return remedies;
+}
+
+// A retry with one more option: the remedy's only operation, an install.
+const InstallOperation* RetryOf(const std::vector<PendingOperation>& operations) {
+  return operations.size() == 1 ? std::get_if<InstallOperation>(&operations.front()) : nullptr;
 }
 
 }  // namespace
 
 std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector<std::string>>& groups,
                                                    const std::vector<TargetDevice>& devices,
-                                                   const OperationContext& context, std::size_t maxConcurrent) {
+                                                   const OperationContext& context, const InstallOptions& options,
+                                                   std::size_t maxConcurrent) {
   std::vector<DeviceInstallOutcome> outcomes(devices.size() * groups.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
@@ -35,7 +76,7 @@ std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector
       for (std::size_t g = 0; g < groups.size() && !Leaving(context); ++g) {
         DeviceInstallOutcome& outcome = outcomes[d * groups.size() + g];
         try {
-          outcome = InstallOn(groups[g], devices[d], context);
+          outcome = InstallOn(groups[g], devices[d], options, context);
         } catch (const std::exception& error) {
           outcome.row.cause = OperationFailedText(error.what());
         }
@@ -49,6 +90,37 @@ std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector
     for (std::size_t i = 0; i < count; ++i) workers.emplace_back(work);
   }
   return outcomes;
+}
+
+std::vector<PendingOperation> AskDeviceRemedies(const AllDevicesInstallOperation& operation,
+                                                const std::vector<std::vector<std::string>>& groups,
+                                                const std::vector<DeviceInstallOutcome>& outcomes,
+                                                const OperationContext& context) {
+  std::vector<PendingOperation> queued;
+  for (DevicesRemedy& remedy : RemediesByQuestion(groups, operation.devices, outcomes)) {
+    if (Leaving(context)) return {};
+    const std::vector<std::string>& group = groups[remedy.group];
+    std::vector<std::string> names;
+    for (const TargetDevice& device : remedy.devices) names.push_back(device.Name());
+    const std::string question =
+        multi_device_texts::RemedyQuestion(names, groups.size() == 1 ? "" : PathsText(group), remedy.question);
+    if (!context.sink->AskYesNo(question, remedy.defaultYes)) continue;
+    const std::vector<FileHold> holds = GroupHolds(group, operation.apkPaths, operation.keep);
+    const InstallOperation* retry = RetryOf(remedy.operations.front());
+    if (remedy.devices.size() > 1 && retry) {
+      queued.push_back(AllDevicesInstallOperation{remedy.devices, group, holds, retry->options});
+      continue;
+    }
+    const FileHold joint = JointHold(holds);
+    for (std::vector<PendingOperation>& operations : remedy.operations) {
+      for (PendingOperation& next : operations) {
+        if (auto* install = std::get_if<InstallOperation>(&next)) install->keep = joint;
+        if (auto* inspect = std::get_if<InspectThenUninstallOperation>(&next)) inspect->keep = joint;
+        queued.push_back(std::move(next));
+      }
+    }
+  }
+  return queued;
 }
 
 std::string MultiDeviceLogText(const std::vector<DeviceInstallOutcome>& outcomes, std::size_t devices) {

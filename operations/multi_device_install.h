@@ -1,20 +1,24 @@
 #pragma once
 // Installs files (APKs, the APKs of one app together, bundles) on several devices side by side, at
 // most four devices at a time, each device's files one after the other, and tells for each device
-// and file whether it worked and why not. No remedy is asked for: each part of the log says what to do.
+// and file whether it worked and why not. Once that is shown, each remedy the failures offer is
+// asked once for all the devices it would help.
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "operations/operation_context.h"
 #include "operations/outcome_table.h"
 #include "operations/pending_operation.h"
+#include "operations/remedies.h"
 
 namespace droplet {
 
 struct DeviceInstallOutcome {
   OutcomeRow row;   // the device's label (and the files' names, when there are several installs)
   std::string log;  // the verdict and all that the install printed
+  std::optional<Remedy> remedy;  // what the failure offers on this device
 };
 
 inline constexpr std::size_t kMaxConcurrentInstalls = 4;
@@ -23,10 +27,18 @@ inline constexpr std::size_t kMaxConcurrentInstalls = 4;
 // device by device in the order of `devices`; one failing does not stop the others.
 std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector<std::string>>& groups,
                                                    const std::vector<TargetDevice>& devices,
-                                                   const OperationContext& context,
+                                                   const OperationContext& context, const InstallOptions& options = {},
                                                    std::size_t maxConcurrent = kMaxConcurrentInstalls);
 
 // The log: each outcome's output under its label, then the summary and the table.
 std::string MultiDeviceLogText(const std::vector<DeviceInstallOutcome>& outcomes, std::size_t devices);
+
+// Asks each remedy of `outcomes` (made by InstallOnDevices for `operation`'s `groups`) once, naming
+// its devices, and gives what the Yes answers queue: a retry on several devices as one install on
+// them all, and otherwise each device's own operations.
+std::vector<PendingOperation> AskDeviceRemedies(const AllDevicesInstallOperation& operation,
+                                                const std::vector<std::vector<std::string>>& groups,
+                                                const std::vector<DeviceInstallOutcome>& outcomes,
+                                                const OperationContext& context);
 
 }  // namespace droplet

@@ -29,10 +29,12 @@ void Inspect(const InspectOperation& operation, const OperationContext& context)
                                       : inspection.toolText);
 }
 
-void InstallOnEveryDevice(const AllDevicesInstallOperation& operation, const OperationContext& context) {
+Remedies InstallOnEveryDevice(const AllDevicesInstallOperation& operation, const OperationContext& context) {
   const std::vector<std::vector<std::string>> groups = InstallGroups(operation.apkPaths, *context.packages);
-  context.sink->SetLog(
-      MultiDeviceLogText(InstallOnDevices(groups, operation.devices, context), operation.devices.size()));
+  const std::vector<DeviceInstallOutcome> outcomes = InstallOnDevices(groups, operation.devices, context, operation.options);
+  if (Leaving(context)) return {};
+  context.sink->SetLog(MultiDeviceLogText(outcomes, operation.devices.size()));
+  return AskDeviceRemedies(operation, groups, outcomes, context);
 }
 
 Remedies Run(const PendingOperation& operation, const OperationContext& context) {
@@ -61,10 +63,7 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
                           InspectFiles(o, context);
                           return Remedies{};
                         },
-                        [&](const AllDevicesInstallOperation& o) {
-                          InstallOnEveryDevice(o, context);
-                          return Remedies{};
-                        },
+                        [&](const AllDevicesInstallOperation& o) { return InstallOnEveryDevice(o, context); },
                     },
                     operation);
 }

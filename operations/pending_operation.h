@@ -89,6 +89,7 @@ struct AllDevicesInstallOperation {
   std::vector<TargetDevice> devices;
   std::vector<std::string> apkPaths;
   std::vector<FileHold> keep;
+  InstallOptions options;  // a remedy's retry on the devices whose install failed alike
   bool operator==(const AllDevicesInstallOperation&) const = default;
 };
 

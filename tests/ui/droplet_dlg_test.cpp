@@ -572,6 +572,44 @@ TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
   EXPECT_EQ(view_.Messages(), (Args{"卸载时请选择一台设备（“全部就绪设备”只用于安装）。"}));
 }
 
+// On every ready device, a remedy is asked once for the devices whose failure offers it, once the
+// table is shown; Yes retries it on them all as one install with its own table, or on one device as
+// that device's install.
+TEST_F(DialogTest, OnAllReadyDevicesEachRemedyIsAskedOnceForItsDevices) {
+  tools_.On("adb", "-s S4 shell getprop", "out [ro.product.model]: [Third]\\n");
+  for (const char* serial : {"S1", "S2"}) {
+    tools_.On("adb", std::string("-s ") + serial + " install -d *", "out Success\\n");
+    tools_.On("adb", std::string("-s ") + serial + " install *",
+              "err adb: failed to install x: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]\\n\nexit 1");
+  }
+  tools_.On("adb", "-s S4 install -r *", "out Success\\n");
+  tools_.On("adb", "-s S4 install *", "err adb: failed to install x: Failure [INSTALL_FAILED_ALREADY_EXISTS]\\n\nexit 1");
+  Open("", "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\nS4\\tdevice\\n\\n");
+  view_.SelectDevice(3);  // 全部就绪设备（3 台）
+  TypePath(apk_);
+  view_.Answer({true, true});
+  dialog_->OnInstallClicked();
+  Settle();
+
+  const auto questions = view_.Questions();
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0].text, "在 AcmeX1、Solo 上：设备上已安装更高版本。允许降级安装？（保留应用数据）");
+  EXPECT_EQ(questions[1].text, "在 Third 上：设备上已经安装了这个应用。覆盖安装？（保留应用数据）");
+  Args retried;
+  for (const Args& call : tools_.Calls("adb")) {
+    if (call.size() > 3 && call[2] == "install" && call[3] != apk_) retried.push_back(call[1] + " " + call[3]);
+  }
+  std::sort(retried.begin(), retried.end());
+  EXPECT_EQ(retried, (Args{"S1 -d", "S2 -d", "S4 -r"}));
+  const Args logs = view_.Logs();
+  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& log) {
+    return log.ends_with("已在全部 2 台设备上安装成功。\n设备\t结果\t原因\nAcmeX1\t成功\t—\nSolo\t成功\t—");
+  }));
+  const std::string last = view_.Text(IDC_LOG);  // the retry on Third alone, queued after the others
+  EXPECT_EQ(last.rfind("安装成功：", 0), 0u) << last;
+  EXPECT_TRUE(last.substr(0, last.find('\n')).ends_with("→ Third")) << last;
+}
+
 // Several files at once, as a drop brings them: the path box holds them one per line; a file that
 // cannot be used is named and skipped; the APKs of one app (as their inspections found) go in one
 // install-multiple; each install has its verdict, one failing does not stop the others, and the
