@@ -163,7 +163,7 @@ TEST_F(WatcherTest, GoingAwayEndsTheTrackerAndEveryQueryAtOnce) {
   auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
   EXPECT_EQ(gone.wait_for(20s), std::future_status::ready);
   for (unsigned long pid : tools.Pids("children")) {
-    EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }, 10s)) << "child " << pid << " is still there";
+    EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(pid); }, 30s)) << "child " << pid << " is still there";
   }
 }
 

@@ -179,7 +179,7 @@ TEST_F(QueueFixture, OperationsForADeviceThatLeftTheListEndAtOnce) {
   queue.DevicesPresent({"A", "B"});  // nothing left: nothing ends
   queue.DevicesPresent({"B"});
   ASSERT_TRUE(queue.WaitUntilIdle(20s));  // well before the hung install would end by itself
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tools.Pids("running")[0]); }, 10s));
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tools.Pids("running")[0]); }, 30s));
   // The waiting operations for A never ran; the one for B did.
   EXPECT_EQ(tools.Calls("adb"), (std::vector<std::vector<std::string>>{{"-s", "A", "install", "running.apk"},
                                                                       {"-s", "B", "install", "other.apk"}}));

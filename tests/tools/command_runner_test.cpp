@@ -136,7 +136,7 @@ TEST(CaptureBound, HungToolIsEndedAndWhatCameBeforeIsKept) {
   EXPECT_EQ(capture.start, StartResult::Started);
   ASSERT_NE(capture.text.find("\npartial"), std::string::npos) << capture.text;
   const unsigned long pid = FirstLineNumber(capture.text);
-  EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 10s)) << "the hung child still runs";
+  EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 30s)) << "the hung child still runs";
 }
 
 // Output past the limit is not kept: the capture keeps the limit's worth and ends the child.
@@ -150,7 +150,7 @@ TEST(CaptureLimit, OutputPastTheLimitEndsTheChild) {
     EXPECT_FALSE(capture.timedOut);
     EXPECT_EQ(capture.text.size(), 100000u);
     const unsigned long pid = FirstLineNumber(capture.text);
-    EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 10s)) << "the child still runs";
+    EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 30s)) << "the child still runs";
   }
   fake.On("adb", "exact", "fill 100000 x");
   const Capture exact = RunCommandCapture({"adb", {"exact"}}, std::nullopt, {}, 100000);

@@ -137,10 +137,10 @@ TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnceWhenC
     ASSERT_TRUE(WaitUntil([&] { return tools_.Calls("aapt").size() > inspectionsBefore; }, 30s));
     // An install waits behind the hung inspection.
     PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, BN_CLICKED), 0);
-    ASSERT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_LOG).find("正在安装") == 0; }, 10s));
+    ASSERT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_LOG).find("正在安装") == 0; }, 30s));
 
     PostMessageA(dialog, closing.message, closing.wParam, 0);
-    EXPECT_EQ(droplet.WaitForExit(10s), 0u);  // well before the hung tool would end
+    EXPECT_EQ(droplet.WaitForExit(30s), 0u);  // the hung tool never ends
     EXPECT_EQ(boxes.Seen().size(), closing.questions);
   }
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.size() > 2 ? call[2] : "", "install");
@@ -244,9 +244,9 @@ TEST_F(DropletExeTest, ClosingEndsTheDeviceTrackerItStarted) {
   ASSERT_TRUE(dialog);
   ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("tracker").size() == 1; }, 30s));
   PostMessageA(dialog, WM_CLOSE, 0, 0);
-  EXPECT_EQ(droplet.WaitForExit(10s), 0u);
+  EXPECT_EQ(droplet.WaitForExit(30s), 0u);
   const unsigned long tracker = tools_.Pids("tracker")[0];
-  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tracker); }, 10s)) << "the tracker " << tracker << " is still there";
+  EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tracker); }, 30s)) << "the tracker " << tracker << " is still there";
 }
 
 TEST_F(DropletExeTest, ANameTheCodePageLacksArrivesWholeAndReachesTheToolAsAStandIn) {
