@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <atomic>
 #include <thread>
+#include <utility>
 
 #include "operations/device_install.h"
 #include "operations/operation_texts.h"
+#include "operations/outcome_texts.h"
 
 namespace droplet {
 namespace {
@@ -26,6 +28,12 @@ DeviceInstallOutcome InstallOn(const std::vector<std::string>& apks, const Targe
     outcome.remedy = RemedyFor(*run.verdict, install, apk ? apk->package : std::string());
   }
   return outcome;
+}
+
+// What a question for the devices of `names` says; with several installs, it names the files too.
+std::string OnDevicesQuestion(const std::vector<std::string>& names, const std::vector<std::vector<std::string>>& groups,
+                              std::size_t group, const std::string& question) {
+  return multi_device_texts::OnDevicesQuestion(names, groups.size() == 1 ? "" : PathsText(groups[group]), question);
 }
 
 // One remedy question for one install and the devices whose failure offers it.
@@ -64,19 +72,55 @@ const InstallOperation* RetryOf(const std::vector<PendingOperation>& operations)
 
 }  // namespace
 
+std::vector<std::string> AskBeforeInstalls(const std::vector<std::vector<std::string>>& groups,
+                                           const std::vector<TargetDevice>& devices, const OperationContext& context) {
+  std::vector<std::string> declined(devices.size() * groups.size());
+  for (std::size_t g = 0; g < groups.size(); ++g) {
+    const std::optional<ApkBadging> apk = context.packages->BadgingFor(groups[g].front());
+    if (!apk) continue;
+    // Each problem with the devices it concerns, in the order they first come.
+    std::vector<std::pair<std::string, std::vector<std::size_t>>> problems;
+    for (std::size_t d = 0; d < devices.size(); ++d) {
+      const TargetDevice& device = devices[d];
+      for (const std::string& problem : PreInstallProblems(*apk, device.sdk, device.release, device.abis)) {
+        auto same = std::find_if(problems.begin(), problems.end(), [&](const auto& p) { return p.first == problem; });
+        if (same == problems.end()) same = problems.insert(problems.end(), {problem, {}});
+        same->second.push_back(d);
+      }
+    }
+    for (auto& [problem, concerned] : problems) {
+      if (Leaving(context)) return declined;
+      // A device already left out is not asked about again.
+      std::erase_if(concerned, [&](std::size_t d) { return !declined[d * groups.size() + g].empty(); });
+      if (concerned.empty()) continue;
+      std::vector<std::string> names;
+      for (std::size_t d : concerned) names.push_back(devices[d].Name());
+      if (context.sink->AskYesNo(OnDevicesQuestion(names, groups, g, PreInstallQuestion(problem)), false)) continue;
+      for (std::size_t d : concerned) declined[d * groups.size() + g] = problem;
+    }
+  }
+  return declined;
+}
+
 std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector<std::string>>& groups,
                                                    const std::vector<TargetDevice>& devices,
                                                    const OperationContext& context, const InstallOptions& options,
-                                                   std::size_t maxConcurrent) {
+                                                   const std::vector<std::string>& declined, std::size_t maxConcurrent) {
   std::vector<DeviceInstallOutcome> outcomes(devices.size() * groups.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t d = next++; d < devices.size(); d = next++) {
       const std::string& label = devices[d].Name();
       for (std::size_t g = 0; g < groups.size() && !Leaving(context); ++g) {
-        DeviceInstallOutcome& outcome = outcomes[d * groups.size() + g];
+        const std::size_t at = d * groups.size() + g;
+        DeviceInstallOutcome& outcome = outcomes[at];
         try {
-          outcome = InstallOn(groups[g], devices[d], options, context);
+          if (at < declined.size() && !declined[at].empty()) {
+            outcome.log = PreInstallDeclinedText(declined[at]);
+            outcome.row.cause = FirstLineOf(outcome.log);
+          } else {
+            outcome = InstallOn(groups[g], devices[d], options, context);
+          }
         } catch (const std::exception& error) {
           outcome.row.cause = OperationFailedText(error.what());
         }
@@ -102,13 +146,13 @@ std::vector<PendingOperation> AskDeviceRemedies(const AllDevicesInstallOperation
     const std::vector<std::string>& group = groups[remedy.group];
     std::vector<std::string> names;
     for (const TargetDevice& device : remedy.devices) names.push_back(device.Name());
-    const std::string question =
-        multi_device_texts::RemedyQuestion(names, groups.size() == 1 ? "" : PathsText(group), remedy.question);
-    if (!context.sink->AskYesNo(question, remedy.defaultYes)) continue;
+    if (!context.sink->AskYesNo(OnDevicesQuestion(names, groups, remedy.group, remedy.question), remedy.defaultYes)) {
+      continue;
+    }
     const std::vector<FileHold> holds = GroupHolds(group, operation.apkPaths, operation.keep);
     const InstallOperation* retry = RetryOf(remedy.operations.front());
     if (remedy.devices.size() > 1 && retry) {
-      queued.push_back(AllDevicesInstallOperation{remedy.devices, group, holds, retry->options});
+      queued.push_back(AllDevicesInstallOperation{remedy.devices, group, holds, retry->options, true});
       continue;
     }
     const FileHold joint = JointHold(holds);

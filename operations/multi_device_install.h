@@ -1,8 +1,8 @@
 #pragma once
 // Installs files (APKs, the APKs of one app together, bundles) on several devices side by side, at
 // most four devices at a time, each device's files one after the other, and tells for each device
-// and file whether it worked and why not. Once that is shown, each remedy the failures offer is
-// asked once for all the devices it would help.
+// and file whether it worked and why not. A problem found before the installs, and each remedy the
+// failures offer once they are shown, is asked once for all the devices it concerns.
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -23,11 +23,19 @@ struct DeviceInstallOutcome {
 
 inline constexpr std::size_t kMaxConcurrentInstalls = 4;
 
+// The check before the installs (the app's lowest Android, its native code): each problem is asked
+// once for the devices it concerns, default No. What was declined, by outcome (device by device, each
+// device's installs in turn); empty where the install goes ahead.
+std::vector<std::string> AskBeforeInstalls(const std::vector<std::vector<std::string>>& groups,
+                                           const std::vector<TargetDevice>& devices, const OperationContext& context);
+
 // `groups`: the installs each device gets (InstallGroups). One outcome per device and install,
-// device by device in the order of `devices`; one failing does not stop the others.
+// device by device in the order of `devices`; one failing does not stop the others. An install
+// whose problem was `declined` (AskBeforeInstalls) does not run, and its outcome says why.
 std::vector<DeviceInstallOutcome> InstallOnDevices(const std::vector<std::vector<std::string>>& groups,
                                                    const std::vector<TargetDevice>& devices,
                                                    const OperationContext& context, const InstallOptions& options = {},
+                                                   const std::vector<std::string>& declined = {},
                                                    std::size_t maxConcurrent = kMaxConcurrentInstalls);
 
 // The log: each outcome's output under its label, then the summary and the table.

@@ -105,7 +105,7 @@ std::string Summary(std::size_t installed, std::size_t devices) {
          std::to_string(devices - installed) + " 台失败，原因见下表；请处理后对失败的设备单独重新安装。";
 }
 
-std::string RemedyQuestion(const std::vector<std::string>& devices, const std::string& files, const std::string& question) {
+std::string OnDevicesQuestion(const std::vector<std::string>& devices, const std::string& files, const std::string& question) {
   std::string names;
   for (const std::string& device : devices) names += (names.empty() ? "" : "、") + device;
   return "在 " + names + " 上" + (files.empty() ? "" : "（" + files + "）") + "：" + question;

@@ -59,8 +59,9 @@ std::string ObbNotPushed(const std::string& devicePath);
 namespace multi_device_texts {
 std::string AllReadyDevicesLabel(std::size_t count);  // the device box's last item
 std::string Summary(std::size_t installed, std::size_t devices);
-// A remedy's question for the devices it would help; `files` names the install when there are several.
-std::string RemedyQuestion(const std::vector<std::string>& devices, const std::string& files, const std::string& question);
+// A question about some of the devices (a remedy, a problem before the install); `files` names the
+// install when there are several.
+std::string OnDevicesQuestion(const std::vector<std::string>& devices, const std::string& files, const std::string& question);
 inline constexpr const char* kUninstallNeedsOneDevice = "卸载时请选择一台设备（“全部就绪设备”只用于安装）。";
 }  // namespace multi_device_texts
 

@@ -31,7 +31,10 @@ void Inspect(const InspectOperation& operation, const OperationContext& context)
 
 Remedies InstallOnEveryDevice(const AllDevicesInstallOperation& operation, const OperationContext& context) {
   const std::vector<std::vector<std::string>> groups = InstallGroups(operation.apkPaths, *context.packages);
-  const std::vector<DeviceInstallOutcome> outcomes = InstallOnDevices(groups, operation.devices, context, operation.options);
+  const std::vector<std::string> declined =
+      operation.checked ? std::vector<std::string>{} : AskBeforeInstalls(groups, operation.devices, context);
+  const std::vector<DeviceInstallOutcome> outcomes =
+      InstallOnDevices(groups, operation.devices, context, operation.options, declined);
   if (Leaving(context)) return {};
   context.sink->SetLog(MultiDeviceLogText(outcomes, operation.devices.size()));
   return AskDeviceRemedies(operation, groups, outcomes, context);

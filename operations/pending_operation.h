@@ -90,6 +90,7 @@ struct AllDevicesInstallOperation {
   std::vector<std::string> apkPaths;
   std::vector<FileHold> keep;
   InstallOptions options;  // a remedy's retry on the devices whose install failed alike
+  bool checked = false;    // the check before the install was made (a remedy's retry)
   bool operator==(const AllDevicesInstallOperation&) const = default;
 };
 

@@ -610,6 +610,39 @@ TEST_F(DialogTest, OnAllReadyDevicesEachRemedyIsAskedOnceForItsDevices) {
   EXPECT_TRUE(last.substr(0, last.find('\n')).ends_with("→ Third")) << last;
 }
 
+// On every ready device, a problem found before the installs is asked once for the devices it
+// concerns (default No); No leaves them out, and the table says why.
+TEST_F(DialogTest, OnAllReadyDevicesAProblemBeforeTheInstallIsAskedOnceForItsDevices) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\nsdkVersion:'26'\\n");
+  for (const char* serial : {"A", "B"}) {
+    tools_.On("adb", std::string("-s ") + serial + " shell getprop",
+              std::string("out [ro.product.model]: [Old") + serial + "]\\n[ro.build.version.sdk]: [24]\\n");
+  }
+  tools_.On("adb", "-s C shell getprop", "out [ro.product.model]: [New]\\n[ro.build.version.sdk]: [30]\\n");
+  tools_.On("adb", "-s C install *", "out Success\\n");
+  Open("", "out List of devices attached\\nA\\tdevice\\nB\\tdevice\\nC\\tdevice\\n\\n");
+  dialog_->OnDropFiles(apk_);
+  Settle();
+  view_.SelectDevice(3);  // 全部就绪设备（3 台）
+  view_.Answer({false});
+  dialog_->OnInstallClicked();
+  Settle();
+
+  const auto questions = view_.Questions();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text.rfind("在 OldA、OldB 上：该应用需要 Android 8.0 或更高版本", 0), 0u) << questions[0].text;
+  EXPECT_TRUE(questions[0].text.ends_with("仍要安装吗？")) << questions[0].text;
+  EXPECT_FALSE(questions[0].defaultYes);
+  Args installed;
+  for (const Args& call : tools_.Calls("adb")) {
+    if (call.size() > 2 && call[2] == "install") installed.push_back(call[1]);
+  }
+  EXPECT_EQ(installed, (Args{"C"}));
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_NE(log.find("\nOldA\t失败\t没有安装：该应用需要 Android 8.0 或更高版本"), std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("\nNew\t成功\t—")) << log;
+}
+
 // Several files at once, as a drop brings them: the path box holds them one per line; a file that
 // cannot be used is named and skipped; the APKs of one app (as their inspections found) go in one
 // install-multiple; each install has its verdict, one failing does not stop the others, and the
