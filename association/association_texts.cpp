@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "association/registry.h"
+#include "tools/string_rules.h"
 
 namespace droplet {
 namespace {
@@ -10,12 +11,6 @@ namespace {
 bool IsMachineWide(const std::string& keyName) {
   const std::string_view root = RootName(RegistryRoot::LocalMachine);
   return keyName.compare(0, root.size(), root) == 0;
-}
-
-std::string Joined(const std::vector<std::string>& keys) {
-  std::string joined;
-  for (const std::string& key : keys) joined += (joined.empty() ? "" : "、") + key;
-  return joined;
 }
 
 std::string NotRegularText(const std::string& path) {
@@ -46,10 +41,10 @@ std::string OutcomeLine(const AssociationOutcome& outcome) {
                ? "已为当前用户将 " + ext + " 文件关联到本程序。"
                : "已为当前用户注册本程序，" + ext + " 文件的“打开方式”中可以选择它。";
     if (!machineKeys.empty()) {
-      line += "全机范围的注册表项 " + Joined(machineKeys) +
+      line += "全机范围的注册表项 " + JoinedList(machineKeys) +
               " 需要管理员权限，已跳过（不影响当前用户；如需为所有用户关联，请以管理员身份运行本程序后再点“关联文件”）。";
     }
-    if (!userKeys.empty()) line += "未能写入注册表项 " + Joined(userKeys) + "。";
+    if (!userKeys.empty()) line += "未能写入注册表项 " + JoinedList(userKeys) + "。";
   }
   if (!outcome.protectedChoice.empty()) {
     line += "但 " + ext + " 文件的默认程序仍是你此前在系统中选定的 " + outcome.protectedChoice +

@@ -49,7 +49,7 @@ std::vector<DevicesRemedy> RemediesByQuestion(const std::vector<std::vector<std:
                                               const std::vector<TargetDevice>& devices,
                                               const std::vector<DeviceInstallOutcome>& outcomes) {
   std::vector<DevicesRemedy> remedies;
-  for (std::size_t i = 0; i < outcomes.size() && i < devices.size() * groups.size(); ++i) {
+  for (std::size_t i = 0; i < outcomes.size(); ++i) {
     const std::optional<Remedy>& remedy = outcomes[i].remedy;
     if (!remedy) continue;
     const std::size_t group = i % groups.size();

@@ -2,6 +2,7 @@
 
 #include "operations/command_limits.h"
 #include "operations/file_probe.h"
+#include "tools/string_rules.h"
 #include "tools/tool_hints.h"
 #include "tools/tool_locator.h"
 
@@ -83,8 +84,7 @@ namespace bundle_install_texts {
 
 std::string InstallingSplits(const std::vector<std::string>& entries) {
   std::string text = "安装 " + std::to_string(entries.size()) + " 个 APK：";
-  for (std::size_t i = 0; i < entries.size(); ++i) text += (i ? "、" : "") + entries[i];
-  return text + "\n";
+  return text + JoinedList(entries) + "\n";
 }
 
 std::string ObbPushed(const std::string& devicePath) { return "数据文件已复制到设备：" + devicePath + "\n"; }
@@ -106,9 +106,7 @@ std::string Summary(std::size_t installed, std::size_t devices) {
 }
 
 std::string OnDevicesQuestion(const std::vector<std::string>& devices, const std::string& files, const std::string& question) {
-  std::string names;
-  for (const std::string& device : devices) names += (names.empty() ? "" : "、") + device;
-  return "在 " + names + " 上" + (files.empty() ? "" : "（" + files + "）") + "：" + question;
+  return "在 " + JoinedList(devices) + " 上" + (files.empty() ? "" : "（" + files + "）") + "：" + question;
 }
 
 }  // namespace multi_device_texts

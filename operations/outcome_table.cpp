@@ -1,14 +1,11 @@
 #include "operations/outcome_table.h"
 
 #include "operations/operation_texts.h"
+#include "tools/string_rules.h"
 
 namespace droplet {
 
-std::string PathsText(const std::vector<std::string>& paths) {
-  std::string text;
-  for (const std::string& path : paths) text += (text.empty() ? "" : "、") + path;
-  return text;
-}
+std::string PathsText(const std::vector<std::string>& paths) { return JoinedList(paths); }
 
 std::string OutcomeTable(const std::vector<OutcomeRow>& rows, const std::string& column) {
   using namespace outcome_table_texts;

@@ -4,6 +4,12 @@ namespace droplet {
 
 bool IsWhitespace(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+std::string JoinedList(const std::vector<std::string>& items) {
+  std::string text;
+  for (const std::string& item : items) text += (text.empty() ? "" : "、") + item;
+  return text;
+}
+
 // Trail bytes of a double-byte character are never whitespace, so trimming needs no code page.
 std::string Trim(std::string_view text) {
   std::size_t begin = 0;

@@ -23,6 +23,9 @@ std::ptrdiff_t Find(std::string_view text, std::string_view needle, std::ptrdiff
 // The piece (first, count): negatives count as 0, count is cut to what is left, empty past the end.
 std::string Mid(std::string_view text, std::ptrdiff_t first, std::ptrdiff_t count);
 
+// The items in order as a list in Chinese text, parted by "、".
+std::string JoinedList(const std::vector<std::string>& items);
+
 // The text's lines, split at each line feed ('\n' is never a byte of a multibyte character, nor
 // half of a UTF-16 one); empty lines stay, a carriage return before the feed stays with its line.
 template <typename Char>

@@ -1,5 +1,7 @@
 #include "ui/dialog_texts.h"
 
+#include "tools/string_rules.h"
+
 namespace droplet {
 
 std::string QuitQuestion(std::size_t unfinished) {
@@ -13,9 +15,7 @@ std::string UninstallQuestion(const std::string& device, const std::string& app)
 
 std::string UninstallAppsQuestion(const std::string& device, const std::vector<std::string>& apps) {
   if (apps.size() == 1) return UninstallQuestion(device, apps.front());
-  std::string named;
-  for (const std::string& app : apps) named += (named.empty() ? "" : "、") + app;
-  return "确定要从 " + device + " 卸载 " + named + " 这 " + std::to_string(apps.size()) +
+  return "确定要从 " + device + " 卸载 " + JoinedList(apps) + " 这 " + std::to_string(apps.size()) +
          " 个应用吗？这些应用在设备上的数据将被删除。";
 }
 

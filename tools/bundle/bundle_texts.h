@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/string_rules.h"
+
 namespace droplet::bundle_texts {
 
 inline constexpr const char* kNoApkInside = "压缩包里没有 APK 文件，无法安装，请确认选择的是应用的安装包。";
@@ -13,9 +15,7 @@ inline constexpr const char* kEncryptedApkm = "这个 .apkm 文件已加密，�
 inline constexpr const char* kNoStandaloneFits = "安装包里没有适合此设备处理器的 APK，请下载适合此设备的版本。";
 
 inline std::string NoSplitForAbi(const std::vector<std::string>& abis) {
-  std::string list;
-  for (const std::string& abi : abis) list += (list.empty() ? "" : "、") + abi;
-  return "安装包里没有适合此设备处理器（" + list + "）的拆分 APK，请下载适合此设备的版本。";
+  return "安装包里没有适合此设备处理器（" + JoinedList(abis) + "）的拆分 APK，请下载适合此设备的版本。";
 }
 
 }  // namespace droplet::bundle_texts

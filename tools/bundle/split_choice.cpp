@@ -1,5 +1,6 @@
 #include "tools/bundle/split_choice.h"
 #include "tools/bundle/bundle_texts.h"
+#include "tools/string_rules.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -15,13 +16,6 @@ struct Bucket {
 constexpr Bucket kBuckets[] = {{"ldpi", 120},  {"mdpi", 160},   {"tvdpi", 213},  {"hdpi", 240},
                                {"xhdpi", 320}, {"xxhdpi", 480}, {"xxxhdpi", 640}};
 constexpr std::string_view kAbis[] = {"armeabi", "armeabi_v7a", "arm64_v8a", "x86", "x86_64", "mips", "mips64", "riscv64"};
-
-std::string Trim(std::string_view text) {
-  const auto first = text.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return {};
-  const auto last = text.find_last_not_of(" \t\r\n");
-  return std::string(text.substr(first, last - first + 1));
-}
 
 }  // namespace
 
