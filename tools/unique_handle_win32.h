@@ -1,34 +1,50 @@
 #pragma once
-// The one owner of a Windows kernel handle: closes it once, moves but never copies. Both "no
-// handle" values (null and INVALID_HANDLE_VALUE) count as empty.
+// The one owner of a Windows object: releases it once, moves but never copies.
 #include <windows.h>
 
 #include <utility>
 
 namespace droplet {
 
-class UniqueHandle {
+template <typename H>
+constexpr bool IsNullObject(H object) {
+  return object == nullptr;
+}
+
+// Owns one object of the pointer-like type H, released by `release`; `isEmpty` says which values
+// hold nothing.
+template <typename H, auto release, auto isEmpty = IsNullObject<H>>
+class UniqueObject {
  public:
-  UniqueHandle() = default;
-  explicit UniqueHandle(HANDLE handle) : handle_(handle) {}
-  ~UniqueHandle() { Reset(); }
-  UniqueHandle(UniqueHandle&& other) noexcept : handle_(std::exchange(other.handle_, nullptr)) {}
-  UniqueHandle& operator=(UniqueHandle&& other) noexcept {
-    if (this != &other) Reset(std::exchange(other.handle_, nullptr));
+  UniqueObject() = default;
+  explicit UniqueObject(H object) : object_(object) {}
+  ~UniqueObject() { Reset(); }
+  UniqueObject(UniqueObject&& other) noexcept : object_(std::exchange(other.object_, nullptr)) {}
+  UniqueObject& operator=(UniqueObject&& other) noexcept {
+    if (this != &other) Reset(std::exchange(other.object_, nullptr));
     return *this;
   }
-  UniqueHandle(const UniqueHandle&) = delete;
-  UniqueHandle& operator=(const UniqueHandle&) = delete;
+  UniqueObject(const UniqueObject&) = delete;
+  UniqueObject& operator=(const UniqueObject&) = delete;
 
-  HANDLE Get() const { return handle_; }
-  explicit operator bool() const { return handle_ != nullptr && handle_ != INVALID_HANDLE_VALUE; }
-  void Reset(HANDLE handle = nullptr) {
-    if (*this) CloseHandle(handle_);
-    handle_ = handle;
+  H Get() const { return object_; }
+  // For the call that makes the object: the place it writes its handle into.
+  H* Receive() {
+    Reset();
+    return &object_;
+  }
+  explicit operator bool() const { return !isEmpty(object_); }
+  void Reset(H object = nullptr) {
+    if (*this) release(object_);
+    object_ = object;
   }
 
  private:
-  HANDLE handle_ = nullptr;
+  H object_ = nullptr;
 };
+
+// Both "no handle" values of a kernel handle, null and INVALID_HANDLE_VALUE, count as empty.
+inline bool IsNoKernelHandle(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
+using UniqueHandle = UniqueObject<HANDLE, CloseHandle, IsNoKernelHandle>;
 
 }  // namespace droplet

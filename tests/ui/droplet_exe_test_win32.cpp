@@ -272,7 +272,7 @@ TEST_F(DropletExeTest, ANameTheCodePageLacksArrivesWholeAndReachesTheToolAsAStan
   // Nothing of the run is left in its temporary folder.
   WIN32_FIND_DATAW found{};
   const HANDLE search = FindFirstFileW((temporary + L"\\Droplet\\run-*").c_str(), &found);
-  const FindHandle closed(search != INVALID_HANDLE_VALUE ? search : nullptr);
+  const FindHandle closed(search);
   EXPECT_EQ(search, INVALID_HANDLE_VALUE);
 }
 
