@@ -124,12 +124,8 @@ void CDropletDlg::OnDropFiles(const std::vector<std::string>& paths) {
   const std::vector<std::string> usable = UsablePaths(paths);
   if (usable.size() == 1) return StartInspect(usable.front());
   if (usable.empty()) return;
-  InspectFilesOperation operation;
-  for (const std::string& path : usable) {
-    operation.apkPaths.push_back(AbsolutePath(path));
-    operation.keep.push_back(HoldFile(path));
-  }
-  Queue(std::move(operation));
+  HeldFiles files = HoldFiles(usable);
+  Queue(InspectFilesOperation{std::move(files.paths), std::move(files.keep)});
 }
 
 void CDropletDlg::RefreshDevices() {
@@ -250,20 +246,15 @@ void CDropletDlg::OnInstallClicked() {
 }
 
 void CDropletDlg::InstallFiles(const std::vector<std::string>& usable) {
-  std::vector<std::string> files;
-  std::vector<FileHold> keep;
-  for (const std::string& path : usable) {
-    files.push_back(AbsolutePath(path));
-    keep.push_back(HoldFile(path));
-  }
+  HeldFiles files = HoldFiles(usable);
   const std::string logLine = InstallingText(FilesText(usable));
   if (AllReadyDevicesSelected()) {
-    Queue(AllDevicesInstallOperation{ReadyTargets(), std::move(files), std::move(keep)}, logLine);
+    Queue(AllDevicesInstallOperation{ReadyTargets(), std::move(files.paths), std::move(files.keep)}, logLine);
     return;
   }
   std::optional<Device> device = SelectedReadyDevice();
   if (!device) return;
-  Queue(InstallFilesOperation{TargetOf(*device), std::move(files), std::move(keep)}, logLine);
+  Queue(InstallFilesOperation{TargetOf(*device), std::move(files.paths), std::move(files.keep)}, logLine);
 }
 
 void CDropletDlg::OnUninstallClicked() {
@@ -307,14 +298,13 @@ void CDropletDlg::OnUninstallClicked() {
 void CDropletDlg::UninstallFiles(const std::vector<std::string>& usable) {
   std::optional<Device> device = SelectedReadyDevice();
   if (!device) return;
+  HeldFiles files = HoldFiles(usable);
   std::vector<std::string> apps;  // what the question names: each file's package where it is known
-  UninstallFilesOperation operation{TargetOf(*device)};
-  for (const std::string& path : usable) {
-    operation.apkPaths.push_back(AbsolutePath(path));
-    operation.keep.push_back(HoldFile(path));
-    const std::string app = m_strPackage->ForFile(operation.apkPaths.back()).value_or(path);
+  for (std::size_t i = 0; i < usable.size(); ++i) {
+    const std::string app = m_strPackage->ForFile(files.paths[i]).value_or(usable[i]);
     if (std::find(apps.begin(), apps.end(), app) == apps.end()) apps.push_back(app);
   }
+  UninstallFilesOperation operation{TargetOf(*device), std::move(files.paths), std::move(files.keep)};
   if (!view_.AskYesNo(UninstallAppsQuestion(DeviceLabel(device->serial), apps), false)) {
     SetLog(kUninstallDeclinedText);
     return;
@@ -397,6 +387,15 @@ std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
 
 FileHold CDropletDlg::HoldFile(const std::string& path) {
   return FileHold{options_.aliases ? options_.aliases->Hold(path) : nullptr};
+}
+
+CDropletDlg::HeldFiles CDropletDlg::HoldFiles(const std::vector<std::string>& paths) {
+  HeldFiles files;
+  for (const std::string& path : paths) {
+    files.paths.push_back(AbsolutePath(path));
+    files.keep.push_back(HoldFile(path));
+  }
+  return files;
 }
 
 bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) {

@@ -99,6 +99,12 @@ class CDropletDlg {
   bool Queue(PendingOperation operation, const std::string& logLine = {});
   // Keeps the file of `path` in place (a stand-in) while an operation has it.
   FileHold HoldFile(const std::string& path);
+  // Each path made absolute, side by side with the hold of its stand-in.
+  struct HeldFiles {
+    std::vector<std::string> paths;
+    std::vector<FileHold> keep;
+  };
+  HeldFiles HoldFiles(const std::vector<std::string>& paths);
   // The path box's paths, one per line; one path (perhaps empty) when it holds one line.
   std::vector<std::string> ReadPaths();
   // The paths a request is for: the path box's one path when it can be used, else its usable paths
