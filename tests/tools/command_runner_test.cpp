@@ -104,8 +104,10 @@ TEST(RunCommandCaptureUtf8, CharacterSplitBetweenReadsComesOutWhole) {
   FakeTools fake;
   fake.On("adb", "devices", "out \\xE4\\xB8\nsleep 100\nout \\xAD\\xE6\nsleep 100\nout \\x96\\x87 ok\\n");
   for (const auto& c : cases) {
-    EXPECT_EQ(RunCommandCaptureUtf8(kAdbDevices, std::nullopt, c.codePage).text, c.expected)
-        << static_cast<int>(c.codePage);
+    const Capture capture = RunCommandCaptureUtf8(kAdbDevices, std::nullopt, c.codePage);
+    EXPECT_EQ(capture.text, c.expected) << "code page " << static_cast<int>(c.codePage) << ", start "
+                                        << static_cast<int>(capture.start) << ", exit "
+                                        << static_cast<int>(capture.exit.state) << " " << capture.exit.code;
   }
 }
 

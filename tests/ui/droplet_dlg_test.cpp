@@ -491,7 +491,8 @@ TEST_F(DialogTest, ADoubleClickInstallsOnce) {
   dialog_->OnInstallClicked();  // once the first has ended, a new request
   Settle();
   const auto calls = tools_.Calls("adb");
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2);
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2)
+      << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.Text(IDC_LOG);
 }
 
 TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
