@@ -482,7 +482,7 @@ TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
 }
 
 TEST_F(DialogTest, ADoubleClickInstallsOnce) {
-  tools_.On("adb", "-s * install *", "sleep 200\nout Success\\n");
+  tools_.On("adb", "-s S1 install *", "sleep 200\nout Success\\n");
   Open();
   TypePath(apk_);
   dialog_->OnInstallClicked();
