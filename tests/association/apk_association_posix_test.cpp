@@ -16,6 +16,7 @@
 #include "association/apk_association.h"
 #include "association/desktop_entry.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/isolated_desktop_posix.h"
 #include "tests/support/whole_file.h"
 
 namespace droplet {
@@ -62,14 +63,8 @@ class XdgAssociation : public ::testing::Test {
   const std::string home_ = temp_.Path() + "/home";
   const std::string data_ = temp_.Path() + "/data";
   const std::string config_ = temp_.Path() + "/config";
-  ScopedEnvVar homeVar_{"HOME", home_};
-  ScopedEnvVar dataVar_{"XDG_DATA_HOME", data_};
-  ScopedEnvVar configVar_{"XDG_CONFIG_HOME", config_};
-  // No desktop session, so that xdg-mime reads the XDG files itself.
-  ScopedEnvVar desktopVar_{"XDG_CURRENT_DESKTOP", ""};
-  ScopedEnvVar sessionVar_{"DESKTOP_SESSION", ""};
-  ScopedEnvVar kdeVar_{"KDE_FULL_SESSION", ""};
-  ScopedEnvVar gnomeVar_{"GNOME_DESKTOP_SESSION_ID", ""};
+  // No desktop session and no system folders, so that xdg-mime reads only the files written here.
+  test::IsolatedDesktop desktop_{temp_.Path()};
 };
 
 TEST_F(XdgAssociation, FreshHomeGetsDesktopEntryAndDefault) {

@@ -3,7 +3,7 @@
 the Debian package installed into and removed from a scratch root (with its control fields and
 lintian), and the Windows zip (its content, and Droplet.exe from it started under Wine).
 
-    packaging_test.py SOURCE_DIR RESULTS_XML LINUX_FAKE_TOOLS WINDOWS_FAKE_TOOLS
+    packaging_test.py SOURCE_DIR RESULTS_XML LINUX_FAKE_TOOLS WINDOWS_FAKE_TOOLS [ASSOCIATION_TESTS]
 
 The clone is of the committed HEAD: changes not committed yet are not part of it. The fake adb and
 aapt stand in for the real tools, so that no adb server is left running. Writes JUnit XML for the
@@ -93,6 +93,15 @@ def starts_and_lists_devices(command, env, fake_dir, what):
         stop(program)
 
 
+def scratch_dpkg(root):
+    """dpkg working on an empty scratch root of its own (made here), as an unprivileged user."""
+    for folder in ("info", "updates", "triggers"):
+        os.makedirs(os.path.join(root, "var", "lib", "dpkg", folder))
+    open(os.path.join(root, "var", "lib", "dpkg", "status"), "w").close()
+    return ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root", "--force-depends",
+            "--force-script-chrootless"]
+
+
 class PackagingTest:
     def __init__(self, source, linux_fakes, windows_fakes):
         self.source = source
@@ -173,11 +182,7 @@ class PackagingTest:
     def test_debian_package_installs_runs_and_is_removed(self):
         deb = self.packages()["deb"]
         root = os.path.join(self.work, "root")
-        for folder in ("info", "updates", "triggers"):
-            os.makedirs(os.path.join(root, "var", "lib", "dpkg", folder))
-        open(os.path.join(root, "var", "lib", "dpkg", "status"), "w").close()
-        dpkg = ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root", "--force-depends",
-                "--force-script-chrootless"]
+        dpkg = scratch_dpkg(root)
         run(dpkg + ["-i", deb])
         files = ["usr/bin/droplet", "usr/share/applications/droplet.desktop",
                  "usr/share/icons/hicolor/128x128/apps/droplet.png", "usr/share/doc/droplet/copyright",
@@ -240,10 +245,28 @@ class PackagingTest:
         starts_and_lists_devices([os.path.join(self.source, "scripts", "wine-run"),
                                   os.path.join(program_dir, "Droplet.exe")], env, fake, "Droplet.exe from the zip")
 
+    def test_association_tests_pass_where_the_package_is_installed(self):
+        """The association tests read only their own folders: with the package installed as
+        apt installs it (its desktop entry in the system's mimeinfo.cache) and the machine's
+        folders named by XDG_DATA_DIRS, they still pass."""
+        if not self.association_tests:
+            raise Skip("no association test program given")
+        root = os.path.join(self.work, "installed-root")
+        run(scratch_dpkg(root) + ["-i", self.packages()["deb"]])
+        applications = os.path.join(root, "usr", "share", "applications")
+        run(["update-desktop-database", applications])  # what the package's trigger does
+        with open(os.path.join(applications, "mimeinfo.cache"), encoding="utf-8") as f:
+            assert "application/vnd.android.package-archive=droplet.desktop;" in f.read()
+        env = dict(os.environ, XDG_DATA_DIRS=os.path.join(root, "usr", "share"),
+                   XDG_CONFIG_DIRS=os.path.join(root, "etc", "xdg"))
+        env.pop("GTEST_OUTPUT", None)
+        run([self.association_tests], env=env)
+
 
 def main():
     source, results, linux_fakes, windows_fakes = sys.argv[1:5]
     test = PackagingTest(source, linux_fakes, windows_fakes)
+    test.association_tests = sys.argv[5] if len(sys.argv) > 5 else None
     suite = ET.Element("testsuite", name="packaging")
     failed = 0
     broken = None  # once the README's commands fail, the later checks have nothing to check

@@ -5,6 +5,7 @@
 #include <QtTest>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/isolated_desktop_posix.h"
 #include "tests/support/whole_file.h"
 #include "ui/qt/droplet_window.h"
 
@@ -16,16 +17,6 @@ QString ReadAll(const QString& path) {
   return QString::fromStdString(droplet::test::ReadWholeFile(QFile::encodeName(path).toStdString()));
 }
 
-// Points HOME and the XDG folders of this process (and the tools it starts) at `home` while it lives.
-class TemporaryHome {
- public:
-  explicit TemporaryHome(const std::string& home)
-      : home_("HOME", home), data_("XDG_DATA_HOME", home + "/data"), config_("XDG_CONFIG_HOME", home + "/config") {}
-
- private:
-  test::ScopedEnvVar home_, data_, config_;
-};
-
 }  // namespace
 
 class AssociationTest : public QObject {
@@ -34,7 +25,7 @@ class AssociationTest : public QObject {
  private slots:
   void buttonMakesDropletTheDefaultForApkFiles() {
     test::TempDir home;
-    TemporaryHome scope(home.Path());
+    test::IsolatedDesktop scope(home.Path());
     const QString config = QString::fromUtf8(home.Path()) + "/config";
     QVERIFY(QDir().mkpath(config));
     {
@@ -68,7 +59,7 @@ class AssociationTest : public QObject {
 
   void aFolderThatCannotBeWrittenIsReportedInTheLog() {
     test::TempDir home;
-    TemporaryHome scope(home.Path());
+    test::IsolatedDesktop scope(home.Path());
     home.WriteFile("data", "a file where the data folder should be");
     DropletWindow window(DialogOptions{});
     QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
