@@ -2,20 +2,12 @@
 
 #include <cstdio>
 
+#include "tools/path_text.h"
 #include "tools/string_rules.h"
 #include "tools/utf8_sequence.h"
 
 namespace droplet {
 namespace {
-
-bool IsValidUtf8(std::string_view text) {
-  for (std::size_t pos = 0; pos < text.size();) {
-    const utf8::Sequence sequence = utf8::ScanSequence(text, pos);
-    if (!sequence.whole) return false;
-    pos += sequence.length;
-  }
-  return true;
-}
 
 // '*' and '?' are never trail bytes of a double-byte character. The "\\?\" prefix of a Windows
 // path is no pattern.
@@ -46,15 +38,8 @@ std::string ShowableUtf8(std::string_view text) {
   return shown;
 }
 
-// Blanks and quotes may be part of a file's name (on Linux "t.apk " is another file than "t.apk"),
-// so each step of trimming is taken only while the text before it names nothing.
 std::string NormalizePathText(std::string_view text) {
-  std::string path(text);
-  if (ProbePath(path)) return path;
-  path = Trim(path);
-  if (ProbePath(path)) return path;
-  if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = Trim(path.substr(1, path.size() - 2));
-  return path;
+  return PathInText(text, [](const std::string& path) { return ProbePath(path).has_value(); });
 }
 
 std::string_view FileNameOf(std::string_view path, CodePage codePage) {
@@ -87,14 +72,14 @@ bool HasAppFileExtension(std::string_view path, CodePage codePage) {
 
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage) {
   if (path.empty()) return PathProblem::Empty;
-  if (codePage == CodePage::Utf8 && !IsValidUtf8(path)) return PathProblem::NotUtf8;
+  if (codePage == CodePage::Utf8 && !utf8::IsWellFormed(path)) return PathProblem::NotUtf8;
   if (path.size() >= MaxPathBytes()) return PathProblem::TooLong;  // before the system is asked
   return ExamineApkFacts(path, ProbePath(path), codePage);
 }
 
 PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage) {
   if (path.empty()) return PathProblem::Empty;
-  if (codePage == CodePage::Utf8 && !IsValidUtf8(path)) return PathProblem::NotUtf8;
+  if (codePage == CodePage::Utf8 && !utf8::IsWellFormed(path)) return PathProblem::NotUtf8;
   if (!facts) return HasWildcard(path) ? PathProblem::Wildcard : PathProblem::NotFound;
   if (facts->isDirectory) return PathProblem::Folder;
   if (!HasAppFileExtension(path, codePage)) return PathProblem::NotApk;

@@ -70,6 +70,16 @@ inline std::size_t IncompleteTailLength(std::string_view text) {
   return 0;
 }
 
+// Whether the whole text is well-formed UTF-8.
+inline bool IsWellFormed(std::string_view text) {
+  for (std::size_t pos = AsciiPrefixLength(text); pos < text.size();) {
+    const Sequence sequence = ScanSequence(text, pos);
+    if (!sequence.whole) return false;
+    pos += sequence.length;
+  }
+  return true;
+}
+
 // Writes `text` to `out` with every malformed run replaced by U+FFFD.
 template <typename Output>
 void AppendWellFormed(std::string_view text, Output& out) {

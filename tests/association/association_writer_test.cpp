@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "association/memory_registry.h"
+#include "tests/association/memory_registry.h"
 
 namespace droplet {
 namespace {

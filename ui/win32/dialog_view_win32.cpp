@@ -4,6 +4,7 @@
 
 #include "ui/win32/edit_line_breaks.h"
 #include "ui/win32/window_dc_win32.h"
+#include "tools/path_text.h"
 #include "tools/string_rules.h"
 #include "tools/wide_text_win32.h"
 
@@ -26,24 +27,8 @@ std::wstring WindowText(HWND window) {
 
 bool NamesAFile(const std::wstring& path) { return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-bool IsBlank(wchar_t c) { return c == L' ' || (c >= L'\t' && c <= L'\r'); }
-
-std::wstring TrimBlanks(const std::wstring& text) {
-  std::size_t begin = 0;
-  std::size_t end = text.size();
-  while (begin < end && IsBlank(text[begin])) ++begin;
-  while (end > begin && IsBlank(text[end - 1])) --end;
-  return text.substr(begin, end - begin);
-}
-
-// The file a path box text names: the whole text when a file has that name; else the text without
-// the blanks, line breaks and pair of quotes around it.
-std::wstring PathInText(const std::wstring& text) {
-  if (NamesAFile(text)) return text;
-  std::wstring path = TrimBlanks(text);
-  if (path.size() >= 2 && path.front() == L'"' && path.back() == L'"') path = TrimBlanks(path.substr(1, path.size() - 2));
-  return path;
-}
+// The file a path box text names (the rule of tools/path_text.h).
+std::wstring PathInText(std::wstring_view text) { return droplet::PathInText<wchar_t>(text, NamesAFile); }
 
 std::string ComboItemText(HWND box, WPARAM item) {
   const LRESULT length = SendMessageA(box, CB_GETLBTEXTLEN, item, 0);

@@ -1,4 +1,4 @@
-#include "association/memory_registry.h"
+#include "tests/association/memory_registry.h"
 
 #include <algorithm>
 
