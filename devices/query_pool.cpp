@@ -109,7 +109,8 @@ void QueryPool::Work() {
     if (waiting_.empty()) {
       wake_.wait(lock);
     } else {
-      wake_.wait_until(lock, waiting_.begin()->first);
+      const Clock::time_point due = waiting_.begin()->first;  // a copy: the query may go while this waits
+      wake_.wait_until(lock, due);
     }
     --idle_;
   }
