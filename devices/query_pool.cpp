@@ -89,7 +89,7 @@ void QueryPool::Finish(const std::string& serial) {
 }
 
 void QueryPool::StartThreadIfNeeded() {
-  if (threads_.size() >= maxThreads_ || waiting_.size() <= idle_) return;
+  if (stop_.stop_requested() || threads_.size() >= maxThreads_ || waiting_.size() <= idle_) return;
   std::jthread thread = TryStartThread(starter_, [this] { Work(); });
   if (thread.joinable()) threads_.push_back(std::move(thread));
 }
