@@ -6,7 +6,7 @@
 // growing pause. All of it runs on threads of the watcher's own, which it ends and joins as it goes:
 // one for the listing and the tracker, a few for the queries, one for the rechecks of offline
 // devices. When the system refuses a thread, that work is done on a thread the watcher has (or on
-// the caller's of WaitForStartup) or tried again later; the program goes on.
+// the thread that calls WaitForStartup) or tried again later; the program goes on.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -43,7 +43,8 @@ struct WatchOptions {
   // back to the first once a tracker has worked.
   std::chrono::milliseconds firstPause{500};
   std::chrono::milliseconds longestPause{10000};
-  // A query that ran out of time is asked again after this pause (doubled each time, at most 8 times as long).
+  // A query that ran out of time is asked again after this pause (doubled each time, three times at
+  // most, so at most four times as long).
   std::chrono::milliseconds queryRetryPause{15000};
   // The tracker does not report every change of state: a device that it calls "offline" may have
   // become "unauthorized" since. While one is offline, "adb devices" is asked again after this pause
