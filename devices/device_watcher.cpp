@@ -30,23 +30,37 @@ struct DeviceWatcher::HelperThread {
 };
 
 DeviceWatcher::DeviceWatcher(WatchOptions options)
-    : options_(std::move(options)), thread_([this] { Run(stop_.get_token()); }) {}
+    : options_(std::move(options)),
+      queries_(kQueryThreads, [this](const std::string& serial, int attempt, std::stop_token stop) {
+        Query(stop, serial, attempt);
+      }, options_.startThread),
+      thread_(TryStartThread(options_.startThread, [this] { Run(stop_.get_token()); })) {}
 
 DeviceWatcher::~DeviceWatcher() {
   stop_.request_stop();
+  queries_.Stop();
   // The waits test the request under the lock: taking it once makes sure that none misses the call.
   { std::lock_guard lock(mutex_); }
   changed_.notify_all();
-  thread_.join();
-  std::list<std::unique_ptr<HelperThread>> queries;
+  if (thread_.joinable()) thread_.join();
+  std::list<std::unique_ptr<HelperThread>> helpers;
   {
     std::lock_guard lock(mutex_);
-    queries.swap(helpers_);
+    helpers.swap(helpers_);
   }
-  queries.clear();  // joins each; their children were ended by the stop request
+  helpers.clear();  // joins each; their children were ended by the stop request
 }
 
 ListingOutcome DeviceWatcher::WaitForStartup(std::chrono::milliseconds queries) {
+  if (!thread_.joinable()) {  // the system refused the watcher its thread
+    bool listed;
+    {
+      std::lock_guard lock(mutex_);
+      listed = listed_;
+    }
+    if (!listed) ListAtStartup(stop_.get_token());
+    thread_ = TryStartThread(options_.startThread, [this] { Track(stop_.get_token()); });
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return listed_; });
   changed_.wait_for(lock, queries, [&] { return startupQueries_.empty(); });
@@ -74,6 +88,11 @@ bool DeviceWatcher::Pause(std::stop_token stop, std::chrono::milliseconds pause)
 }
 
 void DeviceWatcher::Run(std::stop_token stop) {
+  ListAtStartup(stop);
+  Track(stop);
+}
+
+void DeviceWatcher::ListAtStartup(std::stop_token stop) {
   const Capture listing = RunCommandCapture(DeviceListCommand(), options_.listBound, stop);
   DeviceList devices = ParseDeviceListing(listing.text);
   std::vector<std::string> ready;
@@ -92,7 +111,9 @@ void DeviceWatcher::Run(std::stop_token stop) {
   Changed();
   StartQueries(ready);
   StartRecheck();
+}
 
+void DeviceWatcher::Track(std::stop_token stop) {
   auto pause = options_.firstPause;
   while (!stop.stop_requested()) {
     const TrackerRun run = RunTracker(stop, [this](DeviceList frame) { ApplyFrame(std::move(frame)); });
@@ -133,7 +154,9 @@ void DeviceWatcher::StartRecheck() {
     if (rechecking_ || std::none_of(devices_.begin(), devices_.end(), IsOffline)) return;
     rechecking_ = true;
   }
-  StartThread([this](std::stop_token stop) { Recheck(stop); });
+  if (StartHelper([this](std::stop_token stop) { Recheck(stop); })) return;
+  std::lock_guard lock(mutex_);
+  rechecking_ = false;  // tried again after the next frame
 }
 
 void DeviceWatcher::Recheck(std::stop_token stop) {
@@ -170,62 +193,60 @@ std::vector<std::string> DeviceWatcher::RefineStates(const DeviceList& listing) 
 }
 
 void DeviceWatcher::StartQueries(const std::vector<std::string>& serials) {
-  for (const std::string& serial : serials) {
-    StartThread([this, serial](std::stop_token stop) { Query(stop, serial); });
-  }
+  for (const std::string& serial : serials) queries_.Ask(serial);
 }
 
-void DeviceWatcher::StartThread(std::function<void(std::stop_token)> job) {
+bool DeviceWatcher::StartHelper(std::function<void(std::stop_token)> job) {
   std::lock_guard lock(mutex_);
-  if (stop_.stop_requested()) return;
-  helpers_.remove_if([](const std::unique_ptr<HelperThread>& query) { return query->done.load(); });
-  auto& query = helpers_.emplace_back(std::make_unique<HelperThread>());
-  query->thread = std::jthread([done = &query->done, job = std::move(job), stop = stop_.get_token()] {
+  if (stop_.stop_requested()) return true;
+  helpers_.remove_if([](const std::unique_ptr<HelperThread>& helper) { return helper->done.load(); });
+  auto helper = std::make_unique<HelperThread>();
+  helper->thread = TryStartThread(options_.startThread, [done = &helper->done, job = std::move(job),
+                                                         stop = stop_.get_token()] {
     job(stop);
     done->store(true);
   });
+  if (!helper->thread.joinable()) return false;
+  helpers_.push_back(std::move(helper));
+  return true;
 }
 
-void DeviceWatcher::Query(std::stop_token stop, const std::string& serial) {
-  auto pause = options_.queryRetryPause;
-  for (int attempt = 1;; ++attempt) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [&] { return stop.stop_requested() || runningQueries_ < kMaxParallelQueries; });
-      if (stop.stop_requested()) return;
-      const Device* device = FindDevice(devices_, serial);
-      if (!device || !device->Ready() || (attempt > 1 && !device->properties.empty())) {
-        startupQueries_.erase(serial);
-        changed_.notify_all();
-        return;
-      }
-      ++runningQueries_;
-    }
-    const Capture capture =
-        RunCommandCaptureUtf8(DevicePropertiesCommand(serial), options_.propertiesBound, options_.codePage, stop);
-    DeviceProperties properties = ParseDeviceProperties(capture.text, options_.codePage);
-    bool changed = false;
-    bool retry = false;
-    {
-      std::lock_guard lock(mutex_);
-      --runningQueries_;
+void DeviceWatcher::Query(std::stop_token stop, const std::string& serial, int attempt) {
+  {
+    std::lock_guard lock(mutex_);
+    if (stop.stop_requested()) return;
+    const Device* device = FindDevice(devices_, serial);
+    if (!device || !device->Ready() || (attempt > 1 && !device->properties.empty())) {
       startupQueries_.erase(serial);
-      Device* device = Find(devices_, serial);
-      if (!capture.stopped && device && device->Ready()) {
-        retry = capture.timedOut && properties.empty() && attempt < kQueryAttempts;
-        Device answered = *device;
-        answered.properties = std::move(properties);
-        answered.label = DeviceLabel(answered, options_.codePage);
-        changed = answered != *device;
-        *device = std::move(answered);
-      }
+      changed_.notify_all();
+      return;
     }
-    changed_.notify_all();
-    if (changed) Changed();
-    // A device that did not answer in time (it may be busy starting) is asked again later.
-    if (!retry || !Pause(stop, pause)) return;
-    pause *= 2;
   }
+  const Capture capture =
+      options_.readProperties
+          ? options_.readProperties(serial, stop)
+          : RunCommandCaptureUtf8(DevicePropertiesCommand(serial), options_.propertiesBound, options_.codePage, stop);
+  DeviceProperties properties = ParseDeviceProperties(capture.text, options_.codePage);
+  bool changed = false;
+  bool retry = false;
+  {
+    std::lock_guard lock(mutex_);
+    startupQueries_.erase(serial);
+    Device* device = Find(devices_, serial);
+    if (!capture.stopped && device && device->Ready()) {
+      retry = capture.timedOut && properties.empty() && attempt < kQueryAttempts;
+      Device answered = *device;
+      answered.properties = std::move(properties);
+      answered.label = DeviceLabel(answered, options_.codePage);
+      changed = answered != *device;
+      *device = std::move(answered);
+    }
+  }
+  changed_.notify_all();
+  if (changed) Changed();
+  // A device that did not answer in time (it may be busy starting) is asked again later, after a
+  // pause that doubles each time.
+  if (retry) queries_.Ask(serial, attempt + 1, QueryPool::Clock::now() + options_.queryRetryPause * (1 << (attempt - 1)));
 }
 
 }  // namespace droplet

@@ -3,7 +3,10 @@
 // the property queries of the ready devices, then "adb track-devices", whose frames say what
 // appeared, changed or went; a device that appeared or became ready gets its property query then.
 // A tracker that ends (the adb server was killed, restarted or replaced) is started again after a
-// growing pause. All of it runs on threads of the watcher's own, which it ends and joins as it goes.
+// growing pause. All of it runs on threads of the watcher's own, which it ends and joins as it goes:
+// one for the listing and the tracker, a few for the queries, one for the rechecks of offline
+// devices. When the system refuses a thread, that work is done on a thread the watcher has (or on
+// the thread that calls WaitForStartup) or tried again later; the program goes on.
 #include <chrono>
 #include <condition_variable>
 #include <functional>
@@ -16,13 +19,15 @@
 #include <thread>
 
 #include "devices/device.h"
+#include "devices/query_pool.h"
+#include "devices/thread_starter.h"
 #include "tools/command_runner.h"
 
 namespace droplet {
 
-// At most this many property queries run at a time: each is a short-lived adb child that mostly
-// waits for its device.
-inline constexpr std::size_t kMaxParallelQueries = 64;
+// At most this many property queries run at a time, each on one of the watcher's query threads:
+// each is a short-lived adb child that mostly waits for its device.
+inline constexpr std::size_t kQueryThreads = 8;
 
 // How the start-up "adb devices" went.
 struct ListingOutcome {
@@ -38,12 +43,18 @@ struct WatchOptions {
   // back to the first once a tracker has worked.
   std::chrono::milliseconds firstPause{500};
   std::chrono::milliseconds longestPause{10000};
-  // A query that ran out of time is asked again after this pause (doubled each time, at most 8 times as long).
+  // A query that ran out of time is asked again after this pause (doubled each time, three times at
+  // most, so at most four times as long).
   std::chrono::milliseconds queryRetryPause{15000};
   // The tracker does not report every change of state: a device that it calls "offline" may have
   // become "unauthorized" since. While one is offline, "adb devices" is asked again after this pause
   // (doubled each time up to 5 s, ten times at most).
   std::chrono::milliseconds recheckPause{300};
+  // How a ready device's properties are read; without one, "adb -s SERIAL shell getprop" within
+  // propertiesBound, converted from UTF-8.
+  std::function<Capture(const std::string& serial, std::stop_token stop)> readProperties;
+  // How the watcher's threads are started.
+  ThreadStarter startThread = StartThread;
 };
 
 class DeviceWatcher {
@@ -56,7 +67,9 @@ class DeviceWatcher {
   DeviceWatcher& operator=(const DeviceWatcher&) = delete;
 
   // Waits for the start-up listing (within its own bound), then, at most `queries` more, for the
-  // property queries it started. Returns how the listing went.
+  // property queries it started. Returns how the listing went. When the watcher could not start
+  // its thread, the listing runs here (and the queries too, unless a thread can be had for them);
+  // the tracker is tried again then.
   ListingOutcome WaitForStartup(std::chrono::milliseconds queries);
   // The list as it is now, in adb's order. A ready device whose query has not answered yet is
   // labelled by its serial.
@@ -67,6 +80,8 @@ class DeviceWatcher {
 
  private:
   void Run(std::stop_token stop);
+  void ListAtStartup(std::stop_token stop);
+  void Track(std::stop_token stop);
   void ApplyFrame(DeviceList frame);
   // Starts the rechecks of offline devices, unless they run already.
   void StartRecheck();
@@ -74,9 +89,10 @@ class DeviceWatcher {
   // Takes the listing's state for each device the list calls offline; returns the serials that
   // became ready.
   std::vector<std::string> RefineStates(const DeviceList& listing);
-  void StartThread(std::function<void(std::stop_token)> job);
+  // False when the system refused the thread.
+  bool StartHelper(std::function<void(std::stop_token)> job);
   void StartQueries(const std::vector<std::string>& serials);
-  void Query(std::stop_token stop, const std::string& serial);
+  void Query(std::stop_token stop, const std::string& serial, int attempt);
   void Changed();
   // Waits `pause` or until stop; false on stop.
   bool Pause(std::stop_token stop, std::chrono::milliseconds pause);
@@ -92,15 +108,15 @@ class DeviceWatcher {
   bool listed_ = false;
   ListingOutcome outcome_;
   std::set<std::string> startupQueries_;  // serials whose start-up query has not answered yet
-  std::size_t runningQueries_ = 0;
   bool rechecking_ = false;
-  struct HelperThread;  // a property query or the rechecks: each ends on the stop request
+  struct HelperThread;  // the rechecks: each ends on the stop request
   std::list<std::unique_ptr<HelperThread>> helpers_;
 
   std::mutex listenerMutex_;
   std::function<void()> listener_;
 
-  std::jthread thread_;  // last: it starts once everything above exists
+  QueryPool queries_;    // after what the queries use, so that its threads are joined first
+  std::jthread thread_;  // the listing and the tracker; started once everything above exists
 };
 
 }  // namespace droplet

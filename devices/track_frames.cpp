@@ -7,7 +7,7 @@
 namespace droplet {
 namespace {
 
-constexpr std::size_t kLongestServerLine = 4096;
+constexpr std::size_t kLongestServerLine = 4096;  // bytes before its LF
 
 std::optional<std::size_t> FrameLength(std::string_view digits) {
   std::size_t length = 0;
@@ -73,11 +73,15 @@ std::vector<DeviceList> TrackFrameParser::Feed(std::string_view bytes) {
 bool TrackFrameParser::TakeOne(std::vector<DeviceList>& frames) {
   if (pending_.empty()) return false;
   if (pending_.front() == '*') {  // a line of the server's start-up
+    // Judged by the line's length alone, whole or not yet: the same bytes get the same answer
+    // however the reads cut them.
     const std::size_t end = pending_.find('\n');
-    if (end == std::string::npos) {
-      broken_ = pending_.size() > kLongestServerLine;
+    const std::size_t length = end == std::string::npos ? pending_.size() : end;
+    if (length > kLongestServerLine) {
+      broken_ = true;
       return false;
     }
+    if (end == std::string::npos) return false;
     pending_.erase(0, end + 1);
     return true;
   }

@@ -15,9 +15,10 @@ namespace droplet {
 class TrackFrameParser {
  public:
   // Takes the next bytes as they were read (a frame may be split across reads, or several come in
-  // one) and returns the device lists of the frames they completed, in order. Once the output
+  // one) and returns the device lists of the frames they completed, in order. However the bytes
+  // are cut into calls, the frames and the breaking come out the same. Once the output
   // stops making sense (not a frame, a line without TAB, a length that does not end at a line's
-  // end) the parser is broken and takes nothing more: the tracker is to be started anew.
+  // end, a server line longer than 4096 bytes) the parser is broken and takes nothing more: the tracker is to be started anew.
   std::vector<DeviceList> Feed(std::string_view bytes);
   bool Broken() const { return broken_; }
 

@@ -2,9 +2,14 @@
 // frames over time, its restarts, and its end.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <map>
+#include <mutex>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -190,6 +195,189 @@ TEST_F(WatcherTest, EveryEndInARowComesAtOnceWhateverTheWatcherWaitsFor) {
     if (pausing) std::this_thread::sleep_for(300ms);  // past the query's bound, into its pause
     auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
     ASSERT_EQ(gone.wait_for(20s), std::future_status::ready);
+  }
+}
+
+
+// Threads: a few for any number of devices and of changes, and a thread that the system refuses
+// ends nothing.
+
+// Starts the watcher's threads, counts those that live at once, and refuses the starts that
+// `refuse` picks (by their number, from 1) as the system does at its limit.
+class CountingStarter {
+ public:
+  explicit CountingStarter(std::function<bool(int)> refuse = {}) : refuse_(std::move(refuse)) {}
+  ThreadStarter Starter() {
+    return [this](std::function<void()> job) {
+      {
+        std::lock_guard lock(mutex_);
+        if (refuse_ && refuse_(++starts_)) {
+          throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+        }
+        most_ = std::max(most_, ++live_);
+      }
+      return std::jthread([this, job = std::move(job)] {
+        job();
+        std::lock_guard lock(mutex_);
+        --live_;
+      });
+    };
+  }
+  int MostAtOnce() {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+
+ private:
+  const std::function<bool(int)> refuse_;
+  std::mutex mutex_;
+  int starts_ = 0;
+  int live_ = 0;
+  int most_ = 0;
+};
+
+// Reads a device's properties without adb: model "M-SERIAL", once the gate is open; counts the
+// queries per device and those running at once.
+class GatedProperties {
+ public:
+  explicit GatedProperties(bool open) : open_(open) {}
+  std::function<Capture(const std::string&, std::stop_token)> Reader() {
+    return [this](const std::string& serial, std::stop_token) {
+      std::unique_lock lock(mutex_);
+      ++calls_[serial];
+      most_ = std::max(most_, ++running_);
+      opened_.wait(lock, [&] { return open_; });
+      --running_;
+      Capture capture;
+      capture.text = "[ro.product.model]: [M-" + serial + "]";
+      return capture;
+    };
+  }
+  void Open() {
+    {
+      std::lock_guard lock(mutex_);
+      open_ = true;
+    }
+    opened_.notify_all();
+  }
+  std::size_t Running() {
+    std::lock_guard lock(mutex_);
+    return running_;
+  }
+  std::size_t MostAtOnce() {
+    std::lock_guard lock(mutex_);
+    return most_;
+  }
+  std::map<std::string, int> Calls() {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable opened_;
+  bool open_;
+  std::size_t running_ = 0;
+  std::size_t most_ = 0;
+  std::map<std::string, int> calls_;
+};
+
+struct WatcherThreadsTest : WatcherTest {
+  WatchOptions Options() {
+    WatchOptions options;
+    options.readProperties = properties.Reader();
+    options.startThread = threads.Starter();
+    return options;
+  }
+  // The watcher's threads use both: it goes first, with the gate open so that no query waits on.
+  void TearDown() override {
+    properties.Open();
+    watcher.reset();
+  }
+  GatedProperties properties{false};
+  CountingStarter threads;
+};
+
+// The watcher's own thread, the recheck's and the query threads.
+constexpr int kMostThreads = static_cast<int>(kQueryThreads) + 2;
+
+TEST_F(WatcherThreadsTest, ThousandsOfDevicesAreAskedAFewAtATimeEachOnce) {
+  std::string listing = "out List of devices attached\\n";
+  Strings frame, expected;
+  for (int i = 0; i < 1000; ++i) {
+    listing += "a" + std::to_string(i) + "\\tdevice\\n";
+    frame.push_back("a" + std::to_string(i) + "\tdevice");
+    expected.push_back("M-a" + std::to_string(i));
+  }
+  for (int i = 0; i < 1000; ++i) {  // arriving in one frame
+    frame.push_back("b" + std::to_string(i) + "\tdevice");
+    expected.push_back("M-b" + std::to_string(i));
+  }
+  tools.On("adb", "devices", listing);
+  tools.On("adb", "track-devices", "await frame\n" + TrackerFrame(frame) + "\nhang");
+  Start(Options()).WaitForStartup(0ms);
+  ASSERT_TRUE(WaitUntil([&] { return properties.Running() >= kQueryThreads; }, kBound));
+  tools.Signal("frame");
+  ASSERT_TRUE(WaitUntil([&] { return watcher->Devices().size() == 2000; }, kBound));
+  properties.Open();
+  EXPECT_TRUE(LabelsBecome(expected));
+  EXPECT_EQ(properties.MostAtOnce(), kQueryThreads);
+  EXPECT_LE(threads.MostAtOnce(), kMostThreads);
+  const std::map<std::string, int> calls = properties.Calls();
+  EXPECT_EQ(calls.size(), 2000u);
+  EXPECT_TRUE(std::all_of(calls.begin(), calls.end(), [](const auto& call) { return call.second == 1; }));
+}
+
+TEST_F(WatcherThreadsTest, ADeviceThatFlipsWhileItsQueryRunsIsAskedOnceMore) {
+  tools.On("adb", "devices", "out List of devices attached\\n");
+  std::string flips;
+  for (int i = 0; i < 500; ++i) flips += TrackerFrame({"A\toffline"}) + "\n" + TrackerFrame({"A\tdevice"}) + "\n";
+  tools.On("adb", "track-devices", TrackerFrame({"A\tdevice"}) + "\nawait flips\n" + flips +
+                                       TrackerFrame({"A\tdevice", "Z\tunauthorized"}) + "\nhang");
+  Start(Options()).WaitForStartup(kBound);
+  ASSERT_TRUE(WaitUntil([&] { return properties.Running() == 1; }, kBound));
+  tools.Signal("flips");
+  ASSERT_TRUE(LabelsBecome({"A", "Z（未授权：请在手机上允许 USB 调试）"}));
+  properties.Open();
+  ASSERT_TRUE(WaitUntil([&] { return properties.Calls()["A"] >= 2; }, kBound));
+  EXPECT_TRUE(LabelsBecome({"M-A", "Z（未授权：请在手机上允许 USB 调试）"}));
+  EXPECT_EQ(properties.Calls()["A"], 2);
+  EXPECT_LE(threads.MostAtOnce(), kMostThreads);
+}
+
+TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabelled) {
+  const Strings all = {"M-A", "M-B", "C（离线：请重新插拔数据线）", "M-D"};
+  const struct {
+    const char* name;
+    std::function<bool(int)> refuse;
+    Strings labels;  // at the end; without any thread there is no tracker
+  } cases[] = {
+      {"no thread at all", [](int) { return true; }, {"M-A", "M-B", "C（离线：请重新插拔数据线）"}},
+      {"only the watcher's own", [](int start) { return start > 1; }, all},
+      {"the first three refused", [](int start) { return start <= 3; }, all},
+      {"every other one refused", [](int start) { return start % 2 == 0; }, all},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FakeTools tools;
+    tools.On("adb", "devices", "out List of devices attached\\nA\\tdevice\\nB\\tdevice\\nC\\toffline\\n");
+    tools.On("adb", "track-devices", TrackerFrame({"A\tdevice", "B\tdevice", "C\toffline", "D\tdevice"}) + "\nhang");
+    GatedProperties properties(true);
+    CountingStarter threads(c.refuse);
+    WatchOptions options;
+    options.readProperties = properties.Reader();
+    options.startThread = threads.Starter();
+    options.recheckPause = 10ms;
+    DeviceWatcher watcher(options);
+    watcher.WaitForStartup(kBound);
+    const auto labels = [&] {
+      Strings shown;
+      for (const Device& device : watcher.Devices()) shown.push_back(device.label);
+      return shown;
+    };
+    const Strings startup(all.begin(), all.begin() + 3);
+    EXPECT_EQ(labels(), startup);
+    EXPECT_TRUE(WaitUntil([&] { return labels() == c.labels; }, kBound)) << ::testing::PrintToString(labels());
   }
 }
 

@@ -1,6 +1,9 @@
-// The tracker's frames: a table of outputs as they may arrive, read by read.
+// The tracker's frames: a table of outputs as they may arrive, read by read; and the same bytes
+// cut into reads in other ways, which must give the same result.
 #include <gtest/gtest.h>
 
+#include <numeric>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -26,14 +29,21 @@ std::vector<Frame> Parse(const Reads& reads, bool& broken) {
   return frames;
 }
 
-TEST(TrackFramesTest, Table) {
+struct Case {
+  const char* name;
+  Reads reads;
+  std::vector<Frame> frames;
+  bool broken;
+};
+
+// A server line of `length` bytes before its LF.
+std::string ServerLine(std::size_t length) { return "* " + std::string(length - 2, 'x') + "\n"; }
+
+std::vector<Case> Cases() {
   const std::string two = "0026emulator-5554\tdevice\nR58\tunauthorized\n";
-  const struct {
-    const char* name;
-    Reads reads;
-    std::vector<Frame> frames;
-    bool broken;
-  } cases[] = {
+  const std::string longest = ServerLine(4096);
+  const std::string tooLong = ServerLine(4097);
+  return {
       {"one frame", {two}, {{"emulator-5554 device", "R58 unauthorized"}}, false},
       {"no device", {"0000"}, {{}}, false},
       {"nothing yet", {""}, {}, false},
@@ -58,11 +68,47 @@ TEST(TrackFramesTest, Table) {
       {"an empty serial", {"0008\tdevice\n"}, {}, true},
       {"nothing after broken", {"xyz!", "0000"}, {}, true},
       {"an endless server line", {"* " + std::string(5000, 'x')}, {}, true},
+      {"the longest server line, in one read", {longest + "0000"}, {{}}, false},
+      {"the longest server line, in pieces", {longest.substr(0, 4000), longest.substr(4000), "0000"}, {{}}, false},
+      {"a server line one byte too long, in one read", {tooLong + "0000"}, {}, true},
+      {"a server line one byte too long, in pieces", {tooLong.substr(0, 4096), tooLong.substr(4096) + "0000"}, {}, true},
+      {"a frame before a server line too long", {"0009A\tdevice\n" + tooLong}, {{"A device"}}, true},
+      {"the longest server line in CRLF", {longest.substr(0, 4096) + "\r", "\n0000"}, {{}}, false},
+      {"a lone CR counts in a server line", {longest.substr(0, 4096) + "\r\r\n0000"}, {}, true},
+      {"a lone CR before a CRLF stays in the frame", {"0007A\tdev\r\r", "\n"}, {{"A dev"}}, false},
   };
-  for (const auto& c : cases) {
+}
+
+TEST(TrackFramesTest, Table) {
+  for (const Case& c : Cases()) {
     bool broken = false;
     EXPECT_EQ(Parse(c.reads, broken), c.frames) << c.name;
     EXPECT_EQ(broken, c.broken) << c.name;
+  }
+}
+
+// Each case's bytes, whole, byte by byte and cut at random places, give the case's frames.
+TEST(TrackFramesTest, TheResultDoesNotDependOnHowTheReadsCutTheBytes) {
+  std::mt19937 random(20261221);
+  for (const Case& c : Cases()) {
+    const std::string bytes = std::accumulate(c.reads.begin(), c.reads.end(), std::string());
+    std::vector<std::pair<std::string, Reads>> cuts = {{"whole", {bytes}}, {"byte by byte", {}}};
+    for (char byte : bytes) cuts.back().second.push_back(std::string(1, byte));
+    for (int round = 0; round < 20; ++round) {
+      Reads reads;
+      for (std::size_t pos = 0; pos < bytes.size();) {
+        const std::size_t length = std::uniform_int_distribution<std::size_t>(1, 9)(random) *
+                                   (round % 2 == 0 ? 1 : 700);  // short reads, and reads near a line's bound
+        reads.push_back(bytes.substr(pos, length));
+        pos += length;
+      }
+      cuts.emplace_back("random cut " + std::to_string(round), reads);
+    }
+    for (const auto& [how, reads] : cuts) {
+      bool broken = false;
+      EXPECT_EQ(Parse(reads, broken), c.frames) << c.name << ", " << how;
+      EXPECT_EQ(broken, c.broken) << c.name << ", " << how;
+    }
   }
 }
 
