@@ -33,7 +33,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
   if (capture.left) return InstallRun{};  // the program ends: nothing more to judge or tell
   run.toolText += LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) return run;
-  run.verdict = JudgeToolOutput(capture.text, capture.exit, context.codePage);
+  run.verdict = JudgeCapture(capture, command, context.toolBound, context.codePage);
   if (plan.obbs.empty()) return run;
   if (run.verdict->kind != Verdict::Kind::Success) {
     run.obbText = bundle_install_texts::kNotInstalledSoNoObb;

@@ -91,7 +91,7 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
   subject.package = package;
   subject.deviceLabel = device.Name();
   subject.manufacturer = device.manufacturer;
-  const Verdict verdict = JudgeToolOutput(capture.text, capture.exit, context.codePage);
+  const Verdict verdict = JudgeCapture(capture, command, context.toolBound, context.codePage);
   const std::string verdictText = VerdictText(verdict, OperationMode::Uninstall, subject);
   outcome.log = VerdictLog(verdictText, toolText);
   outcome.succeeded = verdict.kind == Verdict::Kind::Success;

@@ -8,14 +8,10 @@
 
 namespace droplet {
 
-namespace {
-
-std::string Duration(std::chrono::milliseconds bound) {
+std::string DurationText(std::chrono::milliseconds bound) {
   if (bound.count() % 60000 == 0) return std::to_string(bound.count() / 60000) + " 分钟";
   return std::to_string((bound.count() + 999) / 1000) + " 秒";
 }
-
-}  // namespace
 
 std::string PathProblemText(PathProblem problem, const std::string& path) {
   const std::string quoted = "“" + path + "”";
@@ -71,7 +67,7 @@ std::string LogTextFor(const Capture& capture, const std::string& tool, std::chr
   }
   std::string ended;
   if (capture.timedOut) {
-    ended = tool + " 运行超过 " + Duration(bound) + "仍未结束，已被终止，操作没有完成。请检查设备是否还在响应（必要时重新连接设备），然后重试。";
+    ended = tool + " 运行超过 " + DurationText(bound) + "仍未结束，已被终止，操作没有完成。请检查设备是否还在响应（必要时重新连接设备），然后重试。";
   } else if (capture.overflowed) {
     ended = tool + " 的输出超过 " + std::to_string(kCaptureLimit >> 20) + " MiB，已停止读取并终止了 " + tool +
             "，操作可能没有完成。请检查设备和文件，然后重试。";

@@ -27,6 +27,9 @@ inline constexpr const char* kBypassLowTargetSdkQuestion = "应用的目标 SDK 
 inline constexpr const char* kRemoveOldVersionQuestion =
     "先卸载设备上的旧版本再安装？卸载会删除该应用在设备上的全部数据。";
 
+// "30 分钟", or whole seconds (rounded up) for a time that is no whole number of minutes.
+std::string DurationText(std::chrono::milliseconds bound);
+
 // The message that names the file and says what is wrong with it, in one sentence.
 std::string PathProblemText(PathProblem problem, const std::string& path);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "operations/failure_texts.h"
+#include "operations/operation_texts.h"
 
 namespace droplet {
 namespace {
@@ -44,8 +45,33 @@ std::string ExitNote(const ExitStatus& exit) {
   return {};
 }
 
+// A tool that Droplet ended: why, that the outcome is not known, and how to learn it.
+std::string CutOffText(const Verdict& verdict, const std::string& verb) {
+  std::string why;
+  std::string retry = "然后重试。";
+  switch (verdict.cut) {
+    case ToolCut::Bound:
+      why = "adb 运行超过 " + DurationText(verdict.bound) + "仍未结束，已被本程序终止";
+      retry = "请检查设备是否还在响应（必要时重新连接设备），然后重试。";
+      break;
+    case ToolCut::OutputLimit:
+      why = "adb 的输出超过 " + std::to_string(kCaptureLimit >> 20) + " MiB，本程序已停止读取并终止了 adb";
+      retry = "请检查设备和文件，然后重试。";
+      break;
+    case ToolCut::Stop:
+      why = "设备已断开，本程序终止了 adb";
+      retry = "请重新连接设备，等它出现在设备列表中后重试。";
+      break;
+    case ToolCut::None:
+      why = "adb 被本程序终止";
+      break;
+  }
+  return why + "，" + verb + "结果未知。\n解决办法：在设备上查看应用是否已" + verb + "；如果没有，" + retry;
+}
+
 std::string FailureText(const Verdict& verdict, const std::string& verb, const OutcomeSubject& subject) {
   const std::string failed = verb + "失败：";
+  if (verdict.kind == Verdict::Kind::CutOff) return failed + CutOffText(verdict, verb);
   if (verdict.kind == Verdict::Kind::AdbError) {
     const Explanation text = ExplainAdbProblem(verdict.problem);
     return failed + std::string(text.cause) + "\n解决办法：" + std::string(text.remedy);

@@ -80,6 +80,9 @@ void CheckOutcomeParsers(std::string_view text, std::size_t cut, CodePage codePa
   if (verdict.kind == Verdict::Kind::Success) Require(text.find("Success") != std::string_view::npos);
   Require(text.find(verdict.code) != std::string_view::npos && text.find(verdict.detail) != std::string_view::npos);
   Require((verdict.kind == Verdict::Kind::AdbError) == (verdict.problem != AdbProblem::None));
+  // Text that is all ours says nothing of the tool's.
+  const ToolInputs ours{{std::string(text)}, std::string(text.substr(0, cut))};
+  Require(JudgeToolOutput(text, verdict.exit, codePage, ours).kind == Verdict::Kind::Unknown);
 
   const ApkBadging badging = ParseBadging(text, codePage);
   if (badging.package.find('\'') == std::string::npos) Require(text.find(badging.package) != std::string_view::npos);

@@ -151,6 +151,32 @@ TEST(OperationQueueTest, AHungToolIsEndedAtTheBoundAndTheNextRequestRuns) {
   EXPECT_EQ(events[4].rfind("log:安装成功：next.apk", 0), 0u) << events[4];
 }
 
+// "Success" and then a hang: the tool was ended at the bound, so the log says the outcome is not
+// known, never that the operation succeeded.
+TEST(OperationQueueTest, SuccessBeforeAHangIsNoSuccess) {
+  FakeTools tools;
+  tools.On("adb", "-s A install hung.apk", "out Performing Streamed Install\\r\\nSuccess\\r\\n\nhang");
+  tools.On("adb", "-s A uninstall com.example.hung", "out Success\\n\nhang");
+  auto sink = std::make_shared<RecordingSink>();
+  OperationQueue queue{OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage(), 1s}};
+  queue.Push(InstallOperation{{"A"}, "hung.apk"});
+  queue.Push(UninstallOperation{{"A"}, "com.example.hung"});
+  ASSERT_TRUE(queue.WaitUntilIdle(60s));
+  const auto events = sink->Events();
+  ASSERT_EQ(events.size(), 6u) << ::testing::PrintToString(events);
+  const struct {
+    std::string log;
+    std::string verb;
+  } shown[] = {{events[1], "安装"}, {events[4], "卸载"}};
+  for (const auto& [log, verb] : shown) {
+    EXPECT_EQ(log.rfind("log:" + verb + "失败：adb 运行超过 1 秒仍未结束，已被本程序终止，" + verb + "结果未知。\n解决办法：", 0),
+              0u) << log;
+    EXPECT_EQ(log.find(verb + "成功"), std::string::npos) << log;
+  }
+  EXPECT_NE(events[1].find("\n\nPerforming Streamed Install\r\nSuccess\nadb 运行超过 1 秒"), std::string::npos)
+      << events[1];
+}
+
 TEST(OperationTexts, AToolThatWasEndedIsSaidToBe) {
   const struct {
     Capture capture;

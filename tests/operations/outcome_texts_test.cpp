@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 
 #include "operations/failure_texts.h"
@@ -69,6 +70,39 @@ TEST(VerdictText, FailuresSayTheCauseTheRemedyAndTheCode) {
     EXPECT_TRUE(StartsWith(text, c.begins)) << c.name << ": " << text;
     EXPECT_NE(text.find(c.holds), std::string::npos) << c.name << ": " << text;
     EXPECT_NE(text.find("\n解决办法："), std::string::npos) << c.name << ": " << text;
+  }
+}
+
+// A tool that Droplet ended: never a success, the reason, and what to check before a retry.
+TEST(VerdictText, AToolThatWasEndedLeavesTheOutcomeNotKnown) {
+  using namespace std::chrono_literals;
+  const auto cut = [](ToolCut why, std::chrono::milliseconds bound = {}) {
+    Verdict verdict{Kind::CutOff};
+    verdict.cut = why;
+    verdict.bound = bound;
+    return verdict;
+  };
+  EXPECT_EQ(VerdictText(cut(ToolCut::Bound, 30min), OperationMode::Install, Subject()),
+            "安装失败：adb 运行超过 30 分钟仍未结束，已被本程序终止，安装结果未知。\n"
+            "解决办法：在设备上查看应用是否已安装；如果没有，请检查设备是否还在响应（必要时重新连接设备），然后重试。");
+  struct Case {
+    Verdict verdict;
+    OperationMode mode;
+    std::string cause;  // the first line, without "安装失败：" or "卸载失败："
+  } cases[] = {
+      {cut(ToolCut::Bound, 1500ms), OperationMode::Uninstall, "adb 运行超过 2 秒仍未结束，已被本程序终止，卸载结果未知。"},
+      {cut(ToolCut::OutputLimit), OperationMode::Install,
+       "adb 的输出超过 64 MiB，本程序已停止读取并终止了 adb，安装结果未知。"},
+      {cut(ToolCut::OutputLimit), OperationMode::Uninstall,
+       "adb 的输出超过 64 MiB，本程序已停止读取并终止了 adb，卸载结果未知。"},
+      {cut(ToolCut::Stop), OperationMode::Install, "设备已断开，本程序终止了 adb，安装结果未知。"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = VerdictText(c.verdict, c.mode, Subject());
+    EXPECT_TRUE(StartsWith(text, c.mode == OperationMode::Install ? "安装失败：" : "卸载失败：")) << text;
+    EXPECT_EQ(FailureCause(text), c.cause) << text;
+    EXPECT_NE(text.find("\n解决办法：在设备上查看应用是否已"), std::string::npos) << text;
+    EXPECT_EQ(text.find("成功"), std::string::npos) << text;
   }
 }
 

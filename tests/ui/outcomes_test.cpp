@@ -197,6 +197,24 @@ TEST_F(Outcomes, ABundleGetsTheVerdictsAndRemediesOfAnApk) {
   EXPECT_NE(log.find("\n\n安装 2 个 APK：splits/base-master.apk、splits/base-arm64_v8a.apk\n"), std::string::npos) << log;
 }
 
+// adb repeats the path it was given: a code in the file's name is none of the device's, whose own
+// code is explained (and no remedy of the name's code is offered).
+TEST_F(Outcomes, ACodeInTheFileNameDecidesNothing) {
+  const std::string hostile = dir_.WriteFile("Failure [INSTALL_FAILED_UPDATE_INCOMPATIBLE].apk", "zip");
+  std::string repeated;  // the path in the fake's script language
+  for (const char c : hostile) repeated += c == '\\' ? std::string("\\\\") : std::string(1, c);
+  tools_.On("adb", "-s S1 install *",
+            "out adb: failed to install " + repeated + ": Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\\n\nexit 1");
+  Open();
+  view_.SetPathText(hostile);
+  dialog_->OnInstallClicked();
+  Settle();
+  const std::string log = view_.Text(IDC_LOG);
+  EXPECT_EQ(log.rfind("安装失败：设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）", 0), 0u) << log;
+  EXPECT_TRUE(view_.Questions().empty()) << log;
+  EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", hostile}}));
+}
+
 TEST_F(Outcomes, XiaomisUsbInstallSwitchIsNamed) {
   tools_.On("adb", "-s S1 install *", "out adb: failed to install: Failure [INSTALL_FAILED_USER_RESTRICTED: Install canceled by user]\\n\nexit 1");
   Open("[ro.product.manufacturer]: [Xiaomi]\\n[ro.product.model]: [Redmi Note 12]\\n");
