@@ -7,14 +7,18 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/whole_file.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/links.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
+#include "tools/bundle/bundle_kind.h"
+#include "tools/wide_text_win32.h"
 #include "ui/win32/main_dialog_win32.h"
 #include "ui/win32/path_aliases_win32.h"
 
@@ -262,6 +266,62 @@ TEST(PathAliases, CopiesOfEndedRunsAreRemovedAtStartAndThoseOfLiveOnesKept) {
   EXPECT_EQ(ReadWholeFile(copy.path), kContent);
   live.reset();
   EXPECT_NE(GetFileAttributesW(next.RunFolder().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// The kind of file is read from its extension: a stand-in, short name or copy, keeps the real one.
+TEST(PathAliases, AStandInKeepsTheKindOfBundleItStandsFor) {
+  const struct {
+    const wchar_t* extension;
+    BundleKind kind;
+  } kinds[] = {
+      {L".apks", BundleKind::Apks}, {L".xapk", BundleKind::Xapk}, {L".apkm", BundleKind::Apkm},
+      {L".APKS", BundleKind::Apks}, {L".apk", BundleKind::Apk},
+  };
+  TempDir dir;
+  for (const bool shortNames : {true, false}) {
+    PathAliasesWin32 aliases(PathAliasOptions{WidenAscii(dir.Path()) + L"\\aliases", shortNames});
+    for (const std::wstring stem : {L"game\xD55C\xAD6D", L"\xD83D\xDE00"}) {
+      for (const auto& [extension, kind] : kinds) {
+        const std::wstring real = WidenAscii(dir.Path()) + L"\\" + stem + extension;
+        SCOPED_TRACE(Utf8FromWide(real) + (shortNames ? " (short names)" : " (copies)"));
+        const std::string content = kContent + Utf8FromWide(real);
+        WriteWideNamedFile(real, content);
+        const PathAliasesWin32::Alias alias = aliases.ForPath(real);
+        EXPECT_EQ(BundleKindFromName(alias.path), kind) << alias.path;
+        EXPECT_EQ(ReadWholeFile(alias.path), content) << alias.path;
+        EXPECT_FALSE(aliases.Problem(alias.path));
+        EXPECT_EQ(aliases.ForWindow(alias.path), real);
+      }
+    }
+  }
+}
+
+// A link in the folder of an ended run goes as a link: the folder and the file it points to stay.
+// (Under Wine 8 a link is a Unix one, which Wine cannot remove: there the link and so its run's
+// folder stay, and only that nothing is deleted through it is seen.)
+TEST(PathAliases, LinksInTheFolderOfAnEndedRunAreNotFollowed) {
+  TempDir dir;
+  const std::wstring root = WidenAscii(dir.Path()) + L"\\aliases";
+  const std::wstring ended = root + L"\\run-ended";
+  const std::wstring outside = WidenAscii(dir.Path()) + L"\\outside";
+  for (const std::wstring& folder : {root, ended, outside}) CreateDirectoryW(folder.c_str(), nullptr);
+  WriteWideNamedFile(ended + L"\\in-use", "");
+  WriteWideNamedFile(outside + L"\\kept.apk", kContent);
+  const TestLink folderLink(ended + L"\\to-folder", outside);
+  const LinkKind links = folderLink.Kind();
+  ASSERT_NE(links, LinkKind::None);
+  std::optional<TestLink> fileLink;
+  if (links == LinkKind::Native) {
+    fileLink.emplace(ended + L"\\to-file.apk", outside + L"\\kept.apk");
+    ASSERT_EQ(fileLink->Kind(), LinkKind::Native);
+  }
+
+  const PathAliasesWin32 next(PathAliasOptions{root, false});
+  EXPECT_EQ(ReadWholeFile(dir.Path() + "\\outside\\kept.apk"), kContent);
+  EXPECT_NE(GetFileAttributesW(outside.c_str()), INVALID_FILE_ATTRIBUTES);
+  if (links == LinkKind::Native) {
+    EXPECT_EQ(GetFileAttributesW(ended.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
 }
 
 }  // namespace
