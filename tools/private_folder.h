@@ -14,13 +14,19 @@ inline constexpr std::string_view kPrivateFolderPrefix = "droplet-bundle-";
 // The process id in such a name; 0 for any other name.
 unsigned long PrivateFolderOwner(std::string_view name);
 
+// Why no private folder was made.
+enum class PrivateFolderFailure {
+  NotMade,           // the system made none (space, permissions)
+  NoPathInCodePage,  // made, but its path has no form in the program's code page to give the tools
+};
+
 class PrivateFolder {
  public:
   // A new empty folder in the user's temporary folder; nullptr when none could be made. The folders
   // that runs which have ended left behind (a crash) are removed first; a live run's are kept. On
   // Windows its path must be one the ANSI code page can hold (the short one will do); where the
   // temporary folder has none, the folder is made in the user's local application data instead.
-  static std::unique_ptr<PrivateFolder> Create();
+  static std::unique_ptr<PrivateFolder> Create(PrivateFolderFailure* failure = nullptr);
   ~PrivateFolder();
   PrivateFolder(const PrivateFolder&) = delete;
   PrivateFolder& operator=(const PrivateFolder&) = delete;

@@ -36,11 +36,14 @@ void RemoveFoldersOfEndedRuns(const std::string& base) {
 
 }  // namespace
 
-std::unique_ptr<PrivateFolder> PrivateFolder::Create() {
+std::unique_ptr<PrivateFolder> PrivateFolder::Create(PrivateFolderFailure* failure) {
   const std::string base = TemporaryFolder();
   RemoveFoldersOfEndedRuns(base);
   std::string pattern = base + "/" + std::string(kPrivateFolderPrefix) + std::to_string(getpid()) + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return nullptr;  // mode 0700
+  if (mkdtemp(pattern.data()) == nullptr) {  // mode 0700
+    if (failure) *failure = PrivateFolderFailure::NotMade;
+    return nullptr;
+  }
   return std::unique_ptr<PrivateFolder>(new PrivateFolder(pattern, pattern));
 }
 

@@ -63,8 +63,8 @@ struct MadeFolder {
 };
 
 // A new folder in `base` (which ends in a backslash) whose path the code page can hold; nothing
-// when none could be made there.
-std::optional<MadeFolder> MakeIn(const std::wstring& base) {
+// when none could be made there, and then `failure` says why.
+std::optional<MadeFolder> MakeIn(const std::wstring& base, PrivateFolderFailure& failure) {
   if (base.empty()) return std::nullopt;
   RemoveFoldersOfEndedRuns(base);
   LARGE_INTEGER counter;
@@ -77,6 +77,7 @@ std::optional<MadeFolder> MakeIn(const std::wstring& base) {
     if (CreateDirectoryW(folder.c_str(), nullptr)) {
       if (std::optional<std::string> path = AnsiPathOf(folder)) return MadeFolder{std::move(*path), folder};
       RemoveDirectoryW(folder.c_str());  // the tools could not be told where it is
+      failure = PrivateFolderFailure::NoPathInCodePage;
       return std::nullopt;
     }
     if (GetLastError() != ERROR_ALREADY_EXISTS) return std::nullopt;
@@ -86,10 +87,14 @@ std::optional<MadeFolder> MakeIn(const std::wstring& base) {
 
 }  // namespace
 
-std::unique_ptr<PrivateFolder> PrivateFolder::Create() {
-  std::optional<MadeFolder> made = MakeIn(TemporaryFolder());
-  if (!made) made = MakeIn(LocalDataFolder());
-  if (!made) return nullptr;
+std::unique_ptr<PrivateFolder> PrivateFolder::Create(PrivateFolderFailure* failure) {
+  PrivateFolderFailure inTemporary = PrivateFolderFailure::NotMade, inLocalData = PrivateFolderFailure::NotMade;
+  std::optional<MadeFolder> made = MakeIn(TemporaryFolder(), inTemporary);
+  if (!made) made = MakeIn(LocalDataFolder(), inLocalData);
+  if (!made) {
+    if (failure) *failure = inTemporary == PrivateFolderFailure::NoPathInCodePage ? inTemporary : inLocalData;
+    return nullptr;
+  }
   return std::unique_ptr<PrivateFolder>(new PrivateFolder(std::move(made->path), std::move(made->folder)));
 }
 

@@ -1,15 +1,16 @@
 // The private folder where the user's temporary folder has a name that the ANSI code page (936
-// here) cannot hold: the tools are given a path they can open, and a bundle unpacks there.
+// here) cannot hold, or cannot take a folder: the tools are given a path they can open, and a
+// bundle unpacks there.
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
 #include <filesystem>
 #include <fstream>
-#include <optional>
 #include <sstream>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/wide_env_var_win32.h"
 #include "tests/tools/zip/zip_builder.h"
 #include "tools/private_folder.h"
 #include "tools/wide_text_win32.h"
@@ -19,24 +20,6 @@ namespace droplet::test {
 namespace {
 
 namespace fs = std::filesystem;
-
-// Sets a variable of this process to a value in any script for one scope.
-class ScopedWideEnvVar {
- public:
-  ScopedWideEnvVar(const wchar_t* name, const std::wstring& value) : name_(name) {
-    wchar_t saved[32768];
-    const DWORD length = GetEnvironmentVariableW(name, saved, 32768);
-    if (length > 0 && length < 32768) saved_ = std::wstring(saved, length);
-    SetEnvironmentVariableW(name, value.c_str());
-  }
-  ~ScopedWideEnvVar() { SetEnvironmentVariableW(name_, saved_ ? saved_->c_str() : nullptr); }
-  ScopedWideEnvVar(const ScopedWideEnvVar&) = delete;
-  ScopedWideEnvVar& operator=(const ScopedWideEnvVar&) = delete;
-
- private:
-  const wchar_t* name_;
-  std::optional<std::wstring> saved_;
-};
 
 std::wstring LongPath(const std::wstring& path) {
   wchar_t buffer[MAX_PATH + 1] = {};
@@ -73,6 +56,23 @@ TEST(PrivateFolderWin32Test, UnderATemporaryFolderOutsideTheCodePageABundleStill
 
   folder.reset();
   EXPECT_EQ(GetFileAttributesW(real.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Where the temporary folder takes no folder, the user's local application data does.
+TEST(PrivateFolderWin32Test, WithoutAUsableTemporaryFolderTheLocalApplicationDataIsUsed) {
+  TempDir dir;
+  const std::wstring missing = WideFromAnsi(dir.Path()) + L"\\missing";
+  const ScopedWideEnvVar tmp(L"TMP", missing), tempVar(L"TEMP", missing);
+  {
+    const ScopedWideEnvVar localData(L"LOCALAPPDATA", WideFromAnsi(dir.Path()));
+    const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create();
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(fs::path(folder->Path()).parent_path(), fs::path(dir.Path()) / "Droplet");
+  }
+  const ScopedWideEnvVar localData(L"LOCALAPPDATA", missing);
+  PrivateFolderFailure failure = PrivateFolderFailure::NoPathInCodePage;
+  EXPECT_FALSE(PrivateFolder::Create(&failure));
+  EXPECT_EQ(failure, PrivateFolderFailure::NotMade);
 }
 
 }  // namespace
