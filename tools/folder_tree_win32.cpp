@@ -9,7 +9,7 @@
 namespace droplet {
 namespace {
 
-// std::filesystem::remove_all is not used here: MinGW's takes a junction for a folder and empties it.
+// Not std::filesystem::remove_all: whether that tells a junction from a folder is up to the library.
 void RemoveEntry(const std::wstring& path, DWORD attributes) {
   if (attributes == INVALID_FILE_ATTRIBUTES) return;
   if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) {
