@@ -25,7 +25,9 @@ void RemoveEntry(const std::wstring& path, DWORD attributes) {
   if (attributes & FILE_ATTRIBUTE_DIRECTORY) {
     {
       FileSearch search(path + L"\\*");
-      for (WIN32_FIND_DATAW entry; search.Next(entry);) RemoveEntry(path + L"\\" + entry.cFileName, entry.dwFileAttributes);
+      for (WIN32_FIND_DATAW entry; search.Next(entry);) {
+        RemoveEntry(path + L"\\" + entry.cFileName, entry.dwFileAttributes);
+      }
     }
     RemoveDirectoryW(path.c_str());
   } else {

@@ -25,9 +25,8 @@ void RemoveEndedRuns(const std::wstring& root) {
   FileSearch search(root + L"\\" + kRunPrefix + L"*");
   for (WIN32_FIND_DATAW entry; search.Next(entry);) {
     // A link is no run's folder: its lock and files are another folder's.
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) || (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
-      continue;
-    }
+    const DWORD attributes = entry.dwFileAttributes;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
     const std::wstring folder = root + L"\\" + entry.cFileName;
     if (!DeleteFileW((folder + L"\\" + kLockName).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) continue;
     RemoveFolderTree(folder);
