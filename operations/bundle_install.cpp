@@ -30,6 +30,11 @@ std::string ReadManifest(const std::string& bundlePath, const std::vector<ZipEnt
   return text.str();
 }
 
+std::string NoPrivateFolderText(PrivateFolderFailure failure) {
+  return failure == PrivateFolderFailure::NoPathInCodePage ? bundle_install_texts::kNoPrivateFolderPath
+                                                           : bundle_install_texts::kNoPrivateFolder;
+}
+
 Capture RunTool(const ToolCommand& command, const OperationContext& context) {
   return RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
 }
@@ -73,8 +78,9 @@ bool IsBundlePath(const std::string& path) {
 
 Capture InspectBundle(const std::string& bundlePath, const OperationContext& context) {
   Capture failed{"", StartResult::Started};
-  const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create();
-  if (!folder) return failed.text = bundle_install_texts::kNoPrivateFolder, failed;
+  PrivateFolderFailure failure{};
+  const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create(&failure);
+  if (!folder) return failed.text = NoPrivateFolderText(failure), failed;
   const OpenedBundle bundle = OpenBundle(bundlePath, *folder);
   if (!bundle.error.empty()) return failed.text = bundle.error, failed;
   if (bundle.kind == BundleKind::Apk) return RunTool(InspectCommand(bundlePath), context);
@@ -95,8 +101,9 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
     return std::move(plan);
   };
   plan.bundlePath = bundlePath;
-  plan.folder = PrivateFolder::Create();
-  if (!plan.folder) return refused(bundle_install_texts::kNoPrivateFolder);
+  PrivateFolderFailure failure{};
+  plan.folder = PrivateFolder::Create(&failure);
+  if (!plan.folder) return refused(NoPrivateFolderText(failure));
   const OpenedBundle bundle = OpenBundle(bundlePath, *plan.folder);
   if (!bundle.error.empty()) return refused(bundle.error);
   if (bundle.kind == BundleKind::Apk) {  // an APK under a bundle's name: installed as it is

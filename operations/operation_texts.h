@@ -52,6 +52,10 @@ std::string LogTextFor(const Capture& capture, const std::string& tool, std::chr
 // Installing bundles of split APKs.
 namespace bundle_install_texts {
 inline constexpr const char* kNoPrivateFolder = "无法在临时文件夹中建立解压用的文件夹，请检查磁盘空间和临时文件夹的权限。";
+// The temporary folder's path has characters that the system's code page lacks, and no short form.
+inline constexpr const char* kNoPrivateFolderPath =
+    "无法在临时文件夹中建立解压用的文件夹：临时文件夹的路径含有系统代码页无法表示的字符，也没有可用的短路径。"
+    "请把环境变量 TEMP 和 TMP 设为只含英文字母和数字的文件夹（例如 C:\\Temp），然后重新启动本程序。";
 inline constexpr const char* kNotInstalledSoNoObb = "安装没有成功，数据文件（OBB）没有复制到设备。";
 std::string InstallingSplits(const std::vector<std::string>& entries);
 std::string ObbPushed(const std::string& devicePath);

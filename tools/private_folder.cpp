@@ -1,5 +1,7 @@
 #include "tools/private_folder.h"
 
+#include "tools/folder_tree.h"
+
 namespace droplet {
 
 unsigned long PrivateFolderOwner(std::string_view name) {
@@ -12,5 +14,7 @@ unsigned long PrivateFolderOwner(std::string_view name) {
   }
   return digits > 0 && digits < name.size() && name[digits] == '-' ? pid : 0;
 }
+
+PrivateFolder::~PrivateFolder() { RemoveFolderTree(folder_); }
 
 }  // namespace droplet

@@ -9,23 +9,14 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "tools/folder_tree.h"
+
 namespace droplet {
 namespace {
 
 std::string TemporaryFolder() {
   const char* base = std::getenv("TMPDIR");
   return base && *base ? base : "/tmp";
-}
-
-void RemoveFlatFolder(const std::string& path) {
-  if (DIR* dir = opendir(path.c_str())) {
-    while (const dirent* item = readdir(dir)) {
-      const std::string_view name = item->d_name;
-      if (name != "." && name != "..") unlink((path + "/" + std::string(name)).c_str());
-    }
-    closedir(dir);
-  }
-  rmdir(path.c_str());
 }
 
 // The folders of ended runs, this user's own real folders only (never what a link points to).
@@ -38,22 +29,23 @@ void RemoveFoldersOfEndedRuns(const std::string& base) {
     const std::string path = base + "/" + item->d_name;
     struct stat facts;
     if (lstat(path.c_str(), &facts) != 0 || !S_ISDIR(facts.st_mode) || facts.st_uid != getuid()) continue;
-    RemoveFlatFolder(path);
+    RemoveFolderTree(path);
   }
   closedir(dir);
 }
 
 }  // namespace
 
-std::unique_ptr<PrivateFolder> PrivateFolder::Create() {
+std::unique_ptr<PrivateFolder> PrivateFolder::Create(PrivateFolderFailure* failure) {
   const std::string base = TemporaryFolder();
   RemoveFoldersOfEndedRuns(base);
   std::string pattern = base + "/" + std::string(kPrivateFolderPrefix) + std::to_string(getpid()) + "-XXXXXX";
-  if (mkdtemp(pattern.data()) == nullptr) return nullptr;  // mode 0700
-  return std::unique_ptr<PrivateFolder>(new PrivateFolder(pattern));
+  if (mkdtemp(pattern.data()) == nullptr) {  // mode 0700
+    if (failure) *failure = PrivateFolderFailure::NotMade;
+    return nullptr;
+  }
+  return std::unique_ptr<PrivateFolder>(new PrivateFolder(pattern, pattern));
 }
-
-PrivateFolder::~PrivateFolder() { RemoveFlatFolder(path_); }
 
 std::string PrivateFolder::FileFor(const std::string& name) const { return path_ + "/" + name; }
 

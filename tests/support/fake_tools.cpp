@@ -9,6 +9,7 @@
 #include "fake_tools_bin.h"
 #include "tests/fixtures/fake_tool_protocol.h"
 #include "tests/support/whole_file.h"
+#include "tools/folder_tree.h"
 
 namespace droplet::test {
 namespace {
@@ -48,10 +49,7 @@ TempDir::TempDir() {
   }
 }
 
-TempDir::~TempDir() {
-  std::error_code ignored;
-  fs::remove_all(fs::path(path_), ignored);
-}
+TempDir::~TempDir() { RemoveFolderTree(fs::path(path_)); }
 
 std::string TempDir::WriteFile(const std::string& name, const std::string& content) const {
   const std::string path = path_ + static_cast<char>(fs::path::preferred_separator) + name;

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/links.h"
 #include "tests/support/test_env.h"
 #include "tools/private_folder.h"
 
@@ -41,6 +43,31 @@ TEST(PrivateFolderTest, GoesWithItsOwnerAndTakesTheFoldersOfEndedRunsAlong) {
   const std::string path = next->Path();
   next.reset();
   EXPECT_FALSE(fs::exists(path));
+}
+
+// Links that an ended run's folder holds go as links: the folder and the file they point to stay.
+// (Under Wine 8 the links are Unix ones: Wine cannot remove one to a folder, and it shows one to a
+// file as that file and deletes the file through it, so there only the folder link is tried.)
+TEST(PrivateFolderTest, TheFolderOfAnEndedRunLosesItsLinksButNotWhatTheyPointTo) {
+  TempDir temp;
+  const ScopedEnvVar tmpdir("TMPDIR", temp.Path()), tmp("TMP", temp.Path()), tempVar("TEMP", temp.Path());
+  const fs::path outside = FolderWithAFile(fs::path(temp.Path()) / "outside");
+  const fs::path ended = FolderWithAFile(fs::path(temp.Path()) / "droplet-bundle-999999998-abc123");
+  const TestLink folderLink(ended / "to-folder", outside);
+  const LinkKind links = folderLink.Kind();
+  ASSERT_NE(links, LinkKind::None);
+  std::optional<TestLink> fileLink;
+  if (links == LinkKind::Native) {
+    fileLink.emplace(ended / "to-file.apk", outside / "1.apk");
+    ASSERT_EQ(fileLink->Kind(), LinkKind::Native);
+  }
+
+  ASSERT_TRUE(PrivateFolder::Create());
+  EXPECT_TRUE(fs::exists(outside / "1.apk"));
+  EXPECT_FALSE(fs::exists(ended / "1.apk"));
+  if (links == LinkKind::Native) {
+    EXPECT_FALSE(fs::exists(fs::symlink_status(ended)));
+  }
 }
 
 }  // namespace

@@ -7,14 +7,20 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "tests/support/whole_file.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/links.h"
+#include "tests/support/wide_env_var_win32.h"
+#include "tests/tools/zip/zip_builder.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
+#include "tools/bundle/bundle_kind.h"
+#include "tools/wide_text_win32.h"
 #include "ui/win32/main_dialog_win32.h"
 #include "ui/win32/path_aliases_win32.h"
 
@@ -262,6 +268,94 @@ TEST(PathAliases, CopiesOfEndedRunsAreRemovedAtStartAndThoseOfLiveOnesKept) {
   EXPECT_EQ(ReadWholeFile(copy.path), kContent);
   live.reset();
   EXPECT_NE(GetFileAttributesW(next.RunFolder().c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A bundle whose name is outside the code page, with the temporary folder outside it too: the
+// bundle is taken as one, unpacked there, and its splits installed together.
+TEST_P(AliasDialogTest, ABundleWithANameOutsideTheCodePageInstallsItsSplits) {
+  const std::wstring temp = folder_ + L"\\\xD55C\xAD6D";
+  ASSERT_TRUE(CreateDirectoryW(temp.c_str(), nullptr));
+  const ScopedWideEnvVar tmp(L"TMP", temp), tempVar(L"TEMP", temp);
+  wchar_t shortTemp[MAX_PATH + 1] = {};
+  ASSERT_NE(GetShortPathNameW(temp.c_str(), shortTemp, MAX_PATH + 1), 0u);
+  tools_.On("adb", "-s S1 shell getprop ro.product.cpu.abilist", "out arm64-v8a\\n");
+  tools_.On("adb", "-s S1 shell getprop ro.sf.lcd_density", "out 420\\n");
+  tools_.On("adb", "-s S1 install-multiple *", "out Success\\n");
+  const std::wstring real = folder_ + L"\\game\xD83D\xDE00.apks";
+  WriteWideNamedFile(real, BuildZip({{"splits/base-master.apk", "base"}, {"splits/base-arm64_v8a.apk", "arm"}}));
+  const std::string unpacked = Utf8FromWide(shortTemp) + "\\";  // the private folder, by its short path
+
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
+  Settle();
+  const std::string inspected = tools_.Calls("aapt").at(0).at(2);
+  EXPECT_EQ(inspected.rfind(unpacked, 0), 0u) << inspected;  // the base, unpacked
+  Click(IDC_INSTALL);
+  Settle();
+  std::vector<std::string> installed;
+  for (const auto& call : tools_.Calls("adb")) {
+    if (call.size() > 3 && call[2] == "install-multiple") installed.assign(call.begin() + 3, call.end());
+  }
+  ASSERT_EQ(installed.size(), 2u) << ::testing::PrintToString(tools_.Calls("adb"));
+  for (const std::string& split : installed) EXPECT_EQ(split.rfind(unpacked, 0), 0u) << split;
+  EXPECT_NE(ControlTextW(hwnd_, IDC_LOG).find(L"Success"), std::wstring::npos);
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// The kind of file is read from its extension: a stand-in, short name or copy, keeps the real one.
+TEST(PathAliases, AStandInKeepsTheKindOfBundleItStandsFor) {
+  const struct {
+    const wchar_t* extension;
+    BundleKind kind;
+  } kinds[] = {
+      {L".apks", BundleKind::Apks}, {L".xapk", BundleKind::Xapk}, {L".apkm", BundleKind::Apkm},
+      {L".APKS", BundleKind::Apks}, {L".apk", BundleKind::Apk},
+  };
+  TempDir dir;
+  for (const bool shortNames : {true, false}) {
+    PathAliasesWin32 aliases(PathAliasOptions{WidenAscii(dir.Path()) + L"\\aliases", shortNames});
+    for (const std::wstring stem : {L"game\xD55C\xAD6D", L"\xD83D\xDE00"}) {
+      for (const auto& [extension, kind] : kinds) {
+        const std::wstring real = WidenAscii(dir.Path()) + L"\\" + stem + extension;
+        SCOPED_TRACE(Utf8FromWide(real) + (shortNames ? " (short names)" : " (copies)"));
+        const std::string content = kContent + Utf8FromWide(real);
+        WriteWideNamedFile(real, content);
+        const PathAliasesWin32::Alias alias = aliases.ForPath(real);
+        EXPECT_EQ(BundleKindFromName(alias.path), kind) << alias.path;
+        EXPECT_EQ(ReadWholeFile(alias.path), content) << alias.path;
+        EXPECT_FALSE(aliases.Problem(alias.path));
+        EXPECT_EQ(aliases.ForWindow(alias.path), real);
+      }
+    }
+  }
+}
+
+// A link in the folder of an ended run goes as a link: the folder and the file it points to stay.
+// (Under Wine 8 a link is a Unix one, which Wine cannot remove: there the link and so its run's
+// folder stay, and only that nothing is deleted through it is seen.)
+TEST(PathAliases, LinksInTheFolderOfAnEndedRunAreNotFollowed) {
+  TempDir dir;
+  const std::wstring root = WidenAscii(dir.Path()) + L"\\aliases";
+  const std::wstring ended = root + L"\\run-ended";
+  const std::wstring outside = WidenAscii(dir.Path()) + L"\\outside";
+  for (const std::wstring& folder : {root, ended, outside}) CreateDirectoryW(folder.c_str(), nullptr);
+  WriteWideNamedFile(ended + L"\\in-use", "");
+  WriteWideNamedFile(outside + L"\\kept.apk", kContent);
+  const TestLink folderLink(ended + L"\\to-folder", outside);
+  const LinkKind links = folderLink.Kind();
+  ASSERT_NE(links, LinkKind::None);
+  std::optional<TestLink> fileLink;
+  if (links == LinkKind::Native) {
+    fileLink.emplace(ended + L"\\to-file.apk", outside + L"\\kept.apk");
+    ASSERT_EQ(fileLink->Kind(), LinkKind::Native);
+  }
+
+  const PathAliasesWin32 next(PathAliasOptions{root, false});
+  EXPECT_EQ(ReadWholeFile(dir.Path() + "\\outside\\kept.apk"), kContent);
+  EXPECT_NE(GetFileAttributesW(outside.c_str()), INVALID_FILE_ATTRIBUTES);
+  if (links == LinkKind::Native) {
+    EXPECT_EQ(GetFileAttributesW(ended.c_str()), INVALID_FILE_ATTRIBUTES);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,9 @@
 
 #include "operations/apk_path.h"
 #include "operations/operation_texts.h"
+#include "tools/file_search_win32.h"
+#include "tools/folder_tree.h"
+#include "tools/short_path_win32.h"
 #include "tools/wide_text_win32.h"
 #include "ui/dialog_texts.h"
 
@@ -17,59 +20,16 @@ namespace {
 constexpr const wchar_t* kRunPrefix = L"run-";
 constexpr const wchar_t* kLockName = L"in-use";
 
-// One directory search, closed when it goes.
-class FileSearch {
- public:
-  explicit FileSearch(const std::wstring& pattern) : handle_(FindFirstFileW(pattern.c_str(), &found_)) {}
-  ~FileSearch() {
-    if (handle_ != INVALID_HANDLE_VALUE) FindClose(handle_);
-  }
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
-  // The next entry other than "." and ".."; false at the end.
-  bool Next(WIN32_FIND_DATAW& entry) {
-    while (handle_ != INVALID_HANDLE_VALUE) {
-      if (first_) {
-        first_ = false;
-      } else if (!FindNextFileW(handle_, &found_)) {
-        return false;
-      }
-      const std::wstring name = found_.cFileName;
-      if (name != L"." && name != L"..") {
-        entry = found_;
-        return true;
-      }
-    }
-    return false;
-  }
-
- private:
-  WIN32_FIND_DATAW found_{};
-  HANDLE handle_;
-  bool first_ = true;
-};
-
-void RemoveFolder(const std::wstring& folder) {
-  FileSearch search(folder + L"\\*");
-  for (WIN32_FIND_DATAW entry; search.Next(entry);) {
-    const std::wstring path = folder + L"\\" + entry.cFileName;
-    if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-      RemoveFolder(path);
-    } else {
-      DeleteFileW(path.c_str());
-    }
-  }
-  RemoveDirectoryW(folder.c_str());
-}
-
 // A run folder whose lock file can be deleted belongs to a run that has ended.
 void RemoveEndedRuns(const std::wstring& root) {
   FileSearch search(root + L"\\" + kRunPrefix + L"*");
   for (WIN32_FIND_DATAW entry; search.Next(entry);) {
-    if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+    // A link is no run's folder: its lock and files are another folder's.
+    const DWORD attributes = entry.dwFileAttributes;
+    if (!(attributes & FILE_ATTRIBUTE_DIRECTORY) || (attributes & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
     const std::wstring folder = root + L"\\" + entry.cFileName;
     if (!DeleteFileW((folder + L"\\" + kLockName).c_str()) && GetLastError() != ERROR_FILE_NOT_FOUND) continue;
-    RemoveFolder(folder);
+    RemoveFolderTree(folder);
   }
 }
 
@@ -81,29 +41,20 @@ std::wstring TemporaryFolder() {
   return folder;
 }
 
-bool IsPlainAscii(std::wstring_view text) {
-  for (wchar_t c : text) {
-    if (c >= 0x80 || c < 0x20) return false;
+// The extension of a file's name (".apks"), as it is; empty when the name has none in plain ASCII.
+std::wstring ExtensionOf(const std::wstring& path) {
+  const std::size_t dot = path.find_last_of(L".\\/");
+  if (dot == std::wstring::npos || path[dot] != L'.') return {};
+  const std::wstring extension = path.substr(dot);
+  for (wchar_t c : extension) {
+    if (c >= 0x80 || c <= 0x20) return {};
   }
-  return true;
+  return extension;
 }
 
-// The short name of an existing file or folder, when it is plain ASCII.
-std::optional<std::string> AsciiShortPath(const std::wstring& path) {
-  const DWORD size = GetShortPathNameW(path.c_str(), nullptr, 0);
-  if (size == 0) return std::nullopt;
-  std::wstring shortPath(size, L'\0');
-  const DWORD length = GetShortPathNameW(path.c_str(), shortPath.data(), size);
-  if (length == 0 || length >= size) return std::nullopt;
-  shortPath.resize(length);
-  if (!IsPlainAscii(shortPath)) return std::nullopt;
-  return std::string(shortPath.begin(), shortPath.end());
-}
-
-// A folder's name in the code page: itself, or its short name.
-std::optional<std::string> NarrowFolder(const std::wstring& folder) {
-  if (auto narrow = AnsiFromWide(folder)) return narrow;
-  return AsciiShortPath(folder);
+bool SameIgnoringCase(const std::wstring& a, const std::wstring& b) {
+  return CompareStringOrdinal(a.c_str(), static_cast<int>(a.size()), b.c_str(), static_cast<int>(b.size()), TRUE) ==
+         CSTR_EQUAL;
 }
 
 std::string SystemErrorText(DWORD error) {
@@ -181,7 +132,7 @@ PathAliasesWin32::PathAliasesWin32(PathAliasOptions options) : options_(std::mov
   // Opened without sharing: no later run can delete it, and so none removes this run's copies.
   runLock_.Reset(CreateFileW((runFolder_ + L"\\" + kLockName).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
                              FILE_ATTRIBUTE_NORMAL, nullptr));
-  const std::optional<std::string> narrow = NarrowFolder(runFolder_);
+  const std::optional<std::string> narrow = AnsiPathOf(runFolder_);
   if (narrow) {
     narrowRunFolder_ = *narrow;
   } else {
@@ -212,8 +163,12 @@ PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
                       static_cast<std::int64_t>(join(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime))};
     facts->isRegularFile = !isDirectory && (data.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) == 0;
   }
+  // A short name keeps only three letters of an extension (GAME~1.APK for a .apks): it is taken
+  // only where it keeps the kind of file, which is read from the extension.
+  const std::wstring extension = ExtensionOf(real);
   if (facts && options_.shortNames) {
-    if (std::optional<std::string> shortPath = AsciiShortPath(real)) {
+    std::optional<std::string> shortPath = AsciiShortPath(real);
+    if (shortPath && SameIgnoringCase(ExtensionOf(std::wstring(shortPath->begin(), shortPath->end())), extension)) {
       std::lock_guard lock(mutex_);
       entries_[*shortPath] = Entry{real, {}, std::nullopt};
       return {std::move(*shortPath), nullptr};
@@ -226,17 +181,18 @@ PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
     const std::string token = TokenFor(real);
     return Unusable(real, PathProblemText(problem, token), token);
   }
-  return Copy(real, facts->size, facts->modified);
+  return Copy(real, extension, facts->size, facts->modified);
 }
 
-PathAliasesWin32::Alias PathAliasesWin32::Copy(const std::wstring& real, std::uint64_t size, std::int64_t modified) {
+PathAliasesWin32::Alias PathAliasesWin32::Copy(const std::wstring& real, const std::wstring& extension,
+                                               std::uint64_t size, std::int64_t modified) {
   const auto cannot = [&](const std::string& why) {
     const std::string token = TokenFor(real);
     return Unusable(real, NoUsablePathText(token, why), token);
   };
   if (!runFolderProblem_.empty()) return cannot(runFolderProblem_);
 
-  const std::wstring name = Hex(NameHash(real, size, modified), 16) + L".apk";
+  const std::wstring name = Hex(NameHash(real, size, modified), 16) + extension;  // the same kind of file
   const std::string alias = narrowRunFolder_ + "\\" + std::string(name.begin(), name.end());
   {
     std::lock_guard lock(mutex_);

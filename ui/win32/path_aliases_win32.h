@@ -1,7 +1,7 @@
 #pragma once
 // Stand-ins for the files whose names the ANSI code page cannot hold (see ui/path_aliases.h): the
-// file's short (8.3) name when the volume has one in plain ASCII, else a copy under an ASCII name
-// in a folder of this run's own. A copy stays while something holds it (the path box, an
+// file's short (8.3) name when the volume has one in plain ASCII with the same extension, else a
+// copy under an ASCII name with the real extension in a folder of this run's own. A copy stays while something holds it (the path box, an
 // operation) and goes when nothing does any more, and when the program ends; copies that an
 // earlier run left (a crash) are removed at start.
 #include <map>
@@ -55,7 +55,7 @@ class PathAliasesWin32 final : public PathAliases {
     std::optional<std::string> problem;
   };
   Alias Unusable(const std::wstring& real, const std::string& problemWithToken, const std::string& token);
-  Alias Copy(const std::wstring& real, std::uint64_t size, std::int64_t modified);
+  Alias Copy(const std::wstring& real, const std::wstring& extension, std::uint64_t size, std::int64_t modified);
   // The stand-in that names no file, for a file that cannot be used; one per file.
   std::string TokenFor(const std::wstring& real);
 
