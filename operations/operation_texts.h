@@ -32,6 +32,9 @@ std::string PathProblemText(PathProblem problem, const std::string& path);
 
 // A command line longer than the command buffer holds, which is not run.
 std::string CommandTooLongText();
+// An install of many APKs (a bundle's splits) or an OBB file's push whose command line passes the
+// system's limit, which is not run.
+std::string SystemCommandTooLongText();
 
 // An uninstall whose inspection found no package name in `apkPath`.
 std::string PackageNameNotReadText(const std::string& apkPath);
@@ -50,9 +53,16 @@ std::string LogTextFor(const Capture& capture, const std::string& tool, std::chr
 namespace bundle_install_texts {
 inline constexpr const char* kNoPrivateFolder = "无法在临时文件夹中建立解压用的文件夹，请检查磁盘空间和临时文件夹的权限。";
 inline constexpr const char* kNotInstalledSoNoObb = "安装没有成功，数据文件（OBB）没有复制到设备。";
+// `entries`, `devicePath` and the names in the texts below as a message shows them (ShownName).
 std::string InstallingSplits(const std::vector<std::string>& entries);
 std::string ObbPushed(const std::string& devicePath);
 std::string ObbNotPushed(const std::string& devicePath);
+// An .xapk's manifest names a package that is not the base APK's own.
+std::string ObbPackageMismatch(const std::string& manifestPackage, const std::string& basePackage);
+inline constexpr const char* kBasePackageNotRead =
+    "未能读出基础 APK 的包名，无法确认数据文件（OBB）该放到哪里，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
+// Of standalone APKs, the one that fits the device is of another app than the one inspected.
+std::string StandaloneOfAnotherApp(const std::string& chosen, const std::string& inspected);
 }  // namespace bundle_install_texts
 
 // Installing on every ready device at once.

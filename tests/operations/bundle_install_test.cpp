@@ -1,3 +1,4 @@
+#include "operations/bundle_install.h"
 #include "operations/device_install.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
@@ -15,19 +16,23 @@ using test::BuildZip;
 using test::FakeTools;
 using test::TempDir;
 
-// A device that reports an arm64 processor and 420 dpi to the fake adb.
-void ScriptDevice(FakeTools& tools, const std::string& installOutput) {
+// A device that reports an arm64 processor and 420 dpi to the fake adb; aapt finds `package` in
+// every APK.
+void ScriptDevice(FakeTools& tools, const std::string& installOutput, const std::string& package = "com.example.game") {
+  tools.On("aapt", "d badging *", "out package: name='" + package + "' versionCode='1'\\n");
   tools.On("adb", "-s SER1 shell getprop ro.product.cpu.abilist", "out arm64-v8a,armeabi-v7a,armeabi\\n");
   tools.On("adb", "-s SER1 shell getprop ro.sf.lcd_density", "out 420\\n");
   tools.On("adb", "-s SER1 install-multiple*", installOutput);
   tools.On("adb", "-s SER1 push*", "out 1 file pushed, 0 skipped.\\n");
 }
 
-InstallRun Install(const std::string& path) {
+OperationContext Context() {
   OperationContext context;
   context.codePage = CodePage::Utf8;
-  return RunInstall({path}, "SER1", {}, context);
+  return context;
 }
+
+InstallRun Install(const std::string& path) { return RunInstall({path}, "SER1", {}, Context()); }
 
 bool Installed(const InstallRun& run) { return run.verdict && run.verdict->kind == Verdict::Kind::Success; }
 
@@ -105,7 +110,8 @@ TEST(BundleInstallTest, FailuresSayWhyAndLeaveNoFolder) {
   const std::string failing = dir.WriteFile("a.xapk", BuildZip({{"manifest.json", manifest}, {"com.a.apk", "a"}, {"main.obb", "o"}}));
   {
     FakeTools tools;
-    ScriptDevice(tools, "err adb: failed to finalize session\\n\nout Failure [INSTALL_FAILED_INVALID_APK: Split null was defined multiple times]\\n");
+    ScriptDevice(tools, "err adb: failed to finalize session\\n\nout Failure [INSTALL_FAILED_INVALID_APK: Split null was defined multiple times]\\n",
+                 "com.a");
     const InstallRun run = Install(failing);
     ASSERT_TRUE(run.verdict);
     EXPECT_EQ(run.verdict->code, "INSTALL_FAILED_INVALID_APK") << run.toolText;
@@ -135,6 +141,77 @@ TEST(BundleInstallTest, FailuresSayWhyAndLeaveNoFolder) {
     EXPECT_EQ(run.toolText, c.error) << c.label;
     EXPECT_TRUE(CallOf(tools, "install-multiple").empty()) << c.label;
   }
+}
+
+// What the inspection reads is what is installed, and OBB files go only to the installed app's
+// folder: a bundle that would do otherwise is refused before anything reaches the device.
+TEST(BundleInstallTest, RefusesToInstallOrPlaceFilesForAnotherApp) {
+  const auto xapk = [](const std::string& package, const std::string& splits, const std::string& obbPath) {
+    std::string manifest = R"({"package_name":")" + package + R"(","split_apks":[)" + splits + "]";
+    if (!obbPath.empty()) manifest += R"(,"expansions":[{"file":"main.obb","install_path":")" + obbPath + R"("}])";
+    return BuildZip({{"manifest.json", manifest + "}"},
+                     {"com.a.apk", "base"},
+                     {"config.arm64_v8a.apk", "arm"},
+                     {"main.obb", "o"}});
+  };
+  const std::string base = R"({"file":"com.a.apk","id":"base"})";
+  const std::string arm = R"({"file":"config.arm64_v8a.apk","id":"config.arm64_v8a"})";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::string basePackage;  // what aapt finds in the base
+    std::string error;
+    bool inspectionRefused;  // the inspection refuses the bundle as well
+  };
+  const std::vector<Case> cases = {
+      {"split_apks without the base, the package's APK beside it", xapk("com.a", arm, ""), "com.a",
+       bundle_texts::kManifestWithoutBase, true},
+      {"an OBB file for another app's folder",
+       xapk("com.a", base + "," + arm, "Android/obb/com.victim/main.1.com.victim.obb"), "com.a",
+       bundle_texts::ObbPathRefused("Android/obb/com.victim/main.1.com.victim.obb", "com.a"), true},
+      {"a line feed in an OBB path, shown escaped", xapk("com.a", base, "Android/obb/com.a/x\\n.obb"), "com.a",
+       bundle_texts::ObbPathRefused("Android/obb/com.a/x\\n.obb", "com.a"), true},
+      {"the manifest names another app than its base is",
+       xapk("com.victim", base + "," + arm, "Android/obb/com.victim/main.1.com.victim.obb"), "com.a",
+       bundle_install_texts::ObbPackageMismatch("com.victim", "com.a"), false},
+      {"the base's package cannot be read", xapk("com.a", base, "Android/obb/com.a/main.obb"), "",
+       bundle_install_texts::kBasePackageNotRead, false},
+  };
+  for (const Case& c : cases) {
+    FakeTools tools;
+    ScriptDevice(tools, "out Success\\n", c.basePackage);
+    TempDir dir;
+    const std::string bundle = dir.WriteFile("a.xapk", c.bytes);
+    const Capture inspection = InspectBundle(bundle, Context());
+    EXPECT_EQ(inspection.text == c.error, c.inspectionRefused) << c.label << ": " << inspection.text;
+    const InstallRun run = Install(bundle);
+    EXPECT_FALSE(run.verdict) << c.label;
+    EXPECT_EQ(run.toolText, c.error) << c.label;
+    EXPECT_TRUE(CallOf(tools, "install-multiple").empty()) << c.label;
+    EXPECT_TRUE(CallOf(tools, "push").empty()) << c.label;
+  }
+}
+
+// The splits of a bundle are installed with one command line as long as the system takes, far past
+// the command buffer of a one-APK install; names from the archive reach the log escaped.
+TEST(BundleInstallTest, ManyLanguageSplitsInstallAndTheirNamesAreShownEscaped) {
+  std::vector<test::ZipBuildEntry> entries = {{"toc.pb", "toc"}, {"splits/base-master.apk", "base"}};
+  std::vector<std::string> shown = {"splits/base-master.apk"};
+  for (int i = 0; i < 30; ++i) {
+    entries.push_back({"splits/base-l" + std::to_string(i) + ".apk", "language"});
+    shown.push_back("splits/base-l" + std::to_string(i) + ".apk");
+  }
+  entries.push_back({"splits/base-x\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\xFF.apk", "odd"});
+  shown.push_back("splits/base-x\\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\\xFF.apk");
+  FakeTools tools;
+  ScriptDevice(tools, "out Success\\n");
+  TempDir dir;
+  const InstallRun run = Install(dir.WriteFile("languages.apks", BuildZip(entries)));
+  EXPECT_TRUE(Installed(run)) << run.toolText;
+  EXPECT_EQ(CallOf(tools, "install-multiple").size(), 3 + shown.size());
+  EXPECT_EQ(run.toolText.rfind(bundle_install_texts::InstallingSplits(shown), 0), 0u) << run.toolText;
+  // The name's line feed starts no line of its own: the first one ends the list.
+  EXPECT_EQ(run.toolText.find('\n') + 1, bundle_install_texts::InstallingSplits(shown).size());
 }
 
 }  // namespace
