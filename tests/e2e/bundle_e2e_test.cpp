@@ -128,8 +128,9 @@ TEST(BundleEndToEndTest, ManyLanguageSplitsInstallAndAnOddNameIsShownEscaped) {
 }
 
 // Bundles that would install, or put files for, another app than the one inspected are refused:
-// nothing is installed or uninstalled, and the log says why.
-TEST(BundleEndToEndTest, BundlesThatWouldTouchAnotherAppAreRefused) {
+// nothing is installed or uninstalled, and the log says why. Standalones of one app install the one
+// that fits, and an OBB file in the app's own folder is copied there.
+TEST(BundleEndToEndTest, OnlyTheInspectedAppIsInstalledAndGivenOBBFiles) {
   PrivateAdbServer server;
   {
     FakeDevice device({});
@@ -204,6 +205,28 @@ TEST(BundleEndToEndTest, BundlesThatWouldTouchAnotherAppAreRefused) {
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("standalones/standalone-arm64_v8a.apk"));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("Success"));
     EXPECT_THAT(device.Events(), ::testing::Contains("install-commit 1"));
+
+    // An OBB file in the app's own folder is copied there after the install.
+    const std::string ownObb = "Android/obb/com.droplet.e2e.app/main.1.com.droplet.e2e.app.obb";
+    const std::string game = dir.WriteFile(
+        "game.xapk", BuildZip({{"manifest.json", R"({"package_name":"com.droplet.e2e.app",
+                                  "split_apks":[{"file":"com.droplet.e2e.app.apk","id":"base"}],
+                                  "expansions":[{"file":"main.obb","install_path":")" + ownObb + R"("}]})"},
+                               {"com.droplet.e2e.app.apk", app},
+                               {"main.obb", std::string(100000, 'd')}}));
+    RecordingView gameView;
+    CDropletDlg gameDialog(gameView, ScriptedDeviceOptions());
+    gameDialog.OnInitDialog();
+    gameDialog.OnDropFiles(game);
+    ASSERT_TRUE(gameDialog.WaitUntilIdle(std::chrono::seconds(60)));
+    gameDialog.OnInstallClicked();
+    ASSERT_TRUE(gameDialog.WaitUntilIdle(std::chrono::seconds(60)));
+    EXPECT_THAT(gameView.Text(IDC_LOG), HasSubstr(bundle_install_texts::ObbPushed("/sdcard/" + ownObb)));
+    std::vector<std::string> pushes;
+    for (const std::string& event : device.Events()) {
+      if (event.rfind("push ", 0) == 0) pushes.push_back(event);
+    }
+    EXPECT_THAT(pushes, ::testing::ElementsAre("push /sdcard/" + ownObb + " 100000"));
   }
   EXPECT_TRUE(server.Stop());
 }
