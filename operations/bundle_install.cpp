@@ -82,7 +82,9 @@ std::string StandaloneProblem(const OpenedBundle& bundle, const std::string& bun
       ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, inspected), inspectedFile);
   if (!extracted.ok) return extracted.error;
   const std::optional<std::string> chosenPackage = PackageOf(chosenFile, context);
-  if (chosenPackage && chosenPackage == PackageOf(inspectedFile, context)) return {};
+  const std::optional<std::string> inspectedPackage = PackageOf(inspectedFile, context);
+  if (!chosenPackage || !inspectedPackage) return bundle_install_texts::kStandalonePackageNotRead;
+  if (chosenPackage == inspectedPackage) return {};
   return bundle_install_texts::StandaloneOfAnotherApp(ShownName(chosenEntry, context.codePage),
                                                       ShownName(inspected, context.codePage));
 }

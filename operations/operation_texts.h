@@ -63,6 +63,8 @@ inline constexpr const char* kBasePackageNotRead =
     "未能读出基础 APK 的包名，无法确认数据文件（OBB）该放到哪里，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
 // Of standalone APKs, the one that fits the device is of another app than the one inspected.
 std::string StandaloneOfAnotherApp(const std::string& chosen, const std::string& inspected);
+inline constexpr const char* kStandalonePackageNotRead =
+    "未能读出安装包里 APK 的包名，无法确认适合此设备的 APK 与检查过的属于同一个应用，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
 }  // namespace bundle_install_texts
 
 // Installing on every ready device at once.

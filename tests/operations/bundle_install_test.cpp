@@ -176,6 +176,9 @@ TEST(BundleInstallTest, RefusesToInstallOrPlaceFilesForAnotherApp) {
        bundle_install_texts::ObbPackageMismatch("com.victim", "com.a"), false},
       {"the base's package cannot be read", xapk("com.a", base, "Android/obb/com.a/main.obb"), "",
        bundle_install_texts::kBasePackageNotRead, false},
+      {"standalone APKs whose packages cannot be read, the one that fits not the one inspected",
+       BuildZip({{"toc.pb", "toc"}, {"standalones/standalone-armeabi_v7a.apk", "v7"}, {"standalones/standalone-arm64_v8a.apk", "arm"}}),
+       "", bundle_install_texts::kStandalonePackageNotRead, false},
   };
   for (const Case& c : cases) {
     FakeTools tools;
