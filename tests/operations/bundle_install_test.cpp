@@ -204,17 +204,30 @@ TEST(BundleInstallTest, ManyLanguageSplitsInstallAndTheirNamesAreShownEscaped) {
     entries.push_back({"splits/base-l" + std::to_string(i) + ".apk", "language"});
     shown.push_back("splits/base-l" + std::to_string(i) + ".apk");
   }
+  // A line feed, "安装成功" in UTF-8 as archives hold names, and a byte that is no UTF-8.
   entries.push_back({"splits/base-x\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\xFF.apk", "odd"});
-  shown.push_back("splits/base-x\\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\\xFF.apk");
-  FakeTools tools;
-  ScriptDevice(tools, "out Success\\n");
   TempDir dir;
-  const InstallRun run = Install(dir.WriteFile("languages.apks", BuildZip(entries)));
-  EXPECT_TRUE(Installed(run)) << run.toolText;
-  EXPECT_EQ(CallOf(tools, "install-multiple").size(), 3 + shown.size());
-  EXPECT_EQ(run.toolText.rfind(bundle_install_texts::InstallingSplits(shown), 0), 0u) << run.toolText;
-  // The name's line feed starts no line of its own: the first one ends the list.
-  EXPECT_EQ(run.toolText.find('\n') + 1, bundle_install_texts::InstallingSplits(shown).size());
+  const std::string bundle = dir.WriteFile("languages.apks", BuildZip(entries));
+  // The log is in the program's code page: on Windows GBK.
+  const std::vector<std::pair<CodePage, std::string>> codePages = {
+      {CodePage::Utf8, "splits/base-x\\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\\xFF.apk"},
+      {CodePage::Gbk, "splits/base-x\\n\xB0\xB2\xD7\xB0\xB3\xC9\xB9\xA6\\xFF.apk"},
+  };
+  for (const auto& [codePage, oddName] : codePages) {
+    FakeTools tools;
+    ScriptDevice(tools, "out Success\\n");
+    OperationContext context = Context();
+    context.codePage = codePage;
+    const InstallRun run = RunInstall({bundle}, "SER1", {}, context);
+    EXPECT_TRUE(Installed(run)) << run.toolText;
+    EXPECT_EQ(CallOf(tools, "install-multiple").size(), 3 + shown.size() + 1);
+    std::vector<std::string> names = shown;
+    names.push_back(oddName);
+    const std::string list = bundle_install_texts::InstallingSplits(names);
+    EXPECT_EQ(run.toolText.rfind(list, 0), 0u) << run.toolText;
+    // The name's line feed starts no line of its own: the first one ends the list.
+    EXPECT_EQ(run.toolText.find('\n') + 1, list.size());
+  }
 }
 
 }  // namespace
