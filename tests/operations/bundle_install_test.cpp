@@ -36,8 +36,9 @@ InstallRun Install(const std::string& path) { return RunInstall({path}, "SER1", 
 
 bool Installed(const InstallRun& run) { return run.verdict && run.verdict->kind == Verdict::Kind::Success; }
 
+// The adb call with `verb`, as adb's Unicode view has it (on Windows decoded from its command line).
 std::vector<std::string> CallOf(const FakeTools& tools, const std::string& verb) {
-  for (const auto& call : tools.Calls("adb")) {
+  for (const auto& call : tools.UnicodeCalls("adb")) {
     if (call.size() > 2 && call[2] == verb) return call;
   }
   return {};
@@ -48,7 +49,7 @@ TEST(BundleInstallTest, EachKindInstallsTheSplitsThatFitWithInstallMultiple) {
     "split_apks":[{"file":"com.example.game.apk","id":"base"},{"file":"config.arm64_v8a.apk","id":"config.arm64_v8a"},
                   {"file":"config.x86.apk","id":"config.x86"},{"file":"config.xxhdpi.apk","id":"config.xxhdpi"}],
     "expansions":[{"file":"Android/obb/com.example.game/main.3.com.example.game.obb",
-                   "install_path":"Android/obb/com.example.game/main.3.com.example.game.obb"}]})";
+                   "install_path":"Android/obb/com.example.game/main.3.\u6570.obb"}]})";
   struct Case {
     const char* label;
     std::string file;
@@ -68,7 +69,7 @@ TEST(BundleInstallTest, EachKindInstallsTheSplitsThatFitWithInstallMultiple) {
         {"config.x86.apk", "x86"}, {"config.xxhdpi.apk", "xx"},
         {"Android/obb/com.example.game/main.3.com.example.game.obb", std::string(5000, 'o')}},
        {"com.example.game.apk", "config.arm64_v8a.apk", "config.xxhdpi.apk"},
-       {"/sdcard/Android/obb/com.example.game/main.3.com.example.game.obb"}},
+       {"/sdcard/Android/obb/com.example.game/main.3.\xE6\x95\xB0.obb"}},  // 数 in UTF-8
       {"apkm", "app.apkm",
        {{"info.json", "{}"}, {"base.apk", "base"}, {"split_config.armeabi_v7a.apk", "v7"}, {"split_config.en.apk", "en"}},
        {"base.apk", "split_config.armeabi_v7a.apk", "split_config.en.apk"},
