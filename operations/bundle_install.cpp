@@ -3,8 +3,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "operations/command_limits.h"
 #include "operations/operation_texts.h"
 #include "tools/bundle/bundle_texts.h"
+#include "tools/shown_text.h"
+#include "tools/tool_output.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_texts.h"
 
@@ -51,7 +54,7 @@ struct OpenedBundle {
   BundleLayout layout;  // for a bundle of splits; an APK under a bundle's name has none
 };
 
-OpenedBundle OpenBundle(const std::string& bundlePath, const PrivateFolder& folder) {
+OpenedBundle OpenBundle(const std::string& bundlePath, const PrivateFolder& folder, CodePage codePage) {
   OpenedBundle bundle;
   bundle.listing = ListZip(bundlePath);
   if (!bundle.listing.ok) return bundle.error = ListingError(bundlePath, bundle.listing), bundle;
@@ -60,9 +63,46 @@ OpenedBundle OpenBundle(const std::string& bundlePath, const PrivateFolder& fold
   if (bundle.kind == BundleKind::Apk) return bundle;
   const std::string manifest =
       bundle.kind == BundleKind::Xapk ? ReadManifest(bundlePath, bundle.listing.entries, folder) : "";
-  bundle.layout = ReadBundleLayout(bundle.kind, bundle.listing.entries, manifest);
+  bundle.layout = ReadBundleLayout(bundle.kind, bundle.listing.entries, manifest, codePage);
   if (!bundle.layout.ok) bundle.error = bundle.layout.error;
   return bundle;
+}
+
+// The package of an unpacked APK, as aapt reads it; nothing when it cannot be read.
+std::optional<std::string> PackageOf(const std::string& apkFile, const OperationContext& context) {
+  const Capture capture = RunTool(InspectCommand(apkFile), context);
+  if (capture.start != StartResult::Started || capture.left) return std::nullopt;
+  return ParsePackageName(capture.text, context.codePage);
+}
+
+// Why the standalone APK chosen for the device may not be installed in place of the one the
+// inspection read (which names the app): they must be of one package. Empty when it may.
+std::string StandaloneProblem(const OpenedBundle& bundle, const std::string& bundlePath, const std::string& chosenFile,
+                              const std::string& chosenEntry, const PrivateFolder& folder,
+                              const OperationContext& context) {
+  const std::string& inspected = InspectedEntry(bundle.layout);
+  if (chosenEntry == inspected) return {};
+  const std::string inspectedFile = folder.FileFor("inspected.apk");
+  const ZipExtractResult extracted =
+      ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, inspected), inspectedFile);
+  if (!extracted.ok) return extracted.error;
+  const std::optional<std::string> chosenPackage = PackageOf(chosenFile, context);
+  const std::optional<std::string> inspectedPackage = PackageOf(inspectedFile, context);
+  if (!chosenPackage || !inspectedPackage) return bundle_install_texts::kStandalonePackageNotRead;
+  if (chosenPackage == inspectedPackage) return {};
+  return bundle_install_texts::StandaloneOfAnotherApp(ShownName(chosenEntry, context.codePage),
+                                                      ShownName(inspected, context.codePage));
+}
+
+// Why the OBB files may not go where the manifest puts them: into the folder of its package_name,
+// which must be the base APK's own package. Empty when they may.
+std::string ObbProblem(const BundleLayout& layout, const std::string& baseFile, const OperationContext& context) {
+  if (layout.obbs.empty()) return {};
+  const std::optional<std::string> basePackage = PackageOf(baseFile, context);
+  if (!basePackage) return bundle_install_texts::kBasePackageNotRead;
+  if (*basePackage == layout.packageName) return {};
+  return bundle_install_texts::ObbPackageMismatch(ShownName(layout.packageName, context.codePage),
+                                                  ShownName(*basePackage, context.codePage));
 }
 
 bool Failed(const ExitStatus& exit) {
@@ -81,12 +121,10 @@ Capture InspectBundle(const std::string& bundlePath, const OperationContext& con
   PrivateFolderFailure failure{};
   const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create(&failure);
   if (!folder) return failed.text = NoPrivateFolderText(failure), failed;
-  const OpenedBundle bundle = OpenBundle(bundlePath, *folder);
+  const OpenedBundle bundle = OpenBundle(bundlePath, *folder, context.codePage);
   if (!bundle.error.empty()) return failed.text = bundle.error, failed;
   if (bundle.kind == BundleKind::Apk) return RunTool(InspectCommand(bundlePath), context);
-  // Standalone APKs each hold the whole app; any one names the package.
-  const BundleLayout& layout = bundle.layout;
-  const std::string base = layout.baseEntry.empty() ? layout.standalones.front() : layout.baseEntry;
+  const std::string& base = InspectedEntry(bundle.layout);
   const std::string file = folder->FileFor("base.apk");
   const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, base), file);
   if (!extracted.ok) return failed.text = extracted.error, failed;
@@ -104,7 +142,7 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
   PrivateFolderFailure failure{};
   plan.folder = PrivateFolder::Create(&failure);
   if (!plan.folder) return refused(NoPrivateFolderText(failure));
-  const OpenedBundle bundle = OpenBundle(bundlePath, *plan.folder);
+  const OpenedBundle bundle = OpenBundle(bundlePath, *plan.folder, context.codePage);
   if (!bundle.error.empty()) return refused(bundle.error);
   if (bundle.kind == BundleKind::Apk) {  // an APK under a bundle's name: installed as it is
     plan.command = InstallCommand(serial, bundlePath, options);
@@ -123,6 +161,16 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
     if (!extracted.ok) return refused(extracted.error);
     files.push_back(file);
   }
+  // The installed files hold the inspected base (the layout keeps it first among the splits), or
+  // else a standalone APK of the same app.
+  if (bundle.layout.splits.empty()) {
+    const std::string problem =
+        StandaloneProblem(bundle, bundlePath, files.front(), choice.entries.front(), *plan.folder, context);
+    if (!problem.empty()) return refused(problem);
+  }
+  if (const std::string problem = ObbProblem(bundle.layout, files.front(), context); !problem.empty()) {
+    return refused(problem);
+  }
   plan.command = InstallMultipleCommand(serial, files, options);
   plan.entries = choice.entries;
   plan.obbs = bundle.layout.obbs;
@@ -137,13 +185,15 @@ ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& ser
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".obb");
     const ZipEntry* entry = FindZipEntry(entries, obb.entry);
     const bool extracted = entry != nullptr && ExtractZipEntry(plan.bundlePath, *entry, file).ok;
-    const Capture push = extracted ? RunTool({"adb", {"-s", serial, "push", file, obb.devicePath}}, context)
-                                   : Capture{"", StartResult::StartFailed};
+    const ToolCommand command = PushCommand(serial, file, obb.devicePath);
+    const std::string tooLong = CommandLengthProblem(command, context.codePage);
+    const Capture push = extracted && tooLong.empty() ? RunTool(command, context) : Capture{tooLong, StartResult::StartFailed};
     if (push.left) break;  // the program ends
     const bool pushed = extracted && push.start == StartResult::Started && !Failed(push.exit) &&
                         push.text.find("error") == std::string::npos && push.text.find("failed") == std::string::npos;
-    result.log += pushed ? bundle_install_texts::ObbPushed(obb.devicePath)
-                         : bundle_install_texts::ObbNotPushed(obb.devicePath) + push.text;
+    const std::string shownPath = ShownName(obb.devicePath, context.codePage);
+    result.log += pushed ? bundle_install_texts::ObbPushed(shownPath)
+                         : bundle_install_texts::ObbNotPushed(shownPath) + push.text;
     if (!pushed) {
       result.complete = false;
       break;

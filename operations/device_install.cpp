@@ -8,6 +8,7 @@
 #include "operations/command_limits.h"
 #include "operations/operation_texts.h"
 #include "tools/command_runner.h"
+#include "tools/shown_text.h"
 
 namespace droplet {
 
@@ -23,11 +24,15 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
     plan = PlanBundleInstall(apks[0], serial, options, context);
     if (!plan.error.empty()) return run.toolText = plan.error, run;
     command = plan.command;
-    if (!plan.entries.empty()) run.toolText = bundle_install_texts::InstallingSplits(plan.entries);
+    if (!plan.entries.empty()) {
+      run.toolText = bundle_install_texts::InstallingSplits(ShownNames(plan.entries, context.codePage));
+    }
   } else {
     command = InstallCommand(serial, apks[0], options);
   }
-  if (!FitsCommandBuffer(command, context.codePage)) return run.toolText = CommandTooLongText(), run;
+  if (std::string tooLong = CommandLengthProblem(command, context.codePage); !tooLong.empty()) {
+    return run.toolText = std::move(tooLong), run;
+  }
 
   const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
   if (capture.left) return InstallRun{};  // the program ends: nothing more to judge or tell

@@ -42,6 +42,11 @@ std::string CommandTooLongText() {
   return "命令行过长（超过 " + std::to_string(kCommandBufferSize - 1) + " 字节），没有执行。请缩短文件路径后重试。";
 }
 
+std::string SystemCommandTooLongText() {
+  return "命令行过长（超过 " + std::to_string(kSystemCommandLineSize - 1) +
+         " 个字符），没有执行。请减少一次安装的 APK 文件数量，或把临时文件夹（环境变量 TEMP）设到路径较短的位置后重试。";
+}
+
 std::string PackageNameNotReadText(const std::string& apkPath) {
   return "未能从文件 " + apkPath + " 读取包名，没有卸载任何应用。请确认它是完好的 APK 文件。";
 }
@@ -87,6 +92,16 @@ std::string ObbPushed(const std::string& devicePath) { return "数据文件已�
 
 std::string ObbNotPushed(const std::string& devicePath) {
   return "数据文件没能复制到设备：" + devicePath + "，请检查设备的存储空间后重新安装。\n";
+}
+
+std::string ObbPackageMismatch(const std::string& manifestPackage, const std::string& basePackage) {
+  return "安装包的 manifest.json 写的包名是 " + manifestPackage + "，基础 APK 却属于 " + basePackage +
+         "，数据文件（OBB）不能放进别的应用的文件夹，已拒绝安装，请确认安装包的来源。";
+}
+
+std::string StandaloneOfAnotherApp(const std::string& chosen, const std::string& inspected) {
+  return "安装包里适合此设备的 APK（" + chosen + "）与检查过的 APK（" + inspected +
+         "）不属于同一个应用，已拒绝安装，请确认安装包的来源。";
 }
 
 }  // namespace bundle_install_texts

@@ -35,6 +35,9 @@ std::string PathProblemText(PathProblem problem, const std::string& path);
 
 // A command line longer than the command buffer holds, which is not run.
 std::string CommandTooLongText();
+// An install of many APKs (a bundle's splits) or an OBB file's push whose command line passes the
+// system's limit, which is not run.
+std::string SystemCommandTooLongText();
 
 // An uninstall whose inspection found no package name in `apkPath`.
 std::string PackageNameNotReadText(const std::string& apkPath);
@@ -57,9 +60,18 @@ inline constexpr const char* kNoPrivateFolderPath =
     "无法在临时文件夹中建立解压用的文件夹：临时文件夹的路径含有系统代码页无法表示的字符，也没有可用的短路径。"
     "请把环境变量 TEMP 和 TMP 设为只含英文字母和数字的文件夹（例如 C:\\Temp），然后重新启动本程序。";
 inline constexpr const char* kNotInstalledSoNoObb = "安装没有成功，数据文件（OBB）没有复制到设备。";
+// `entries`, `devicePath` and the names in the texts below as a message shows them (ShownName).
 std::string InstallingSplits(const std::vector<std::string>& entries);
 std::string ObbPushed(const std::string& devicePath);
 std::string ObbNotPushed(const std::string& devicePath);
+// An .xapk's manifest names a package that is not the base APK's own.
+std::string ObbPackageMismatch(const std::string& manifestPackage, const std::string& basePackage);
+inline constexpr const char* kBasePackageNotRead =
+    "未能读出基础 APK 的包名，无法确认数据文件（OBB）该放到哪里，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
+// Of standalone APKs, the one that fits the device is of another app than the one inspected.
+std::string StandaloneOfAnotherApp(const std::string& chosen, const std::string& inspected);
+inline constexpr const char* kStandalonePackageNotRead =
+    "未能读出安装包里 APK 的包名，无法确认适合此设备的 APK 与检查过的属于同一个应用，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
 }  // namespace bundle_install_texts
 
 // Installing on every ready device at once.

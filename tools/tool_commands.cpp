@@ -75,6 +75,10 @@ bool IsAndroidPackageName(std::string_view name) {
 
 ToolCommand InspectCommand(const std::string& apk) { return {"aapt", {"d", "badging", apk}}; }
 
+ToolCommand PushCommand(const std::string& serial, const std::string& local, const std::string& remote) {
+  return {"adb", {"-s", serial, "push", local, remote}, {kSerialIndex, 4}};
+}
+
 std::string CommandLineText(const ToolCommand& command, CodePage codePage) {
   std::vector<std::string> args = command.args;
   for (const std::size_t index : command.utf8Args) {

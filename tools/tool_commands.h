@@ -14,8 +14,8 @@ namespace droplet {
 struct ToolCommand {
   std::string tool;               // bare name: "adb" or "aapt"
   std::vector<std::string> args;  // passed one by one; never through a shell
-  // The arguments (by index) that are UTF-8 exactly as a tool printed them (a serial from adb's
-  // device listing); the others are in the program's code page. Each reaches the tool whole.
+  // The arguments (by index) that are UTF-8: a serial exactly as adb's device listing printed it, a
+  // path on the device; the others are in the program's code page. Each reaches the tool whole.
   std::vector<std::size_t> utf8Args = {};
 
   bool IsUtf8(std::size_t index) const;
@@ -43,6 +43,9 @@ ToolCommand InstallMultipleCommand(const std::string& serial, const std::vector<
 // "-k" or "--user", would reach adb or the device as an option. Throws InvalidPackageName otherwise.
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package);
 ToolCommand InspectCommand(const std::string& apk);  // aapt d badging P
+// adb -s S push LOCAL REMOTE: a file of this computer (in the program's code page) to a path on the
+// device, which is UTF-8 as the device names its files.
+ToolCommand PushCommand(const std::string& serial, const std::string& local, const std::string& remote);
 
 // An Android package name: at least two parts separated by dots, each a letter followed by
 // letters, digits and underscores (ASCII).

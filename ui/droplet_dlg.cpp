@@ -399,8 +399,8 @@ CDropletDlg::HeldFiles CDropletDlg::HoldFiles(const std::vector<std::string>& pa
 }
 
 bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) {
-  if (!FitsCommandBuffer(FirstCommand(operation), options_.codePage)) {
-    Message(CommandTooLongText());
+  if (const std::string tooLong = CommandLengthProblem(FirstCommand(operation), options_.codePage); !tooLong.empty()) {
+    Message(tooLong);
     return false;
   }
   // Written only now that the operation is sure to run, and before its worker can show anything.

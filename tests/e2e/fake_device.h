@@ -36,7 +36,7 @@ class FakeDevice {
   const std::string& Serial() const { return serial_; }
 
   // What the device received so far, one line per event, in order:
-  //   "open SERVICE", "install LENGTH SHA256", "uninstall PACKAGE".
+  //   "open SERVICE", "install LENGTH SHA256", "uninstall PACKAGE", "push PATH LENGTH".
   std::vector<std::string> Events() const;
   // The bytes of the n-th streamed install (from 1); empty when there was none.
   std::string InstalledBytes(int n) const;

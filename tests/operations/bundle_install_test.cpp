@@ -1,3 +1,4 @@
+#include "operations/bundle_install.h"
 #include "operations/device_install.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
@@ -15,24 +16,29 @@ using test::BuildZip;
 using test::FakeTools;
 using test::TempDir;
 
-// A device that reports an arm64 processor and 420 dpi to the fake adb.
-void ScriptDevice(FakeTools& tools, const std::string& installOutput) {
+// A device that reports an arm64 processor and 420 dpi to the fake adb; aapt finds `package` in
+// every APK.
+void ScriptDevice(FakeTools& tools, const std::string& installOutput, const std::string& package = "com.example.game") {
+  tools.On("aapt", "d badging *", "out package: name='" + package + "' versionCode='1'\\n");
   tools.On("adb", "-s SER1 shell getprop ro.product.cpu.abilist", "out arm64-v8a,armeabi-v7a,armeabi\\n");
   tools.On("adb", "-s SER1 shell getprop ro.sf.lcd_density", "out 420\\n");
   tools.On("adb", "-s SER1 install-multiple*", installOutput);
   tools.On("adb", "-s SER1 push*", "out 1 file pushed, 0 skipped.\\n");
 }
 
-InstallRun Install(const std::string& path) {
+OperationContext Context() {
   OperationContext context;
   context.codePage = CodePage::Utf8;
-  return RunInstall({path}, "SER1", {}, context);
+  return context;
 }
+
+InstallRun Install(const std::string& path) { return RunInstall({path}, "SER1", {}, Context()); }
 
 bool Installed(const InstallRun& run) { return run.verdict && run.verdict->kind == Verdict::Kind::Success; }
 
+// The adb call with `verb`, as adb's Unicode view has it (on Windows decoded from its command line).
 std::vector<std::string> CallOf(const FakeTools& tools, const std::string& verb) {
-  for (const auto& call : tools.Calls("adb")) {
+  for (const auto& call : tools.UnicodeCalls("adb")) {
     if (call.size() > 2 && call[2] == verb) return call;
   }
   return {};
@@ -43,7 +49,7 @@ TEST(BundleInstallTest, EachKindInstallsTheSplitsThatFitWithInstallMultiple) {
     "split_apks":[{"file":"com.example.game.apk","id":"base"},{"file":"config.arm64_v8a.apk","id":"config.arm64_v8a"},
                   {"file":"config.x86.apk","id":"config.x86"},{"file":"config.xxhdpi.apk","id":"config.xxhdpi"}],
     "expansions":[{"file":"Android/obb/com.example.game/main.3.com.example.game.obb",
-                   "install_path":"Android/obb/com.example.game/main.3.com.example.game.obb"}]})";
+                   "install_path":"Android/obb/com.example.game/main.3.\u6570.obb"}]})";
   struct Case {
     const char* label;
     std::string file;
@@ -63,7 +69,7 @@ TEST(BundleInstallTest, EachKindInstallsTheSplitsThatFitWithInstallMultiple) {
         {"config.x86.apk", "x86"}, {"config.xxhdpi.apk", "xx"},
         {"Android/obb/com.example.game/main.3.com.example.game.obb", std::string(5000, 'o')}},
        {"com.example.game.apk", "config.arm64_v8a.apk", "config.xxhdpi.apk"},
-       {"/sdcard/Android/obb/com.example.game/main.3.com.example.game.obb"}},
+       {"/sdcard/Android/obb/com.example.game/main.3.\xE6\x95\xB0.obb"}},  // 数 in UTF-8
       {"apkm", "app.apkm",
        {{"info.json", "{}"}, {"base.apk", "base"}, {"split_config.armeabi_v7a.apk", "v7"}, {"split_config.en.apk", "en"}},
        {"base.apk", "split_config.armeabi_v7a.apk", "split_config.en.apk"},
@@ -105,7 +111,8 @@ TEST(BundleInstallTest, FailuresSayWhyAndLeaveNoFolder) {
   const std::string failing = dir.WriteFile("a.xapk", BuildZip({{"manifest.json", manifest}, {"com.a.apk", "a"}, {"main.obb", "o"}}));
   {
     FakeTools tools;
-    ScriptDevice(tools, "err adb: failed to finalize session\\n\nout Failure [INSTALL_FAILED_INVALID_APK: Split null was defined multiple times]\\n");
+    ScriptDevice(tools, "err adb: failed to finalize session\\n\nout Failure [INSTALL_FAILED_INVALID_APK: Split null was defined multiple times]\\n",
+                 "com.a");
     const InstallRun run = Install(failing);
     ASSERT_TRUE(run.verdict);
     EXPECT_EQ(run.verdict->code, "INSTALL_FAILED_INVALID_APK") << run.toolText;
@@ -134,6 +141,93 @@ TEST(BundleInstallTest, FailuresSayWhyAndLeaveNoFolder) {
     EXPECT_FALSE(run.verdict) << c.label;
     EXPECT_EQ(run.toolText, c.error) << c.label;
     EXPECT_TRUE(CallOf(tools, "install-multiple").empty()) << c.label;
+  }
+}
+
+// What the inspection reads is what is installed, and OBB files go only to the installed app's
+// folder: a bundle that would do otherwise is refused before anything reaches the device.
+TEST(BundleInstallTest, RefusesToInstallOrPlaceFilesForAnotherApp) {
+  const auto xapk = [](const std::string& package, const std::string& splits, const std::string& obbPath) {
+    std::string manifest = R"({"package_name":")" + package + R"(","split_apks":[)" + splits + "]";
+    if (!obbPath.empty()) manifest += R"(,"expansions":[{"file":"main.obb","install_path":")" + obbPath + R"("}])";
+    return BuildZip({{"manifest.json", manifest + "}"},
+                     {"com.a.apk", "base"},
+                     {"config.arm64_v8a.apk", "arm"},
+                     {"main.obb", "o"}});
+  };
+  const std::string base = R"({"file":"com.a.apk","id":"base"})";
+  const std::string arm = R"({"file":"config.arm64_v8a.apk","id":"config.arm64_v8a"})";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::string basePackage;  // what aapt finds in the base
+    std::string error;
+    bool inspectionRefused;  // the inspection refuses the bundle as well
+  };
+  const std::vector<Case> cases = {
+      {"split_apks without the base, the package's APK beside it", xapk("com.a", arm, ""), "com.a",
+       bundle_texts::kManifestWithoutBase, true},
+      {"an OBB file for another app's folder",
+       xapk("com.a", base + "," + arm, "Android/obb/com.victim/main.1.com.victim.obb"), "com.a",
+       bundle_texts::ObbPathRefused("Android/obb/com.victim/main.1.com.victim.obb", "com.a"), true},
+      {"a line feed in an OBB path, shown escaped", xapk("com.a", base, "Android/obb/com.a/x\\n.obb"), "com.a",
+       bundle_texts::ObbPathRefused("Android/obb/com.a/x\\n.obb", "com.a"), true},
+      {"the manifest names another app than its base is",
+       xapk("com.victim", base + "," + arm, "Android/obb/com.victim/main.1.com.victim.obb"), "com.a",
+       bundle_install_texts::ObbPackageMismatch("com.victim", "com.a"), false},
+      {"the base's package cannot be read", xapk("com.a", base, "Android/obb/com.a/main.obb"), "",
+       bundle_install_texts::kBasePackageNotRead, false},
+      {"standalone APKs whose packages cannot be read, the one that fits not the one inspected",
+       BuildZip({{"toc.pb", "toc"}, {"standalones/standalone-armeabi_v7a.apk", "v7"}, {"standalones/standalone-arm64_v8a.apk", "arm"}}),
+       "", bundle_install_texts::kStandalonePackageNotRead, false},
+  };
+  for (const Case& c : cases) {
+    FakeTools tools;
+    ScriptDevice(tools, "out Success\\n", c.basePackage);
+    TempDir dir;
+    const std::string bundle = dir.WriteFile("a.xapk", c.bytes);
+    const Capture inspection = InspectBundle(bundle, Context());
+    EXPECT_EQ(inspection.text == c.error, c.inspectionRefused) << c.label << ": " << inspection.text;
+    const InstallRun run = Install(bundle);
+    EXPECT_FALSE(run.verdict) << c.label;
+    EXPECT_EQ(run.toolText, c.error) << c.label;
+    EXPECT_TRUE(CallOf(tools, "install-multiple").empty()) << c.label;
+    EXPECT_TRUE(CallOf(tools, "push").empty()) << c.label;
+  }
+}
+
+// The splits of a bundle are installed with one command line as long as the system takes, far past
+// the command buffer of a one-APK install; names from the archive reach the log escaped.
+TEST(BundleInstallTest, ManyLanguageSplitsInstallAndTheirNamesAreShownEscaped) {
+  std::vector<test::ZipBuildEntry> entries = {{"toc.pb", "toc"}, {"splits/base-master.apk", "base"}};
+  std::vector<std::string> shown = {"splits/base-master.apk"};
+  for (int i = 0; i < 30; ++i) {
+    entries.push_back({"splits/base-l" + std::to_string(i) + ".apk", "language"});
+    shown.push_back("splits/base-l" + std::to_string(i) + ".apk");
+  }
+  // A line feed, "安装成功" in UTF-8 as archives hold names, and a byte that is no UTF-8.
+  entries.push_back({"splits/base-x\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\xFF.apk", "odd"});
+  TempDir dir;
+  const std::string bundle = dir.WriteFile("languages.apks", BuildZip(entries));
+  // The log is in the program's code page: on Windows GBK.
+  const std::vector<std::pair<CodePage, std::string>> codePages = {
+      {CodePage::Utf8, "splits/base-x\\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F\\xFF.apk"},
+      {CodePage::Gbk, "splits/base-x\\n\xB0\xB2\xD7\xB0\xB3\xC9\xB9\xA6\\xFF.apk"},
+  };
+  for (const auto& [codePage, oddName] : codePages) {
+    FakeTools tools;
+    ScriptDevice(tools, "out Success\\n");
+    OperationContext context = Context();
+    context.codePage = codePage;
+    const InstallRun run = RunInstall({bundle}, "SER1", {}, context);
+    EXPECT_TRUE(Installed(run)) << run.toolText;
+    EXPECT_EQ(CallOf(tools, "install-multiple").size(), 3 + shown.size() + 1);
+    std::vector<std::string> names = shown;
+    names.push_back(oddName);
+    const std::string list = bundle_install_texts::InstallingSplits(names);
+    EXPECT_EQ(run.toolText.rfind(list, 0), 0u) << run.toolText;
+    // The name's line feed starts no line of its own: the first one ends the list.
+    EXPECT_EQ(run.toolText.find('\n') + 1, list.size());
   }
 }
 

@@ -28,6 +28,9 @@ TEST(ToolCommandsTest, EachVariablePartIsOneArgument) {
   EXPECT_EQ(UninstallCommand(serial, "com.example"),
             (ToolCommand{"adb", Args{"-s", serial, "uninstall", "com.example"}, serialIsUtf8}));
   EXPECT_EQ(InspectCommand(apk), (ToolCommand{"aapt", Args{"d", "badging", apk}}));
+  // A path on the device is UTF-8, as the device names its files (an OBB file's, from a manifest).
+  const std::string obb = "/sdcard/Android/obb/com.a/\xE6\x95\xB0.obb";
+  EXPECT_EQ(PushCommand(serial, apk, obb), (ToolCommand{"adb", Args{"-s", serial, "push", apk, obb}, {1, 4}}));
 }
 
 TEST(ToolCommandsTest, CommandLineText) {

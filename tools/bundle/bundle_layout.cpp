@@ -1,6 +1,9 @@
 #include "tools/bundle/bundle_layout.h"
 #include "tools/bundle/bundle_texts.h"
 #include "tools/bundle/json_value.h"
+#include "tools/shown_text.h"
+#include "tools/tool_commands.h"
+#include "tools/utf8_sequence.h"
 
 #include <algorithm>
 
@@ -25,52 +28,72 @@ bool IsStandalone(std::string_view name) {
   return Stem(name).substr(0, 11) == "standalone-" || BaseName(name) == "universal.apk";
 }
 
-// An OBB file's place below /sdcard/, from the manifest: only below Android/obb/, no climbing.
-bool IsSafeObbPath(std::string_view path) {
-  if (path.substr(0, 12) != "Android/obb/" || path.size() == 12) return false;
-  std::size_t start = 0;
-  while (start <= path.size()) {
-    std::size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    const std::string_view part = path.substr(start, end - start);
-    if (part.empty() || part == "." || part == "..") return false;
-    start = end + 1;
+constexpr std::size_t kMaxFileNameBytes = 255;  // what Android's storage takes
+
+// An OBB file's place below /sdcard/: directly in the folder of the bundle's own package, under a
+// plain name (no folder, no climbing, nothing a device or a shell could read otherwise).
+bool IsObbPathOf(std::string_view path, std::string_view package) {
+  const std::string folder = "Android/obb/" + std::string(package) + "/";
+  if (path.substr(0, folder.size()) != folder) return false;
+  const std::string_view name = path.substr(folder.size());
+  if (name.empty() || name == "." || name == ".." || name.size() > kMaxFileNameBytes) return false;
+  for (std::size_t at = 0; at < name.size(); at += utf8::ScanSequence(name, at).length) {
+    if (!utf8::ScanSequence(name, at).whole) return false;
   }
-  return std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == '\\'; });
+  return std::none_of(name.begin(), name.end(), [](char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7F || c == '/' || c == '\\' || c == ':';
+  });
 }
 
-// Puts the base first, keeping the others' order.
+// Puts the base first, keeping the others' order. The base is the app's own APK whatever its name
+// says, so that the choice of splits for a device always keeps it.
 void BaseFirst(BundleLayout& layout) {
   std::stable_partition(layout.splits.begin(), layout.splits.end(),
                         [&](const SplitApk& s) { return s.entry == layout.baseEntry; });
+  if (!layout.splits.empty() && layout.splits.front().entry == layout.baseEntry) {
+    layout.splits.front().module = "base";
+    layout.splits.front().qualifier.clear();
+  }
 }
 
-bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const std::string& manifestJson) {
+bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const std::string& manifestJson,
+              CodePage codePage) {
   const std::optional<JsonValue> manifest = ParseJson(manifestJson);
   if (!manifest || manifest->type != JsonValue::Type::Object) return layout.error = bundle_texts::kBadManifest, false;
   layout.packageName = manifest->StringOf("package_name");
   if (const JsonValue* splits = manifest->Find("split_apks"); splits && splits->type == JsonValue::Type::Array) {
+    // The splits the manifest lists are what is installed, so its base is what is inspected.
     for (const JsonValue& split : splits->items) {
       const std::string file = split.StringOf("file"), id = split.StringOf("id");
-      if (file.empty() || id.empty() || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
+      const bool listed = std::any_of(layout.splits.begin(), layout.splits.end(), [&](const SplitApk& s) { return s.entry == file; });
+      if (file.empty() || id.empty() || listed || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
       layout.splits.push_back(DescribeSplit(file, id, false));
-      if (id == "base") layout.baseEntry = file;
+      if (id != "base") continue;
+      if (!layout.baseEntry.empty() && layout.baseEntry != file) return layout.error = bundle_texts::kManifestWithTwoBases, false;
+      layout.baseEntry = file;
     }
+    if (!layout.splits.empty() && layout.baseEntry.empty()) return layout.error = bundle_texts::kManifestWithoutBase, false;
   } else {
-    // The older form: one APK named after the package.
+    // The older form: the APKs at the archive's root, the one named after the package (or the only
+    // one) their base.
     for (const ZipEntry& entry : entries) {
       if (IsApkName(entry.name) && entry.name.find('/') == std::string::npos) {
         layout.splits.push_back({entry.name, "base", ""});
+        if (entry.name == layout.packageName + ".apk") layout.baseEntry = entry.name;
       }
     }
     if (layout.splits.size() == 1) layout.baseEntry = layout.splits.front().entry;
   }
-  if (layout.baseEntry.empty() && FindZipEntry(entries, layout.packageName + ".apk")) layout.baseEntry = layout.packageName + ".apk";
   if (const JsonValue* expansions = manifest->Find("expansions"); expansions && expansions->type == JsonValue::Type::Array) {
     for (const JsonValue& expansion : expansions->items) {
       const std::string file = expansion.StringOf("file"), path = expansion.StringOf("install_path");
       if (file.empty() || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
-      if (!IsSafeObbPath(path)) return layout.error = bundle_texts::kBadObbPath, false;
+      if (!IsAndroidPackageName(layout.packageName)) return layout.error = bundle_texts::kObbWithoutPackage, false;
+      if (!IsObbPathOf(path, layout.packageName)) {
+        layout.error = bundle_texts::ObbPathRefused(ShownName(path, codePage), ShownName(layout.packageName, codePage));
+        return false;
+      }
       layout.obbs.push_back({file, "/sdcard/" + path});
     }
   }
@@ -97,11 +120,12 @@ BundleKind BundleKindOfContent(const std::vector<ZipEntry>& entries) {
   return BundleKind::ZipOfApks;
 }
 
-BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entries, const std::string& manifestJson) {
+BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entries, const std::string& manifestJson,
+                              CodePage codePage) {
   BundleLayout layout;
   layout.kind = kind;
   if (kind == BundleKind::Xapk) {
-    if (!ReadXapk(layout, entries, manifestJson)) return layout;
+    if (!ReadXapk(layout, entries, manifestJson, codePage)) return layout;
   } else {
     for (const ZipEntry& entry : entries) {
       if (!IsApkName(entry.name)) continue;
@@ -128,8 +152,13 @@ BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entr
   if (!layout.splits.empty() && layout.baseEntry.empty()) return layout.error = bundle_texts::kNoBase, layout;
   if (layout.splits.empty()) layout.baseEntry.clear();  // standalones: the base is the one chosen
   BaseFirst(layout);
+  if (!layout.splits.empty() && layout.splits.front().entry != layout.baseEntry) return layout.error = bundle_texts::kNoBase, layout;
   layout.ok = true;
   return layout;
+}
+
+const std::string& InspectedEntry(const BundleLayout& layout) {
+  return layout.baseEntry.empty() ? layout.standalones.front() : layout.baseEntry;
 }
 
 SplitChoice ChooseBundleApks(const BundleLayout& layout, const DeviceTraits& device) {

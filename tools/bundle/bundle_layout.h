@@ -6,6 +6,7 @@
 
 #include "tools/bundle/bundle_kind.h"
 #include "tools/bundle/split_choice.h"
+#include "tools/code_page.h"
 #include "tools/zip/zip_archive.h"
 
 namespace droplet {
@@ -32,8 +33,14 @@ struct BundleLayout {
 BundleKind BundleKindOfContent(const std::vector<ZipEntry>& entries);
 
 // The layout of a bundle of `kind` (from BundleKindOfContent); `manifestJson` is an .xapk's
-// manifest.json.
-BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entries, const std::string& manifestJson);
+// manifest.json. The base is always among the splits, first; an .xapk's OBB files go only into the
+// folder of its own package. An error names what it refuses in `codePage`.
+BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entries, const std::string& manifestJson,
+                              CodePage codePage);
+
+// The APK that names the bundle's app: its base, or (standalones) the first whole APK. An ok layout
+// only.
+const std::string& InspectedEntry(const BundleLayout& layout);
 
 // The entries to install on a device: the chosen splits, or the one standalone APK that fits.
 SplitChoice ChooseBundleApks(const BundleLayout& layout, const DeviceTraits& device);

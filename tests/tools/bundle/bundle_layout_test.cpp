@@ -53,7 +53,7 @@ TEST(SplitChoiceTest, FitsTheDevice) {
       "splits/base-hdpi.apk",   "splits/base-xhdpi.apk",     "splits/base-xxhdpi.apk",      "splits/base-en.apk",
       "splits/base-zh.apk",     "splits/feature-master.apk", "splits/feature-x86_64.apk",   "splits/feature-armeabi_v7a.apk",
       "toc.pb"};
-  const BundleLayout layout = ReadBundleLayout(BundleKind::Apks, Entries(apks), "");
+  const BundleLayout layout = ReadBundleLayout(BundleKind::Apks, Entries(apks), "", CodePage::Utf8);
   ASSERT_TRUE(layout.ok) << layout.error;
   EXPECT_EQ(layout.baseEntry, "splits/base-master.apk");
 
@@ -95,19 +95,19 @@ TEST(SplitChoiceTest, ApkmAndZipOfApksPutTheBaseFirst) {
       BundleKind::Apkm,
       Entries({"info.json", "split_config.arm64_v8a.apk", "base.apk", "split_config.x86.apk", "split_config.mdpi.apk",
                "split_config.xxhdpi.apk", "split_config.fr.apk", "split_feature.apk", "split_feature.config.mdpi.apk"}),
-      "");
+      "", CodePage::Utf8);
   ASSERT_TRUE(apkm.ok) << apkm.error;
   EXPECT_EQ(ChooseBundleApks(apkm, phone).entries,
             (std::vector<std::string>{"base.apk", "split_config.arm64_v8a.apk", "split_config.xxhdpi.apk",
                                       "split_config.fr.apk", "split_feature.apk", "split_feature.config.mdpi.apk"}));
 
-  const BundleLayout zip = ReadBundleLayout(BundleKind::ZipOfApks, Entries({"split_config.en.apk", "app.apk"}), "");
+  const BundleLayout zip = ReadBundleLayout(BundleKind::ZipOfApks, Entries({"split_config.en.apk", "app.apk"}), "", CodePage::Utf8);
   ASSERT_TRUE(zip.ok) << zip.error;
   EXPECT_EQ(zip.baseEntry, "app.apk");
   EXPECT_EQ(ChooseBundleApks(zip, phone).entries, (std::vector<std::string>{"app.apk", "split_config.en.apk"}));
 
-  EXPECT_EQ(ReadBundleLayout(BundleKind::Apkm, Entries({"split_config.en.apk"}), "").error, bundle_texts::kNoBase);
-  EXPECT_EQ(ReadBundleLayout(BundleKind::ZipOfApks, Entries({"a.txt"}), "").error, bundle_texts::kNoApkInside);
+  EXPECT_EQ(ReadBundleLayout(BundleKind::Apkm, Entries({"split_config.en.apk"}), "", CodePage::Utf8).error, bundle_texts::kNoBase);
+  EXPECT_EQ(ReadBundleLayout(BundleKind::ZipOfApks, Entries({"a.txt"}), "", CodePage::Utf8).error, bundle_texts::kNoApkInside);
 }
 
 TEST(SplitChoiceTest, StandalonesTakeTheBestFit) {
@@ -115,7 +115,7 @@ TEST(SplitChoiceTest, StandalonesTakeTheBestFit) {
       BundleKind::Apks,
       Entries({"toc.pb", "standalones/standalone-armeabi_v7a_hdpi.apk", "standalones/standalone-x86_64_xxhdpi.apk",
                "standalones/standalone-x86_hdpi.apk", "standalones/standalone-x86_xxhdpi.apk"}),
-      "");
+      "", CodePage::Utf8);
   ASSERT_TRUE(layout.ok) << layout.error;
   EXPECT_EQ(ChooseBundleApks(layout, {{"x86_64", "x86"}, 240}).entries,
             (std::vector<std::string>{"standalones/standalone-x86_64_xxhdpi.apk"}));
@@ -135,7 +135,7 @@ TEST(XapkTest, ManifestGivesSplitsAndObbFiles) {
     "expansions": [{"file": "Android/obb/com.example.game/main.7.com.example.game.obb",
                     "install_location": "EXTERNAL_STORAGE",
                     "install_path": "Android/obb/com.example.game/main.7.com.example.game.obb"}]})";
-  const BundleLayout layout = ReadBundleLayout(BundleKind::Xapk, entries, manifest);
+  const BundleLayout layout = ReadBundleLayout(BundleKind::Xapk, entries, manifest, CodePage::Utf8);
   ASSERT_TRUE(layout.ok) << layout.error;
   EXPECT_EQ(layout.packageName, "com.example.game");
   EXPECT_EQ(ChooseBundleApks(layout, {{"arm64_v8a"}, 480}).entries,
@@ -143,24 +143,114 @@ TEST(XapkTest, ManifestGivesSplitsAndObbFiles) {
   ASSERT_EQ(layout.obbs.size(), 1u);
   EXPECT_EQ(layout.obbs[0].devicePath, "/sdcard/Android/obb/com.example.game/main.7.com.example.game.obb");
 
+  const std::vector<std::pair<const char*, std::string>> bad = {
+      {"not JSON", "{\"split_apks\": ["},
+      {"a split the archive lacks", R"({"split_apks":[{"file":"gone.apk","id":"base"}]})"},
+      {"a split listed twice",
+       R"({"split_apks":[{"file":"com.example.game.apk","id":"base"},{"file":"com.example.game.apk","id":"config.zh"}]})"},
+  };
+  for (const auto& [label, json] : bad) {
+    EXPECT_EQ(ReadBundleLayout(BundleKind::Xapk, entries, json, CodePage::Utf8).error, bundle_texts::kBadManifest) << label;
+  }
+}
+
+// The base that the inspection reads (and an uninstall takes the package from) is always among the
+// APKs installed on any device, or the bundle is refused.
+TEST(XapkTest, TheInspectedBaseIsAlwaysInstalled) {
+  const std::vector<ZipEntry> entries = Entries({"manifest.json", "com.a.apk", "config.arm64_v8a.apk", "config.x86.apk",
+                                                 "other.apk", "Android/obb/com.a/main.1.com.a.obb"});
   struct Case {
     const char* label;
     std::string manifest;
-    const char* error;
+    std::string base;   // empty: refused
+    std::string error;  // when refused
   };
-  const std::string obb = "Android/obb/com.example.game/main.7.com.example.game.obb";
-  const auto withObbPath = [&](const std::string& path) {
-    return R"({"split_apks":[{"file":"com.example.game.apk","id":"base"}],"expansions":[{"file":")" + obb +
-           R"(","install_path":")" + path + R"("}]})";
+  const std::vector<Case> cases = {
+      {"split_apks without the base, though the package's APK is in the archive",
+       R"({"package_name":"com.a","split_apks":[{"file":"config.arm64_v8a.apk","id":"config.arm64_v8a"},
+           {"file":"other.apk","id":"feature"}]})",
+       "", bundle_texts::kManifestWithoutBase},
+      {"two different bases",
+       R"({"package_name":"com.a","split_apks":[{"file":"com.a.apk","id":"base"},{"file":"other.apk","id":"base"}]})", "",
+       bundle_texts::kManifestWithTwoBases},
+      {"a base whose name reads like a split for another processor",
+       R"({"package_name":"com.a","split_apks":[{"file":"config.x86.apk","id":"base"},
+           {"file":"config.arm64_v8a.apk","id":"config.arm64_v8a"}]})",
+       "config.x86.apk", ""},
+      {"the older form: the APK named after the package among others at the root", R"({"package_name":"com.a"})",
+       "com.a.apk", ""},
+      {"the older form with no APK named after the package", R"({"package_name":"com.b"})", "", bundle_texts::kNoBase},
   };
-  const std::vector<Case> bad = {
-      {"not JSON", "{\"split_apks\": [", bundle_texts::kBadManifest},
-      {"a split the archive lacks", R"({"split_apks":[{"file":"gone.apk","id":"base"}]})", bundle_texts::kBadManifest},
-      {"OBB climbs out", withObbPath("Android/obb/../../data/x.obb"), bundle_texts::kBadObbPath},
-      {"OBB outside obb/", withObbPath("Download/x.obb"), bundle_texts::kBadObbPath},
-      {"OBB absolute", withObbPath("/system/x.obb"), bundle_texts::kBadObbPath},
+  const std::vector<DeviceTraits> devices = {{{"arm64_v8a"}, 480}, {{"arm64_v8a", "x86"}, 160}, {{}, 0}};
+  for (const Case& c : cases) {
+    const BundleLayout layout = ReadBundleLayout(BundleKind::Xapk, entries, c.manifest, CodePage::Utf8);
+    if (c.base.empty()) {
+      EXPECT_FALSE(layout.ok) << c.label;
+      EXPECT_EQ(layout.error, c.error) << c.label;
+      continue;
+    }
+    ASSERT_TRUE(layout.ok) << c.label << ": " << layout.error;
+    EXPECT_EQ(InspectedEntry(layout), c.base) << c.label;
+    for (const DeviceTraits& device : devices) {
+      const SplitChoice choice = ChooseBundleApks(layout, device);
+      ASSERT_TRUE(choice.ok) << c.label << ": " << choice.error;
+      EXPECT_EQ(choice.entries.front(), c.base) << c.label;
+    }
+  }
+  // A zip of APKs whose base is named like a density split keeps it on every screen.
+  const BundleLayout zip =
+      ReadBundleLayout(BundleKind::ZipOfApks, Entries({"app/config.mdpi.apk", "app/config.xxhdpi.apk"}), "", CodePage::Utf8);
+  ASSERT_TRUE(zip.ok) << zip.error;
+  EXPECT_EQ(ChooseBundleApks(zip, {{}, 480}).entries,
+            (std::vector<std::string>{"app/config.mdpi.apk", "app/config.xxhdpi.apk"}));
+}
+
+// OBB files go only into the folder of the bundle's own package, under a plain name; the refusal
+// names the path as a message can show it.
+TEST(XapkTest, ObbFilesGoOnlyIntoTheAppsOwnFolder) {
+  const std::string obb = "main.1.com.a.obb";
+  const std::vector<ZipEntry> entries = Entries({"manifest.json", "com.a.apk", obb});
+  const auto manifest = [&](const std::string& package, const std::string& path) {
+    return R"({"package_name":")" + package + R"(","split_apks":[{"file":"com.a.apk","id":"base"}],
+               "expansions":[{"file":")" + obb + R"(","install_path":")" + path + R"("}]})";
   };
-  for (const Case& c : bad) EXPECT_EQ(ReadBundleLayout(BundleKind::Xapk, entries, c.manifest).error, c.error) << c.label;
+  struct Case {
+    const char* label;
+    std::string package, path;  // the path as written in JSON
+    std::string shown;          // as the refusal names it; empty: accepted
+  };
+  const std::string longName(256, 'o');
+  const std::vector<Case> cases = {
+      {"its own folder", "com.a", "Android/obb/com.a/main.1.com.a.obb", ""},
+      {"another app's folder", "com.a", "Android/obb/com.victim/main.1.com.victim.obb", "Android/obb/com.victim/main.1.com.victim.obb"},
+      {"a folder whose name begins like the package's", "com.a", "Android/obb/com.ab/x.obb", "Android/obb/com.ab/x.obb"},
+      {"climbing out of its folder", "com.a", "Android/obb/com.a/../com.victim/x.obb", "Android/obb/com.a/../com.victim/x.obb"},
+      {"a folder inside its folder", "com.a", "Android/obb/com.a/sub/x.obb", "Android/obb/com.a/sub/x.obb"},
+      {"backslashes", "com.a", R"(Android/obb/com.a/..\\com.victim\\x.obb)", R"(Android/obb/com.a/..\\com.victim\\x.obb)"},
+      {"absolute", "com.a", "/sdcard/Android/obb/com.a/x.obb", "/sdcard/Android/obb/com.a/x.obb"},
+      {"outside obb/", "com.a", "Download/x.obb", "Download/x.obb"},
+      {"the folder itself", "com.a", "Android/obb/com.a/", "Android/obb/com.a/"},
+      {"dot", "com.a", "Android/obb/com.a/.", "Android/obb/com.a/."},
+      {"a line feed in the name", "com.a", R"(Android/obb/com.a/x\n\u5b89.obb)", "Android/obb/com.a/x\\n\xE5\xAE\x89.obb"},
+      {"invalid UTF-8 in the name", "com.a", "Android/obb/com.a/x\xFF.obb", "Android/obb/com.a/x\\xFF.obb"},
+      {"a name longer than storage takes", "com.a", "Android/obb/com.a/" + longName, "Android/obb/com.a/" + longName},
+  };
+  for (const Case& c : cases) {
+    const BundleLayout layout = ReadBundleLayout(BundleKind::Xapk, entries, manifest(c.package, c.path), CodePage::Utf8);
+    if (c.shown.empty()) {
+      ASSERT_TRUE(layout.ok) << c.label << ": " << layout.error;
+      ASSERT_EQ(layout.obbs.size(), 1u);
+      EXPECT_EQ(layout.obbs[0].devicePath, "/sdcard/" + c.path) << c.label;
+    } else {
+      EXPECT_FALSE(layout.ok) << c.label;
+      EXPECT_EQ(layout.error, bundle_texts::ObbPathRefused(c.shown, c.package)) << c.label;
+    }
+  }
+  for (const std::string package : {"", "com", "../com.a", "com.a/x"}) {
+    EXPECT_EQ(ReadBundleLayout(BundleKind::Xapk, entries, manifest(package, "Android/obb/" + package + "/x.obb"), CodePage::Utf8).error,
+              bundle_texts::kObbWithoutPackage)
+        << package;
+  }
 }
 
 TEST(JsonTest, ValuesAndRefusals) {
