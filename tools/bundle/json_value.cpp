@@ -3,8 +3,6 @@
 namespace droplet {
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -93,7 +91,7 @@ class Parser {
     return false;
   }
   bool Value(JsonValue& value, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > kJsonMaxDepth) return false;
     Space();
     if (at_ >= text_.size()) return false;
     const char c = text_[at_];
@@ -103,8 +101,8 @@ class Parser {
       value.type = JsonValue::Type::Object;
       if (Take('}')) return true;
       do {
-        std::pair<std::string, JsonValue> member;
-        if (!String(member.first) || !Take(':') || !Value(member.second, depth + 1)) return false;
+        JsonMember member;
+        if (!String(member.name) || !Take(':') || !Value(member.value, depth + 1)) return false;
         value.members.push_back(std::move(member));
       } while (Take(','));
       return Take('}');
@@ -137,8 +135,8 @@ class Parser {
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view name) const {
-  for (const auto& [key, value] : members) {
-    if (key == name) return &value;
+  for (const JsonMember& member : members) {
+    if (member.name == name) return &member.value;
   }
   return nullptr;
 }
