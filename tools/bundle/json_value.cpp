@@ -90,6 +90,22 @@ class Parser {
     }
     return false;
   }
+  bool Digits() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > start;
+  }
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool Number() {
+    Word("-");
+    if (!Word("0") && (at_ >= text_.size() || text_[at_] < '1' || text_[at_] > '9' || !Digits())) return false;
+    if (Word(".") && !Digits()) return false;
+    if (Word("e") || Word("E")) {
+      if (!Word("+")) Word("-");
+      if (!Digits()) return false;
+    }
+    return true;
+  }
   bool Value(JsonValue& value, int depth) {
     if (depth > kJsonMaxDepth) return false;
     Space();
@@ -121,8 +137,7 @@ class Parser {
     if (Word("false")) return value.type = JsonValue::Type::Bool, true;
     if (Word("null")) return true;
     const std::size_t start = at_;
-    while (at_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[at_]) != std::string_view::npos) ++at_;
-    if (at_ == start) return false;
+    if (!Number()) return false;
     value.type = JsonValue::Type::Number;
     value.text = std::string(text_.substr(start, at_ - start));
     return true;
