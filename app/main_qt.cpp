@@ -1,5 +1,5 @@
-// Droplet on Linux: the main dialog as a Qt window. The first argument, if any, is the path of an
-// APK file to inspect at start (a file manager passes it through the desktop entry's %f).
+// Droplet on Linux: the main dialog as a Qt window. The leading arguments that name files are the
+// APK files to take at start (a file manager passes them through the desktop entry's %F).
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFile>

@@ -30,7 +30,9 @@ std::string DesktopEntryText(std::string_view programPath) {
          "Name[zh_CN]=Droplet APK 安装器\n"
          "Comment=Install APK files on an Android device\n"
          "Comment[zh_CN]=将 APK 文件安装到安卓设备\n"
-         "Exec=" + ExecArgument(programPath) + " %f\n"
+         "Keywords=Android;APK;install;installer;adb;\n"
+         "Keywords[zh_CN]=安卓;安装;安装器;应用;Android;APK;adb;\n"
+         "Exec=" + ExecArgument(programPath) + " %F\n"
          "Icon=droplet\n"
          "Terminal=false\n"
          "MimeType=" + std::string(kApkMimeType) + ";\n";

@@ -33,6 +33,14 @@ if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
   target_link_options(droplet_options INTERFACE -Wl,--gc-sections -s)
 endif()
 
+# The fuzz build: every library with the fuzzer's coverage and the address and undefined-behaviour
+# checks; only the fuzz targets link libFuzzer itself.
+if(DROPLET_FUZZ)
+  target_compile_options(droplet_options INTERFACE
+    -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_link_options(droplet_options INTERFACE -fsanitize=address,undefined)
+endif()
+
 if(DROPLET_SANITIZE)
   target_compile_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE} -fno-omit-frame-pointer -g)
   target_link_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE})

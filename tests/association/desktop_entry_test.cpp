@@ -30,7 +30,9 @@ TEST(DesktopEntry, OpensApkFilesWithTheProgram) {
   const std::string text = DesktopEntryText("/opt/My Apps/droplet");
   EXPECT_EQ(text.rfind("[Desktop Entry]\n", 0), 0u);
   for (const char* line : {"\nType=Application\n", "\nName=Droplet\n", "\nName[zh_CN]=Droplet APK 安装器\n",
-                           "\nExec=\"/opt/My Apps/droplet\" %f\n",
+                           "\nExec=\"/opt/My Apps/droplet\" %F\n",
+                           "\nKeywords=Android;APK;install;installer;adb;\n",
+                           "\nKeywords[zh_CN]=安卓;安装;安装器;应用;Android;APK;adb;\n",
                            "\nMimeType=application/vnd.android.package-archive;\n", "\nIcon=droplet\n",
                            "\nTerminal=false\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;

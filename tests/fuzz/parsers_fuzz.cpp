@@ -1,12 +1,14 @@
 // Feeds arbitrary bytes to the string rules and parsers and checks what must always hold.
-// Input: byte 0 picks the code page, byte 1 a cut point, the rest is the text.
+// Input: byte 0 picks the code page (byte 0 % 3) and the readers given the text (byte 0 / 3 % 6),
+// byte 1 a cut point, the rest is the text.
 #include <cstdint>
-#include <cstdlib>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tests/fuzz/require.h"
+#include "tests/fuzz/structure_checks.h"
 #include "tests/tools/windows_argv_reference.h"
 #include "devices/device_listing.h"
 #include "devices/device_properties.h"
@@ -21,10 +23,6 @@
 
 namespace droplet {
 namespace {
-
-void Require(bool condition) {
-  if (!condition) std::abort();
-}
 
 bool IsBoundary(std::string_view text, std::size_t pos, CodePage codePage) {
   std::size_t boundary = 0;
@@ -177,11 +175,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const CodePage codePage = kCodePages[data[0] % 3];
   const std::size_t cut = data[1];
   const std::string_view text(reinterpret_cast<const char*>(data + 2), size - 2);
-  CheckStringRules(text, cut, codePage);
-  CheckParsers(text, codePage);
-  CheckOutcomeParsers(text, cut, codePage);
-  CheckConversion(text);
-  CheckChunks(text, cut);
-  CheckCommandLine(text, codePage);
+  switch (data[0] / 3 % 6) {
+    case 0:
+      CheckStringRules(text, cut, codePage);
+      CheckParsers(text, codePage);
+      CheckOutcomeParsers(text, cut, codePage);
+      CheckConversion(text);
+      CheckChunks(text, cut);
+      CheckCommandLine(text, codePage);
+      break;
+    case 1: fuzz::CheckZipReader(text); break;
+    case 2: fuzz::CheckJsonReader(text); break;
+    case 3: fuzz::CheckBundleLayout(text); break;
+    case 4: fuzz::CheckSplitChooser(text, cut % 2 == 1); break;
+    case 5: fuzz::CheckTrackFrames(text, cut); break;
+  }
   return 0;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Follows the README's commands in a fresh clone, as a new user would, and checks what they make:
-the Debian package installed into and removed from a scratch root (with its control fields and
-lintian), and the Windows zip (its content, and Droplet.exe from it started under Wine).
+the Debian package installed into and removed from a scratch root (with its control fields, its
+program's hardening and lintian), and the Windows zip (its content, and Droplet.exe from it started
+under Wine).
 
     packaging_test.py SOURCE_DIR RESULTS_XML LINUX_FAKE_TOOLS WINDOWS_FAKE_TOOLS [ASSOCIATION_TESTS]
 
@@ -60,6 +61,18 @@ def readme_commands(readme):
         if re.match(r"^(scripts/setup|scripts/run --screenshot|cmake --install|scripts/package)\b", command):
             commands.append(command)
     return commands
+
+
+def check_keywords(entry):
+    """The desktop entry's search words, in English and in Chinese."""
+    words = {}
+    for line in entry.splitlines():
+        match = re.fullmatch(r"Keywords(\[[\w@.]+\])?=(.*)", line)
+        if match:
+            words[match.group(1) or ""] = match.group(2).split(";")
+    assert {"Android", "APK"} <= set(words.get("", [])), f"no English keywords:\n{entry}"
+    assert {"安装", "APK"} <= set(words.get("[zh_CN]", [])), f"no Chinese keywords:\n{entry}"
+    assert all(w[-1] == "" for w in words.values()), f"a keyword list does not end with ';':\n{entry}"
 
 
 def called(calls_file, first_argument):
@@ -153,7 +166,8 @@ class PackagingTest:
             text = f.read()
         program = os.path.join(prefix, "bin", "droplet")
         assert os.access(program, os.X_OK), program
-        assert f"Exec={program} %f" in text or f'Exec="{program}" %f' in text, text
+        assert f"Exec={program} %F" in text or f'Exec="{program}" %F' in text, text
+        check_keywords(text)
         assert os.path.isfile(os.path.join(prefix, "share", "icons", "hicolor", "128x128", "apps", "droplet.png"))
         self.version = run([program, "--version"], env=self.env).strip().removeprefix("Droplet ").strip()
         assert re.fullmatch(r"\d+(\.\d+){1,3}", self.version), self.version
@@ -190,7 +204,9 @@ class PackagingTest:
         for name in files:
             assert os.path.isfile(os.path.join(root, name)), f"{name} not installed"
         with open(os.path.join(root, "usr/share/applications/droplet.desktop"), encoding="utf-8") as f:
-            assert 'Exec="/usr/bin/droplet" %f' in f.read()
+            text = f.read()
+        assert 'Exec="/usr/bin/droplet" %F' in text, text
+        check_keywords(text)
 
         program = os.path.join(root, "usr/bin/droplet")
         assert run([program, "--version"]).strip() == f"Droplet {self.version}"
@@ -204,12 +220,28 @@ class PackagingTest:
         for name in files:
             assert not os.path.exists(os.path.join(root, name)), f"{name} left after removal"
 
-    def test_lintian_reports_no_error(self):
+    def test_debian_program_is_hardened(self):
+        unpacked = os.path.join(self.work, "unpacked")
+        run(["dpkg-deb", "-x", self.packages()["deb"], unpacked])
+        program = os.path.join(unpacked, "usr", "bin", "droplet")
+        dynamic = run(["readelf", "--wide", "--dynamic", program])
+        assert re.search(r"\(FLAGS\)\s+BIND_NOW", dynamic) or re.search(r"\(FLAGS_1\)\s+Flags:.*\bNOW\b", dynamic), \
+            f"not linked with -z now:\n{dynamic}"
+        segments = run(["readelf", "--wide", "--program-headers", program])
+        assert re.search(r"^\s*GNU_RELRO\b", segments, re.M), f"no read-only relocations:\n{segments}"
+        symbols = run(["readelf", "--wide", "--dyn-syms", program])
+        fortified = sorted(set(re.findall(r"\b(__\w+_chk)\b", symbols)))
+        assert fortified, "no fortified function (__*_chk) is called: built without _FORTIFY_SOURCE"
+
+    def test_lintian_reports_no_error_and_no_missing_hardening(self):
         deb = self.packages()["deb"]
-        result = subprocess.run(["lintian", "--fail-on", "error", "--no-tag-display-limit", deb],
+        # The hardening tags are of the informational kind, shown only with --display-info.
+        result = subprocess.run(["lintian", "--fail-on", "error", "--display-info", "--no-tag-display-limit", deb],
                                 stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         errors = [line for line in result.stdout.splitlines() if line.startswith("E:")]
         assert result.returncode == 0 and not errors, result.stdout
+        unhardened = [line for line in result.stdout.splitlines() if " hardening-no-" in line]
+        assert not unhardened, result.stdout
 
     def test_windows_zip_holds_the_program_and_the_instructions(self):
         archive = self.packages()["zip"]

@@ -41,7 +41,7 @@ class AssociationTest : public QObject {
     QCOMPARE(QString::fromUtf8(window.LogText()), QString::fromUtf8("已将 .apk 文件关联到本程序。"));
 
     const QString entry = ReadAll(QString::fromUtf8(home.Path()) + "/data/applications/droplet.desktop");
-    QVERIFY2(entry.contains(QString::fromUtf8("Exec=\"/opt/安装 工具/droplet\" %f\n")), qPrintable(entry));
+    QVERIFY2(entry.contains(QString::fromUtf8("Exec=\"/opt/安装 工具/droplet\" %F\n")), qPrintable(entry));
     QVERIFY(entry.contains("MimeType=application/vnd.android.package-archive;\n"));
     const QString list = ReadAll(config + "/mimeapps.list");
     QVERIFY2(list.contains("text/plain=editor.desktop;\n"), qPrintable(list));

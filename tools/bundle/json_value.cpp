@@ -3,8 +3,6 @@
 namespace droplet {
 namespace {
 
-constexpr int kMaxDepth = 64;
-
 class Parser {
  public:
   explicit Parser(std::string_view text) : text_(text) {}
@@ -92,8 +90,24 @@ class Parser {
     }
     return false;
   }
+  bool Digits() {
+    const std::size_t start = at_;
+    while (at_ < text_.size() && text_[at_] >= '0' && text_[at_] <= '9') ++at_;
+    return at_ > start;
+  }
+  // -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+  bool Number() {
+    Word("-");
+    if (!Word("0") && (at_ >= text_.size() || text_[at_] < '1' || text_[at_] > '9' || !Digits())) return false;
+    if (Word(".") && !Digits()) return false;
+    if (Word("e") || Word("E")) {
+      if (!Word("+")) Word("-");
+      if (!Digits()) return false;
+    }
+    return true;
+  }
   bool Value(JsonValue& value, int depth) {
-    if (depth > kMaxDepth) return false;
+    if (depth > kJsonMaxDepth) return false;
     Space();
     if (at_ >= text_.size()) return false;
     const char c = text_[at_];
@@ -103,8 +117,8 @@ class Parser {
       value.type = JsonValue::Type::Object;
       if (Take('}')) return true;
       do {
-        std::pair<std::string, JsonValue> member;
-        if (!String(member.first) || !Take(':') || !Value(member.second, depth + 1)) return false;
+        JsonMember member;
+        if (!String(member.name) || !Take(':') || !Value(member.value, depth + 1)) return false;
         value.members.push_back(std::move(member));
       } while (Take(','));
       return Take('}');
@@ -123,8 +137,7 @@ class Parser {
     if (Word("false")) return value.type = JsonValue::Type::Bool, true;
     if (Word("null")) return true;
     const std::size_t start = at_;
-    while (at_ < text_.size() && std::string_view("+-0123456789.eE").find(text_[at_]) != std::string_view::npos) ++at_;
-    if (at_ == start) return false;
+    if (!Number()) return false;
     value.type = JsonValue::Type::Number;
     value.text = std::string(text_.substr(start, at_ - start));
     return true;
@@ -137,8 +150,8 @@ class Parser {
 }  // namespace
 
 const JsonValue* JsonValue::Find(std::string_view name) const {
-  for (const auto& [key, value] : members) {
-    if (key == name) return &value;
+  for (const JsonMember& member : members) {
+    if (member.name == name) return &member.value;
   }
   return nullptr;
 }

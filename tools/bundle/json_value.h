@@ -3,10 +3,15 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 namespace droplet {
+
+// How deeply arrays and objects may nest: deeper documents are refused, so that reading them and
+// destroying what was read never runs the stack out.
+inline constexpr int kJsonMaxDepth = 64;
+
+struct JsonMember;
 
 struct JsonValue {
   enum class Type { Null, Bool, Number, String, Array, Object };
@@ -14,12 +19,19 @@ struct JsonValue {
   bool boolean = false;
   std::string text;  // a string's value (UTF-8), or a number as written
   std::vector<JsonValue> items;
-  std::vector<std::pair<std::string, JsonValue>> members;
+  // An object's members in the document's order. Of a type declared only below: a pair holding
+  // JsonValue here would need JsonValue complete, which some standard libraries check.
+  std::vector<JsonMember> members;
 
   // The member named `name` of an object, or nullptr.
   const JsonValue* Find(std::string_view name) const;
   // The member's string (or number as written); empty when absent or of another type.
   std::string StringOf(std::string_view name) const;
+};
+
+struct JsonMember {
+  std::string name;
+  JsonValue value;
 };
 
 // The value `text` holds, or nothing when it is not valid JSON.
