@@ -223,7 +223,7 @@ void CheckBundleLayout(std::string_view text) {
   const BundleKind kind = BundleKindOfContent(entries);
   if (kind == BundleKind::Unknown || kind == BundleKind::Apk) return;  // no layout is read for these
   const std::string manifest(kind == BundleKind::Xapk ? Part(parts, 1) : std::string_view());
-  const BundleLayout layout = ReadBundleLayout(kind, entries, manifest);
+  const BundleLayout layout = ReadBundleLayout(kind, entries, manifest, CodePage::Utf8);
   Require(layout.ok == layout.error.empty());
   if (!layout.ok) return;
 
