@@ -4,9 +4,12 @@
 #include <sstream>
 
 #include "operations/operation_texts.h"
+#include "tools/bundle/bundle_limits.h"
 #include "tools/bundle/bundle_texts.h"
+#include "tools/free_space.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_texts.h"
+#include "tools/zip/zip_unpack_check.h"
 
 namespace droplet {
 namespace {
@@ -15,12 +18,19 @@ constexpr std::uint64_t kMaxManifestSize = 1 << 20;
 
 // Why a bundle could not be listed; an encrypted .apkm is no zip archive at all.
 std::string ListingError(const std::string& bundlePath, const ZipListing& listing) {
-  const bool encryptedApkm = BundleKindFromName(bundlePath) == BundleKind::Apkm && listing.error == zip_texts::kNotZip;
-  return encryptedApkm ? bundle_texts::kEncryptedApkm : listing.error;
+  if (listing.error == ZipError::TooManyEntries) return bundle_texts::kTooManyFiles;
+  const bool encryptedApkm = BundleKindFromName(bundlePath) == BundleKind::Apkm && listing.error == ZipError::NotZip;
+  return encryptedApkm ? bundle_texts::kEncryptedApkm : zip_texts::ErrorText(listing.error);
+}
+
+// Why `entries` may not be unpacked into `folder` (too much for the bundle's size or the disk), or
+// empty: checked before anything is written.
+std::string UnpackRefusal(const ZipListing& listing, const std::vector<const ZipEntry*>& entries, const PrivateFolder& folder) {
+  return zip_texts::UnpackText(CheckZipUnpack(entries, listing.archiveSize, FreeSpaceOf(folder.Path())));
 }
 
 std::string ReadManifest(const std::string& bundlePath, const std::vector<ZipEntry>& entries, const PrivateFolder& folder) {
-  const ZipEntry* manifest = FindZipEntry(entries, "manifest.json");
+  const ZipEntry* manifest = ZipIndex(entries).Find("manifest.json");
   if (manifest == nullptr || manifest->size > kMaxManifestSize) return {};
   const std::string path = folder.FileFor("manifest.json");
   if (!ExtractZipEntry(bundlePath, *manifest, path).ok) return {};
@@ -48,7 +58,7 @@ struct OpenedBundle {
 
 OpenedBundle OpenBundle(const std::string& bundlePath, const PrivateFolder& folder) {
   OpenedBundle bundle;
-  bundle.listing = ListZip(bundlePath);
+  bundle.listing = ListZip(bundlePath, BundleZipLimits());
   if (!bundle.listing.ok) return bundle.error = ListingError(bundlePath, bundle.listing), bundle;
   bundle.kind = BundleKindOfContent(bundle.listing.entries);
   if (bundle.kind == BundleKind::Unknown) return bundle.error = bundle_texts::kNoApkInside, bundle;
@@ -81,9 +91,13 @@ Capture InspectBundle(const std::string& bundlePath, const OperationContext& con
   // Standalone APKs each hold the whole app; any one names the package.
   const BundleLayout& layout = bundle.layout;
   const std::string base = layout.baseEntry.empty() ? layout.standalones.front() : layout.baseEntry;
+  const ZipEntry* entry = ZipIndex(bundle.listing.entries).Find(base);
+  if (std::string refusal = UnpackRefusal(bundle.listing, {entry}, *folder); !refusal.empty()) {
+    return failed.text = std::move(refusal), failed;
+  }
   const std::string file = folder->FileFor("base.apk");
-  const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, base), file);
-  if (!extracted.ok) return failed.text = extracted.error, failed;
+  const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *entry, file);
+  if (!extracted.ok) return failed.text = zip_texts::ErrorText(extracted.error), failed;
   return RunTool(InspectCommand(file), context);
 }
 
@@ -108,12 +122,17 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
   const SplitChoice choice = ChooseBundleApks(bundle.layout, device);
   if (!choice.ok) return refused(choice.error);
 
+  // The chosen splits, then the OBB files that go after the install: all of them must fit.
+  const ZipIndex index(bundle.listing.entries);
+  std::vector<const ZipEntry*> unpacked;
+  for (const std::string& name : choice.entries) unpacked.push_back(index.Find(name));
+  for (const ObbFile& obb : bundle.layout.obbs) unpacked.push_back(index.Find(obb.entry));
+  if (std::string refusal = UnpackRefusal(bundle.listing, unpacked, *plan.folder); !refusal.empty()) return refused(refusal);
   std::vector<std::string> files;
   for (std::size_t i = 0; i < choice.entries.size(); ++i) {
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".apk");
-    const ZipExtractResult extracted =
-        ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, choice.entries[i]), file);
-    if (!extracted.ok) return refused(extracted.error);
+    const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *unpacked[i], file);
+    if (!extracted.ok) return refused(zip_texts::ErrorText(extracted.error));
     files.push_back(file);
   }
   plan.command = InstallMultipleCommand(serial, files, options);
@@ -124,11 +143,12 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
 
 ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& serial, const OperationContext& context) {
   ObbPushResult result;
-  const std::vector<ZipEntry> entries = ListZip(plan.bundlePath).entries;
+  const std::vector<ZipEntry> entries = ListZip(plan.bundlePath, BundleZipLimits()).entries;
+  const ZipIndex index(entries);
   for (std::size_t i = 0; i < plan.obbs.size(); ++i) {
     const ObbFile& obb = plan.obbs[i];
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".obb");
-    const ZipEntry* entry = FindZipEntry(entries, obb.entry);
+    const ZipEntry* entry = index.Find(obb.entry);
     const bool extracted = entry != nullptr && ExtractZipEntry(plan.bundlePath, *entry, file).ok;
     const Capture push = extracted ? RunTool({"adb", {"-s", serial, "push", file, obb.devicePath}}, context)
                                    : Capture{"", StartResult::StartFailed};

@@ -45,14 +45,14 @@ void BaseFirst(BundleLayout& layout) {
                         [&](const SplitApk& s) { return s.entry == layout.baseEntry; });
 }
 
-bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const std::string& manifestJson) {
+bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const ZipIndex& index, const std::string& manifestJson) {
   const std::optional<JsonValue> manifest = ParseJson(manifestJson);
   if (!manifest || manifest->type != JsonValue::Type::Object) return layout.error = bundle_texts::kBadManifest, false;
   layout.packageName = manifest->StringOf("package_name");
   if (const JsonValue* splits = manifest->Find("split_apks"); splits && splits->type == JsonValue::Type::Array) {
     for (const JsonValue& split : splits->items) {
       const std::string file = split.StringOf("file"), id = split.StringOf("id");
-      if (file.empty() || id.empty() || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
+      if (file.empty() || id.empty() || !index.Find(file)) return layout.error = bundle_texts::kBadManifest, false;
       layout.splits.push_back(DescribeSplit(file, id, false));
       if (id == "base") layout.baseEntry = file;
     }
@@ -65,11 +65,11 @@ bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const 
     }
     if (layout.splits.size() == 1) layout.baseEntry = layout.splits.front().entry;
   }
-  if (layout.baseEntry.empty() && FindZipEntry(entries, layout.packageName + ".apk")) layout.baseEntry = layout.packageName + ".apk";
+  if (layout.baseEntry.empty() && index.Find(layout.packageName + ".apk")) layout.baseEntry = layout.packageName + ".apk";
   if (const JsonValue* expansions = manifest->Find("expansions"); expansions && expansions->type == JsonValue::Type::Array) {
     for (const JsonValue& expansion : expansions->items) {
       const std::string file = expansion.StringOf("file"), path = expansion.StringOf("install_path");
-      if (file.empty() || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
+      if (file.empty() || !index.Find(file)) return layout.error = bundle_texts::kBadManifest, false;
       if (!IsSafeObbPath(path)) return layout.error = bundle_texts::kBadObbPath, false;
       layout.obbs.push_back({file, "/sdcard/" + path});
     }
@@ -100,8 +100,9 @@ BundleKind BundleKindOfContent(const std::vector<ZipEntry>& entries) {
 BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entries, const std::string& manifestJson) {
   BundleLayout layout;
   layout.kind = kind;
+  const ZipIndex index(entries);
   if (kind == BundleKind::Xapk) {
-    if (!ReadXapk(layout, entries, manifestJson)) return layout;
+    if (!ReadXapk(layout, entries, index, manifestJson)) return layout;
   } else {
     for (const ZipEntry& entry : entries) {
       if (!IsApkName(entry.name)) continue;
@@ -113,7 +114,7 @@ BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entr
       layout.splits.push_back(DescribeSplit(entry.name, Stem(entry.name), false));
       if (BaseName(entry.name) == "base.apk" && layout.baseEntry.empty()) layout.baseEntry = entry.name;
     }
-    if (kind == BundleKind::Apks && FindZipEntry(entries, "splits/base-master.apk")) layout.baseEntry = "splits/base-master.apk";
+    if (kind == BundleKind::Apks && index.Find("splits/base-master.apk")) layout.baseEntry = "splits/base-master.apk";
     if (kind == BundleKind::ZipOfApks && layout.baseEntry.empty()) {
       // The first APK that is not a split of another.
       for (const SplitApk& s : layout.splits) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bundle/bundle_limits.h"
 #include "tools/string_rules.h"
 
 namespace droplet::bundle_texts {
@@ -12,6 +13,8 @@ inline constexpr const char* kNoBase = "安装包里找不到基础 APK（base�
 inline constexpr const char* kBadManifest = "安装包的 manifest.json 无法读取或内容不完整，请重新下载。";
 inline constexpr const char* kBadObbPath = "安装包的 manifest.json 给出了不安全的数据文件位置（应在 Android/obb/ 之下），已拒绝，请确认安装包的来源。";
 inline constexpr const char* kEncryptedApkm = "这个 .apkm 文件已加密，无法安装，请下载未加密的版本，或改用 .apk、.apks、.xapk 文件。";
+inline const std::string kTooManyFiles = "安装包里的文件过多（超过 " + std::to_string(kMaxBundleEntries) +
+                                        " 个），不可能是正常的安装包，已拒绝，请确认安装包的来源。";
 inline constexpr const char* kNoStandaloneFits = "安装包里没有适合此设备处理器的 APK，请下载适合此设备的版本。";
 
 inline std::string NoSplitForAbi(const std::vector<std::string>& abis) {
