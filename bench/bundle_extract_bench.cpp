@@ -1,12 +1,17 @@
 // Unpacking a 100 MiB bundle: Droplet's zip reader (every entry to a file of its own) against
-// Info-ZIP's unzip of the same archive into a fresh folder.
+// Info-ZIP's unzip of the same archive into a fresh folder. And bundles of very many entries:
+// refused by their count, looked up by name, and at the bound unpacked the way an install does.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <string>
 
+#include "tools/bundle/bundle_layout.h"
+#include "tools/bundle/bundle_limits.h"
 #include "tools/zip/zip_archive.h"
 
 namespace {
@@ -75,6 +80,87 @@ void UnzipExtract(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * (100 << 20));
 }
 
+// An .apks of `count` one-byte stored splits (made once per count with Python's zipfile):
+// splits/base-master.apk and splits/base-s1.apk ..., none of them an ABI or a density.
+const std::string& ManyEntries(int count) {
+  static std::map<int, std::string> made;
+  std::string& path = made[count];
+  if (path.empty()) {
+    const fs::path dir = fs::temp_directory_path() / "droplet-bench-bundle";
+    fs::create_directories(dir);
+    path = (dir / ("many-" + std::to_string(count) + ".apks")).string();
+    const std::string command =
+        "python3 -c \"import zipfile,sys\n"
+        "with zipfile.ZipFile(sys.argv[1],'w') as z:\n"
+        "  z.writestr('splits/base-master.apk','b')\n"
+        "  for i in range(1,int(sys.argv[2])): z.writestr('splits/base-s%d.apk'%i,'s')\" '" +
+        path + "' " + std::to_string(count);
+    if (std::system(command.c_str()) != 0) std::abort();
+  }
+  return path;
+}
+
+std::vector<std::string> NamesOf(const std::vector<droplet::ZipEntry>& entries) {
+  std::vector<std::string> names;
+  for (const droplet::ZipEntry& entry : entries) names.push_back(entry.name);
+  return names;
+}
+
+// A bundle of too many entries: refused on its end record, before the directory is read.
+void ManyEntriesRefused(benchmark::State& state) {
+  const std::string& archive = ManyEntries(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    const droplet::ZipListing listing = droplet::ListZip(archive, droplet::BundleZipLimits());
+    if (listing.error != droplet::ZipError::TooManyEntries) state.SkipWithError("not refused");
+  }
+}
+
+// Every entry looked up by name, as the layout and the unpacking do: through an index sorted once
+// (`ZipIndex`), or with a scan of the list per name (how the reader looked entries up before).
+void LookUps(benchmark::State& state, bool indexed) {
+  const droplet::ZipListing listing = droplet::ListZip(ManyEntries(static_cast<int>(state.range(0))));
+  const std::vector<std::string> names = NamesOf(listing.entries);
+  for (auto _ : state) {
+    std::size_t found = 0;
+    if (indexed) {
+      const droplet::ZipIndex index(listing.entries);
+      for (const std::string& name : names) found += index.Find(name) != nullptr;
+    } else {
+      for (const std::string& name : names) {
+        found += std::find_if(listing.entries.begin(), listing.entries.end(),
+                              [&](const droplet::ZipEntry& e) { return e.name == name; }) != listing.entries.end();
+      }
+    }
+    if (found != names.size()) state.SkipWithError("lost an entry");
+  }
+}
+
+// A bundle at the bound, as an install on a device that tells nothing reads it: listed, its layout
+// read, every split chosen, each looked up and unpacked to a file of its own.
+void BundleAtTheBound(benchmark::State& state) {
+  const std::string& archive = ManyEntries(static_cast<int>(droplet::kMaxBundleEntries));
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path out = FreshOutput();
+    state.ResumeTiming();
+    const droplet::ZipListing listing = droplet::ListZip(archive, droplet::BundleZipLimits());
+    const droplet::BundleKind kind = droplet::BundleKindOfContent(listing.entries);
+    const droplet::SplitChoice choice = droplet::ChooseBundleApks(droplet::ReadBundleLayout(kind, listing.entries, ""), {});
+    const droplet::ZipIndex index(listing.entries);
+    int n = 0;
+    for (const std::string& name : choice.entries) {
+      if (!droplet::ExtractZipEntry(archive, *index.Find(name), (out / std::to_string(++n)).string()).ok) {
+        state.SkipWithError("extract");
+      }
+    }
+    if (n != static_cast<int>(droplet::kMaxBundleEntries)) state.SkipWithError("not every split chosen");
+  }
+}
+
+BENCHMARK(ManyEntriesRefused)->Arg(100000)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(LookUps, indexed, true)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(LookUps, scanned, false)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BundleAtTheBound)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(ZipReaderExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 BENCHMARK(UnzipExtract)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3);
 

@@ -5,11 +5,14 @@
 
 #include "operations/command_limits.h"
 #include "operations/operation_texts.h"
+#include "tools/bundle/bundle_limits.h"
 #include "tools/bundle/bundle_texts.h"
+#include "tools/free_space.h"
 #include "tools/shown_text.h"
 #include "tools/tool_output.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_texts.h"
+#include "tools/zip/zip_unpack_check.h"
 
 namespace droplet {
 namespace {
@@ -18,12 +21,19 @@ constexpr std::uint64_t kMaxManifestSize = 1 << 20;
 
 // Why a bundle could not be listed; an encrypted .apkm is no zip archive at all.
 std::string ListingError(const std::string& bundlePath, const ZipListing& listing) {
-  const bool encryptedApkm = BundleKindFromName(bundlePath) == BundleKind::Apkm && listing.error == zip_texts::kNotZip;
-  return encryptedApkm ? bundle_texts::kEncryptedApkm : listing.error;
+  if (listing.error == ZipError::TooManyEntries) return bundle_texts::kTooManyFiles;
+  const bool encryptedApkm = BundleKindFromName(bundlePath) == BundleKind::Apkm && listing.error == ZipError::NotZip;
+  return encryptedApkm ? bundle_texts::kEncryptedApkm : zip_texts::ErrorText(listing.error);
+}
+
+// Why `entries` may not be unpacked into `folder` (too much for the bundle's size or the disk), or
+// empty: checked before anything is written.
+std::string UnpackRefusal(const ZipListing& listing, const std::vector<const ZipEntry*>& entries, const PrivateFolder& folder) {
+  return zip_texts::UnpackText(CheckZipUnpack(entries, listing.archiveSize, FreeSpaceOf(folder.Path())));
 }
 
 std::string ReadManifest(const std::string& bundlePath, const std::vector<ZipEntry>& entries, const PrivateFolder& folder) {
-  const ZipEntry* manifest = FindZipEntry(entries, "manifest.json");
+  const ZipEntry* manifest = ZipIndex(entries).Find("manifest.json");
   if (manifest == nullptr || manifest->size > kMaxManifestSize) return {};
   const std::string path = folder.FileFor("manifest.json");
   if (!ExtractZipEntry(bundlePath, *manifest, path).ok) return {};
@@ -56,7 +66,7 @@ struct OpenedBundle {
 
 OpenedBundle OpenBundle(const std::string& bundlePath, const PrivateFolder& folder, CodePage codePage) {
   OpenedBundle bundle;
-  bundle.listing = ListZip(bundlePath);
+  bundle.listing = ListZip(bundlePath, BundleZipLimits());
   if (!bundle.listing.ok) return bundle.error = ListingError(bundlePath, bundle.listing), bundle;
   bundle.kind = BundleKindOfContent(bundle.listing.entries);
   if (bundle.kind == BundleKind::Unknown) return bundle.error = bundle_texts::kNoApkInside, bundle;
@@ -84,8 +94,8 @@ std::string StandaloneProblem(const OpenedBundle& bundle, const std::string& bun
   if (chosenEntry == inspected) return {};
   const std::string inspectedFile = folder.FileFor("inspected.apk");
   const ZipExtractResult extracted =
-      ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, inspected), inspectedFile);
-  if (!extracted.ok) return extracted.error;
+      ExtractZipEntry(bundlePath, *ZipIndex(bundle.listing.entries).Find(inspected), inspectedFile);
+  if (!extracted.ok) return zip_texts::ErrorText(extracted.error);
   const std::optional<std::string> chosenPackage = PackageOf(chosenFile, context);
   const std::optional<std::string> inspectedPackage = PackageOf(inspectedFile, context);
   if (!chosenPackage || !inspectedPackage) return bundle_install_texts::kStandalonePackageNotRead;
@@ -125,9 +135,13 @@ Capture InspectBundle(const std::string& bundlePath, const OperationContext& con
   if (!bundle.error.empty()) return failed.text = bundle.error, failed;
   if (bundle.kind == BundleKind::Apk) return RunTool(InspectCommand(bundlePath), context);
   const std::string& base = InspectedEntry(bundle.layout);
+  const ZipEntry* entry = ZipIndex(bundle.listing.entries).Find(base);
+  if (std::string refusal = UnpackRefusal(bundle.listing, {entry}, *folder); !refusal.empty()) {
+    return failed.text = std::move(refusal), failed;
+  }
   const std::string file = folder->FileFor("base.apk");
-  const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, base), file);
-  if (!extracted.ok) return failed.text = extracted.error, failed;
+  const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *entry, file);
+  if (!extracted.ok) return failed.text = zip_texts::ErrorText(extracted.error), failed;
   return RunTool(InspectCommand(file), context);
 }
 
@@ -153,12 +167,17 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
   const SplitChoice choice = ChooseBundleApks(bundle.layout, device);
   if (!choice.ok) return refused(choice.error);
 
+  // The chosen splits, then the OBB files that go after the install: all of them must fit.
+  const ZipIndex index(bundle.listing.entries);
+  std::vector<const ZipEntry*> unpacked;
+  for (const std::string& name : choice.entries) unpacked.push_back(index.Find(name));
+  for (const ObbFile& obb : bundle.layout.obbs) unpacked.push_back(index.Find(obb.entry));
+  if (std::string refusal = UnpackRefusal(bundle.listing, unpacked, *plan.folder); !refusal.empty()) return refused(refusal);
   std::vector<std::string> files;
   for (std::size_t i = 0; i < choice.entries.size(); ++i) {
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".apk");
-    const ZipExtractResult extracted =
-        ExtractZipEntry(bundlePath, *FindZipEntry(bundle.listing.entries, choice.entries[i]), file);
-    if (!extracted.ok) return refused(extracted.error);
+    const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *unpacked[i], file);
+    if (!extracted.ok) return refused(zip_texts::ErrorText(extracted.error));
     files.push_back(file);
   }
   // The installed files hold the inspected base (the layout keeps it first among the splits), or
@@ -179,11 +198,12 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
 
 ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& serial, const OperationContext& context) {
   ObbPushResult result;
-  const std::vector<ZipEntry> entries = ListZip(plan.bundlePath).entries;
+  const std::vector<ZipEntry> entries = ListZip(plan.bundlePath, BundleZipLimits()).entries;
+  const ZipIndex index(entries);
   for (std::size_t i = 0; i < plan.obbs.size(); ++i) {
     const ObbFile& obb = plan.obbs[i];
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".obb");
-    const ZipEntry* entry = FindZipEntry(entries, obb.entry);
+    const ZipEntry* entry = index.Find(obb.entry);
     const bool extracted = entry != nullptr && ExtractZipEntry(plan.bundlePath, *entry, file).ok;
     const ToolCommand command = PushCommand(serial, file, obb.devicePath);
     const std::string tooLong = CommandLengthProblem(command, context.codePage);

@@ -4,10 +4,12 @@
 #include "tests/support/fake_tools.h"
 #include "tests/tools/zip/zip_builder.h"
 #include "tools/bundle/bundle_texts.h"
+#include "tools/zip/zip_texts.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 namespace droplet {
 namespace {
@@ -33,6 +35,13 @@ OperationContext Context() {
 }
 
 InstallRun Install(const std::string& path) { return RunInstall({path}, "SER1", {}, Context()); }
+
+std::string Noise(std::size_t size) {
+  std::mt19937 random(3);
+  std::string bytes(size, '\0');
+  for (char& c : bytes) c = static_cast<char>(random());
+  return bytes;
+}
 
 bool Installed(const InstallRun& run) { return run.verdict && run.verdict->kind == Verdict::Kind::Success; }
 
@@ -123,6 +132,12 @@ TEST(BundleInstallTest, FailuresSayWhyAndLeaveNoFolder) {
     ASSERT_EQ(install.size(), 4u);
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(install[3]).parent_path()));
   }
+  std::vector<test::ZipBuildEntry> crowd = {{"splits/base-master.apk", "b", false}};
+  for (int i = 1; i <= 10000; ++i) crowd.push_back({"splits/base-s" + std::to_string(i) + ".apk", "s", false});
+  // 200 KB that claim 128 MiB: a ratio each entry may have, more than the bundle may unpack in all.
+  const std::string inflating =
+      BuildZip({{"splits/base-master.apk", "b"}, {"splits/base-arm64_v8a.apk", Noise(200000), true, false, 0, 128u << 20}});
+  const ZipUnpackCheck overRatio{ZipUnpackLimit::ArchiveRatio, (128u << 20) + 1, 100 * inflating.size() + (64u << 20)};
   struct Case {
     const char* label;
     std::string file, bytes;
@@ -133,6 +148,11 @@ TEST(BundleInstallTest, FailuresSayWhyAndLeaveNoFolder) {
       {"no APK inside", "docs.zip", BuildZip({{"readme.txt", "hello"}}), bundle_texts::kNoApkInside},
       {"no split for the processor", "x86.apks", BuildZip({{"splits/base-master.apk", "b"}, {"splits/base-x86.apk", "x"}}),
        bundle_texts::NoSplitForAbi({"arm64_v8a", "armeabi_v7a", "armeabi"})},
+      {"more files than a bundle has", "crowd.apks", BuildZip(crowd), bundle_texts::kTooManyFiles},
+      {"two entries on one stream", "bomb.apks",
+       BuildZip({{"splits/base-master.apk", "b"}, {.name = "splits/base-arm64_v8a.apk", .data = "b", .dataOf = 0}}),
+       zip_texts::kOverlapping},
+      {"unpacks more than a hundredfold its size", "inflating.apks", inflating, zip_texts::UnpackText(overRatio)},
   };
   for (const Case& c : cases) {
     FakeTools tools;

@@ -14,7 +14,9 @@
 #include "tests/tools/zip/zip_builder.h"
 #include "tools/private_folder.h"
 #include "tools/wide_text_win32.h"
+#include "tools/zip/zip_texts.h"
 #include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_texts.h"
 
 namespace droplet::test {
 namespace {
@@ -48,10 +50,10 @@ TEST(PrivateFolderWin32Test, UnderATemporaryFolderOutsideTheCodePageABundleStill
   EXPECT_EQ(fs::path(real).parent_path(), fs::path(temp)) << folder->Path();
 
   const ZipListing listing = ListZip(bundle);
-  ASSERT_TRUE(listing.ok) << listing.error;
+  ASSERT_TRUE(listing.ok) << zip_texts::ErrorText(listing.error);
   const ZipExtractResult extracted =
-      ExtractZipEntry(bundle, *FindZipEntry(listing.entries, "splits/base-master.apk"), folder->FileFor("1.apk"));
-  ASSERT_TRUE(extracted.ok) << extracted.error;
+      ExtractZipEntry(bundle, *ZipIndex(listing.entries).Find("splits/base-master.apk"), folder->FileFor("1.apk"));
+  ASSERT_TRUE(extracted.ok) << zip_texts::ErrorText(extracted.error);
   EXPECT_EQ(WholeFile(fs::path(real) / L"1.apk"), "the base's bytes");
 
   folder.reset();

@@ -57,8 +57,8 @@ void BaseFirst(BundleLayout& layout) {
   }
 }
 
-bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const std::string& manifestJson,
-              CodePage codePage) {
+bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const ZipIndex& index,
+              const std::string& manifestJson, CodePage codePage) {
   const std::optional<JsonValue> manifest = ParseJson(manifestJson);
   if (!manifest || manifest->type != JsonValue::Type::Object) return layout.error = bundle_texts::kBadManifest, false;
   layout.packageName = manifest->StringOf("package_name");
@@ -67,7 +67,7 @@ bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const 
     for (const JsonValue& split : splits->items) {
       const std::string file = split.StringOf("file"), id = split.StringOf("id");
       const bool listed = std::any_of(layout.splits.begin(), layout.splits.end(), [&](const SplitApk& s) { return s.entry == file; });
-      if (file.empty() || id.empty() || listed || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
+      if (file.empty() || id.empty() || listed || !index.Find(file)) return layout.error = bundle_texts::kBadManifest, false;
       layout.splits.push_back(DescribeSplit(file, id, false));
       if (id != "base") continue;
       if (!layout.baseEntry.empty() && layout.baseEntry != file) return layout.error = bundle_texts::kManifestWithTwoBases, false;
@@ -88,7 +88,7 @@ bool ReadXapk(BundleLayout& layout, const std::vector<ZipEntry>& entries, const 
   if (const JsonValue* expansions = manifest->Find("expansions"); expansions && expansions->type == JsonValue::Type::Array) {
     for (const JsonValue& expansion : expansions->items) {
       const std::string file = expansion.StringOf("file"), path = expansion.StringOf("install_path");
-      if (file.empty() || !FindZipEntry(entries, file)) return layout.error = bundle_texts::kBadManifest, false;
+      if (file.empty() || !index.Find(file)) return layout.error = bundle_texts::kBadManifest, false;
       if (!IsAndroidPackageName(layout.packageName)) return layout.error = bundle_texts::kObbWithoutPackage, false;
       if (!IsObbPathOf(path, layout.packageName)) {
         layout.error = bundle_texts::ObbPathRefused(ShownName(path, codePage), ShownName(layout.packageName, codePage));
@@ -124,8 +124,9 @@ BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entr
                               CodePage codePage) {
   BundleLayout layout;
   layout.kind = kind;
+  const ZipIndex index(entries);
   if (kind == BundleKind::Xapk) {
-    if (!ReadXapk(layout, entries, manifestJson, codePage)) return layout;
+    if (!ReadXapk(layout, entries, index, manifestJson, codePage)) return layout;
   } else {
     for (const ZipEntry& entry : entries) {
       if (!IsApkName(entry.name)) continue;
@@ -137,7 +138,7 @@ BundleLayout ReadBundleLayout(BundleKind kind, const std::vector<ZipEntry>& entr
       layout.splits.push_back(DescribeSplit(entry.name, Stem(entry.name), false));
       if (BaseName(entry.name) == "base.apk" && layout.baseEntry.empty()) layout.baseEntry = entry.name;
     }
-    if (kind == BundleKind::Apks && FindZipEntry(entries, "splits/base-master.apk")) layout.baseEntry = "splits/base-master.apk";
+    if (kind == BundleKind::Apks && index.Find("splits/base-master.apk")) layout.baseEntry = "splits/base-master.apk";
     if (kind == BundleKind::ZipOfApks && layout.baseEntry.empty()) {
       // The first APK that is not a split of another.
       for (const SplitApk& s : layout.splits) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/bundle/bundle_limits.h"
 #include "tools/string_rules.h"
 
 namespace droplet::bundle_texts {
@@ -17,6 +18,8 @@ inline constexpr const char* kManifestWithTwoBases =
 inline constexpr const char* kObbWithoutPackage =
     "安装包的 manifest.json 没有给出有效的包名（package_name），无法确定数据文件（OBB）该放到哪里，已拒绝安装，请重新下载安装包。";
 inline constexpr const char* kEncryptedApkm = "这个 .apkm 文件已加密，无法安装，请下载未加密的版本，或改用 .apk、.apks、.xapk 文件。";
+inline const std::string kTooManyFiles = "安装包里的文件过多（超过 " + std::to_string(kMaxBundleEntries) +
+                                        " 个），不可能是正常的安装包，已拒绝，请确认安装包的来源。";
 inline constexpr const char* kNoStandaloneFits = "安装包里没有适合此设备处理器的 APK，请下载适合此设备的版本。";
 
 // `path` and `package` as a message shows them (ShownName).

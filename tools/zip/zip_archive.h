@@ -4,14 +4,32 @@
 //
 // An entry's name never becomes a path: the caller says where each extracted entry goes, so a
 // hostile name cannot reach outside the caller's folder. Archives with such names are refused all
-// the same, as are truncated ones, lying sizes, encrypted entries and entries that would inflate far
-// beyond their compressed size.
+// the same, as are truncated ones, lying sizes, encrypted entries, entries whose bytes overlap
+// (one deflate stream read as many entries) and entries that would inflate far beyond their
+// compressed size. Results are ZipError values; zip_texts.h turns them into sentences.
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace droplet {
+
+enum class ZipError {
+  None,
+  CannotOpen,
+  NotZip,
+  Truncated,
+  MultiDisk,
+  Encrypted,
+  Method,
+  UnsafeName,
+  TooManyEntries,  // more than ZipLimits::maxEntries
+  Overlapping,     // entries whose bytes overlap each other or the central directory
+  TooLarge,        // an entry, or all of them, beyond ZipLimits
+  SizeMismatch,
+  CrcMismatch,
+  CannotWrite,
+};
 
 struct ZipEntry {
   std::string name;              // as stored (bundles use ASCII names)
@@ -26,6 +44,7 @@ struct ZipEntry {
 
 // What an archive may hold at most before it is refused as a decompression bomb.
 struct ZipLimits {
+  std::uint64_t maxEntries = 1u << 20;
   std::uint64_t maxEntrySize = 4ull << 30;   // one entry, uncompressed
   std::uint64_t maxTotalSize = 16ull << 30;  // all entries together
   std::uint64_t maxRatio = 1000;             // uncompressed / compressed, for entries above 1 MiB
@@ -33,23 +52,35 @@ struct ZipLimits {
 
 struct ZipListing {
   bool ok = false;
-  std::string error;  // a Chinese sentence when !ok
-  std::vector<ZipEntry> entries;
+  ZipError error = ZipError::None;
+  std::uint64_t archiveSize = 0;  // of the whole file
+  std::vector<ZipEntry> entries;  // in the central directory's order
 };
 
-// Lists the archive at `path` (a path in the program's code page).
+// Lists the archive at `path` (a path in the program's code page). The entry count is checked
+// against the limits before the central directory is read.
 ZipListing ListZip(const std::string& path, const ZipLimits& limits = {});
 
-// The entry named exactly `name`, or nullptr.
-const ZipEntry* FindZipEntry(const std::vector<ZipEntry>& entries, std::string_view name);
+// The entries of a listing by name, sorted once, for look-ups in logarithmic time. A view: it
+// refers to the entries, which must outlive it unchanged.
+class ZipIndex {
+ public:
+  explicit ZipIndex(const std::vector<ZipEntry>& entries);
+  // The entry named exactly `name` (the first in the archive when two share it), or nullptr.
+  const ZipEntry* Find(std::string_view name) const;
+
+ private:
+  std::vector<const ZipEntry*> byName_;
+};
 
 struct ZipExtractResult {
   bool ok = false;
-  std::string error;  // a Chinese sentence when !ok
+  ZipError error = ZipError::None;
 };
 
 // Writes the bytes of `entry` (from ListZip over the same archive) to the file `outputPath`,
-// checking its size and CRC-32. On failure the partly written output file is removed.
+// checking its size and CRC-32; never more than the entry's recorded size is written. On failure
+// the partly written output file is removed.
 ZipExtractResult ExtractZipEntry(const std::string& archivePath, const ZipEntry& entry, const std::string& outputPath);
 
 }  // namespace droplet

@@ -1,8 +1,8 @@
 // Lists a zip archive: the end-of-central-directory record (and its ZIP64 form), then each
-// central-directory entry, each checked against its local header and the file's size.
+// central-directory entry, each checked against its local header and the file's size, and all
+// together for bytes that two of them would share.
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_file.h"
-#include "tools/zip/zip_texts.h"
 
 #include <algorithm>
 #include <string_view>
@@ -15,7 +15,7 @@ constexpr std::uint32_t kZip64EndSig = 0x06064b50, kZip64LocatorSig = 0x07064b50
 constexpr std::size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30, kLocatorSize = 20, kZip64EndSize = 56;
 constexpr std::uint64_t kMaxDirectorySize = 256ull << 20;
 
-ZipListing Refuse(const char* error) {
+ZipListing Refuse(ZipError error) {
   ZipListing listing;
   listing.error = error;
   return listing;
@@ -99,39 +99,59 @@ bool ApplyZip64Extra(std::string_view extra, ZipEntry& entry, bool needSize, boo
   return !needSize && !needCompressed && !needOffset;
 }
 
+// Whether two entries' spans, from the local header to the end of the data, overlap: a bomb that
+// reads one deflate stream as many entries, or a local header hidden in another entry's data.
+bool HaveSharedBytes(const std::vector<ZipEntry>& entries) {
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> spans;
+  spans.reserve(entries.size());
+  for (const ZipEntry& entry : entries) spans.emplace_back(entry.localHeaderOffset, entry.dataOffset + entry.compressedSize);
+  std::sort(spans.begin(), spans.end());
+  for (std::size_t i = 1; i < spans.size(); ++i) {
+    if (spans[i].first < spans[i - 1].second) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-const ZipEntry* FindZipEntry(const std::vector<ZipEntry>& entries, std::string_view name) {
-  for (const ZipEntry& entry : entries) {
-    if (entry.name == name) return &entry;
-  }
-  return nullptr;
+ZipIndex::ZipIndex(const std::vector<ZipEntry>& entries) {
+  byName_.reserve(entries.size());
+  for (const ZipEntry& entry : entries) byName_.push_back(&entry);
+  std::stable_sort(byName_.begin(), byName_.end(), [](const ZipEntry* a, const ZipEntry* b) { return a->name < b->name; });
+}
+
+const ZipEntry* ZipIndex::Find(std::string_view name) const {
+  const auto at = std::lower_bound(byName_.begin(), byName_.end(), name,
+                                   [](const ZipEntry* entry, std::string_view key) { return entry->name < key; });
+  return at != byName_.end() && (*at)->name == name ? *at : nullptr;
 }
 
 ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
   ZipFile file(path);
-  if (!file.IsOpen()) return Refuse(zip_texts::kCannotOpen);
+  if (!file.IsOpen()) return Refuse(ZipError::CannotOpen);
   EndRecord end;
-  if (!FindEnd(file, end)) return Refuse(zip_texts::kNotZip);
-  if (!ReadZip64End(file, end)) return Refuse(zip_texts::kTruncated);
-  if (end.multiDisk) return Refuse(zip_texts::kMultiDisk);
+  if (!FindEnd(file, end)) return Refuse(ZipError::NotZip);
+  if (!ReadZip64End(file, end)) return Refuse(ZipError::Truncated);
+  if (end.multiDisk) return Refuse(ZipError::MultiDisk);
+  if (end.entries > limits.maxEntries) return Refuse(ZipError::TooManyEntries);
   if (end.directoryOffset > end.position || end.directorySize > end.position - end.directoryOffset ||
       end.directorySize > kMaxDirectorySize || end.entries > end.directorySize / kCentralSize) {
-    return Refuse(zip_texts::kTruncated);
+    return Refuse(ZipError::Truncated);
   }
   std::string directory(end.directorySize, '\0');
-  if (!file.ReadAt(end.directoryOffset, directory.data(), directory.size())) return Refuse(zip_texts::kTruncated);
+  if (!file.ReadAt(end.directoryOffset, directory.data(), directory.size())) return Refuse(ZipError::Truncated);
   const auto* d = reinterpret_cast<const unsigned char*>(directory.data());
 
   ZipListing listing;
+  listing.entries.reserve(static_cast<std::size_t>(end.entries));
   std::uint64_t total = 0;
   std::size_t at = 0;
   for (std::uint64_t i = 0; i < end.entries; ++i) {
-    if (at + kCentralSize > directory.size() || Le32(d + at) != kCentralSig) return Refuse(zip_texts::kTruncated);
+    if (at + kCentralSize > directory.size() || Le32(d + at) != kCentralSig) return Refuse(ZipError::Truncated);
     const unsigned char* c = d + at;
     const std::uint16_t flags = Le16(c + 8), nameLength = Le16(c + 28), extraLength = Le16(c + 30);
     const std::size_t variable = std::size_t{nameLength} + Le16(c + 30) + Le16(c + 32);
-    if (at + kCentralSize + variable > directory.size()) return Refuse(zip_texts::kTruncated);
+    if (at + kCentralSize + variable > directory.size()) return Refuse(ZipError::Truncated);
     ZipEntry entry;
     entry.method = Le16(c + 10);
     entry.crc32 = Le32(c + 16);
@@ -142,31 +162,33 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
     const std::string_view extra(directory.data() + at + kCentralSize + nameLength, extraLength);
     if (!ApplyZip64Extra(extra, entry, entry.size == 0xFFFFFFFF, entry.compressedSize == 0xFFFFFFFF,
                          entry.localHeaderOffset == 0xFFFFFFFF)) {
-      return Refuse(zip_texts::kTruncated);
+      return Refuse(ZipError::Truncated);
     }
     at += kCentralSize + variable;
 
-    if ((flags & 0x0001) != 0 || entry.method == 99) return Refuse(zip_texts::kEncrypted);
-    if (IsUnsafeName(entry.name)) return Refuse(zip_texts::kUnsafeName);
-    if (entry.method != 0 && entry.method != 8) return Refuse(zip_texts::kMethod);
-    if (entry.method == 0 && entry.compressedSize != entry.size) return Refuse(zip_texts::kSizeMismatch);
+    if ((flags & 0x0001) != 0 || entry.method == 99) return Refuse(ZipError::Encrypted);
+    if (IsUnsafeName(entry.name)) return Refuse(ZipError::UnsafeName);
+    if (entry.method != 0 && entry.method != 8) return Refuse(ZipError::Method);
+    if (entry.method == 0 && entry.compressedSize != entry.size) return Refuse(ZipError::SizeMismatch);
     if (entry.size > limits.maxEntrySize ||
         (entry.size > (1u << 20) && entry.size / std::max<std::uint64_t>(entry.compressedSize, 1) > limits.maxRatio)) {
-      return Refuse(zip_texts::kTooLarge);
+      return Refuse(ZipError::TooLarge);
     }
     total += entry.size;
-    if (total > limits.maxTotalSize) return Refuse(zip_texts::kTooLarge);
+    if (total > limits.maxTotalSize) return Refuse(ZipError::TooLarge);
 
     unsigned char local[kLocalSize];
     if (!file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalSig) {
-      return Refuse(zip_texts::kTruncated);
+      return Refuse(ZipError::Truncated);
     }
     entry.dataOffset = entry.localHeaderOffset + kLocalSize + Le16(local + 26) + Le16(local + 28);
     if (entry.dataOffset > end.directoryOffset || entry.compressedSize > end.directoryOffset - entry.dataOffset) {
-      return Refuse(zip_texts::kTruncated);
+      return Refuse(ZipError::Overlapping);  // its bytes run into the central directory
     }
     listing.entries.push_back(std::move(entry));
   }
+  if (HaveSharedBytes(listing.entries)) return Refuse(ZipError::Overlapping);
+  listing.archiveSize = file.Size();
   listing.ok = true;
   return listing;
 }

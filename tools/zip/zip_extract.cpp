@@ -2,10 +2,10 @@
 // may not grow past the entry's recorded size, and its CRC-32 must match.
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_file.h"
-#include "tools/zip/zip_texts.h"
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -32,32 +32,35 @@ class Inflater {
   bool ok_ = false;
 };
 
-// Streams the entry's bytes to `out`; returns an error text or nullptr.
-const char* Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {
-  std::vector<unsigned char> input(kChunk), output(kChunk);
+// Streams the entry's bytes to `out`.
+ZipError Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {
+  // Buffers no larger than the entry needs: bundles can hold thousands of small entries.
+  std::vector<unsigned char> input(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize)));
+  std::vector<unsigned char> output;
   std::unique_ptr<Inflater> inflater;
   if (entry.method == 8) {
     inflater = std::make_unique<Inflater>();
-    if (!inflater->Ok()) return zip_texts::kCannotWrite;
+    if (!inflater->Ok()) return ZipError::CannotWrite;
+    output.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(entry.size, 1))));
   }
   std::uint64_t read = 0, written = 0;
   uLong crc = crc32(0, nullptr, 0);
   bool streamEnd = entry.method == 0;
-  const auto emit = [&](const unsigned char* bytes, std::size_t count) -> const char* {
-    if (count > entry.size - written) return zip_texts::kSizeMismatch;
+  const auto emit = [&](const unsigned char* bytes, std::size_t count) {
+    if (count > entry.size - written) return ZipError::SizeMismatch;
     written += count;
     crc = crc32(crc, bytes, static_cast<uInt>(count));
     if (!out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count))) {
-      return zip_texts::kCannotWrite;
+      return ZipError::CannotWrite;
     }
-    return nullptr;
+    return ZipError::None;
   };
   while (read < entry.compressedSize) {
     const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize - read));
-    if (!file.ReadAt(entry.dataOffset + read, input.data(), count)) return zip_texts::kTruncated;
+    if (!file.ReadAt(entry.dataOffset + read, input.data(), count)) return ZipError::Truncated;
     read += count;
     if (!inflater) {
-      if (const char* error = emit(input.data(), count)) return error;
+      if (const ZipError error = emit(input.data(), count); error != ZipError::None) return error;
       continue;
     }
     z_stream& z = inflater->Stream();
@@ -67,15 +70,15 @@ const char* Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {
       z.next_out = output.data();
       z.avail_out = static_cast<uInt>(output.size());
       const int status = inflate(&z, Z_NO_FLUSH);
-      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return zip_texts::kCrcMismatch;
-      if (const char* error = emit(output.data(), output.size() - z.avail_out)) return error;
+      if (status != Z_OK && status != Z_STREAM_END && status != Z_BUF_ERROR) return ZipError::CrcMismatch;
+      if (const ZipError error = emit(output.data(), output.size() - z.avail_out); error != ZipError::None) return error;
       if (status == Z_STREAM_END) streamEnd = true;
     } while (!streamEnd && z.avail_out == 0);
     if (streamEnd) break;
   }
-  if (!streamEnd || written != entry.size) return zip_texts::kSizeMismatch;
-  if (crc != entry.crc32) return zip_texts::kCrcMismatch;
-  return nullptr;
+  if (!streamEnd || written != entry.size) return ZipError::SizeMismatch;
+  if (crc != entry.crc32) return ZipError::CrcMismatch;
+  return ZipError::None;
 }
 
 }  // namespace
@@ -84,21 +87,21 @@ ZipExtractResult ExtractZipEntry(const std::string& archivePath, const ZipEntry&
   ZipExtractResult result;
   ZipFile file(archivePath);
   if (!file.IsOpen()) {
-    result.error = zip_texts::kCannotOpen;
+    result.error = ZipError::CannotOpen;
     return result;
   }
-  const char* error = nullptr;
+  ZipError error = ZipError::None;
   {
     std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
     if (!out) {
-      result.error = zip_texts::kCannotWrite;
+      result.error = ZipError::CannotWrite;
       return result;
     }
     error = Copy(file, entry, out);
     out.close();
-    if (!error && out.fail()) error = zip_texts::kCannotWrite;
+    if (error == ZipError::None && out.fail()) error = ZipError::CannotWrite;
   }
-  if (error) {
+  if (error != ZipError::None) {
     std::remove(outputPath.c_str());
     result.error = error;
     return result;

@@ -23,34 +23,51 @@ std::string RawDeflate(const std::string& data) {
   return out;
 }
 
+void PutLocal(std::string& body, const ZipBuildEntry& e, std::uint16_t method, std::uint32_t crc, const std::string& stored,
+              std::uint64_t size) {
+  const std::uint64_t all = 0xFFFFFFFF;
+  Put(body, 0x04034b50, 4);
+  Put(body, e.zip64 ? 45 : 20, 2);
+  Put(body, e.flags, 2);
+  Put(body, method, 2);
+  Put(body, 0, 4);  // time, date
+  Put(body, crc, 4);
+  Put(body, e.zip64 ? all : stored.size(), 4);
+  Put(body, e.zip64 ? all : size, 4);
+  Put(body, e.name.size(), 2);
+  Put(body, e.zip64 ? 20 : 0, 2);
+  body += e.name;
+  if (e.zip64) {
+    Put(body, 1, 2), Put(body, 16, 2), Put(body, size, 8), Put(body, stored.size(), 8);
+  }
+  body += stored;
+}
+
 }  // namespace
 
 std::string BuildZip(const std::vector<ZipBuildEntry>& entries, const ZipBuildOptions& options) {
   std::string body, directory;
+  struct Written {
+    std::uint64_t offset, storedSize;
+    std::uint32_t crc;
+  };
+  std::vector<Written> written;
   for (const ZipBuildEntry& e : entries) {
-    const std::string stored = e.deflate ? RawDeflate(e.data) : e.data;
-    const std::uint32_t crc = e.declaredCrc.value_or(
+    const std::string stored = e.dataOf ? "" : e.deflate ? RawDeflate(e.data) : e.data;
+    std::uint32_t crc = e.declaredCrc.value_or(
         static_cast<std::uint32_t>(crc32(0, reinterpret_cast<const Bytef*>(e.data.data()), static_cast<uInt>(e.data.size()))));
     const std::uint64_t size = e.declaredSize.value_or(e.data.size());
-    const std::uint64_t offset = body.size();
+    std::uint64_t offset = body.size(), storedSize = stored.size();
     const std::uint16_t method = e.deflate ? 8 : 0;
     const std::uint64_t all = 0xFFFFFFFF;
-
-    Put(body, 0x04034b50, 4);
-    Put(body, e.zip64 ? 45 : 20, 2);
-    Put(body, e.flags, 2);
-    Put(body, method, 2);
-    Put(body, 0, 4);  // time, date
-    Put(body, crc, 4);
-    Put(body, e.zip64 ? all : stored.size(), 4);
-    Put(body, e.zip64 ? all : size, 4);
-    Put(body, e.name.size(), 2);
-    Put(body, e.zip64 ? 20 : 0, 2);
-    body += e.name;
-    if (e.zip64) {
-      Put(body, 1, 2), Put(body, 16, 2), Put(body, size, 8), Put(body, stored.size(), 8);
+    if (e.dataOf) {
+      const Written& shared = written.at(*e.dataOf);
+      offset = shared.offset, storedSize = shared.storedSize, crc = shared.crc;
     }
-    body += stored;
+    written.push_back({offset, storedSize, crc});
+    const std::uint64_t centralCompressed = e.declaredCompressedSize.value_or(storedSize);
+
+    if (!e.dataOf) PutLocal(body, e, method, crc, stored, size);
 
     Put(directory, 0x02014b50, 4);
     Put(directory, e.zip64 ? 45 : 20, 2);
@@ -59,7 +76,7 @@ std::string BuildZip(const std::vector<ZipBuildEntry>& entries, const ZipBuildOp
     Put(directory, method, 2);
     Put(directory, 0, 4);
     Put(directory, crc, 4);
-    Put(directory, e.zip64 ? all : stored.size(), 4);
+    Put(directory, e.zip64 ? all : centralCompressed, 4);
     Put(directory, e.zip64 ? all : size, 4);
     Put(directory, e.name.size(), 2);
     Put(directory, e.zip64 ? 28 : 0, 2);
@@ -71,7 +88,7 @@ std::string BuildZip(const std::vector<ZipBuildEntry>& entries, const ZipBuildOp
     directory += e.name;
     if (e.zip64) {
       Put(directory, 1, 2), Put(directory, 24, 2);
-      Put(directory, size, 8), Put(directory, stored.size(), 8), Put(directory, offset, 8);
+      Put(directory, size, 8), Put(directory, centralCompressed, 8), Put(directory, offset, 8);
     }
   }
   std::string zip = body + directory;

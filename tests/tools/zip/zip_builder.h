@@ -15,6 +15,8 @@ struct ZipBuildEntry {
   std::uint16_t flags = 0;                     // general-purpose flags (bit 0: encrypted)
   std::optional<std::uint64_t> declaredSize;   // an uncompressed size that lies
   std::optional<std::uint32_t> declaredCrc;    // a CRC-32 that lies
+  std::optional<std::uint64_t> declaredCompressedSize;  // in the central directory: reaches past the data
+  std::optional<std::size_t> dataOf;  // no bytes of its own: its central record points at entry N's
 };
 
 struct ZipBuildOptions {

@@ -1,6 +1,7 @@
 // Archives written by common tools read back exactly: Python's zipfile (streamed entries with data
 // descriptors, ZIP64 local headers) and Info-ZIP's zip with forced ZIP64.
 #include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_texts.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/whole_file.h"
 
@@ -35,7 +36,7 @@ TEST(ZipWritersTest, PythonAndInfoZipArchivesReadBack) {
   for (const char* archive : {"py.zip", "info.zip"}) {
     const std::string path = dir.Path() + "/" + archive;
     const ZipListing listing = ListZip(path);
-    ASSERT_TRUE(listing.ok) << archive << ": " << listing.error;
+    ASSERT_TRUE(listing.ok) << archive << ": " << zip_texts::ErrorText(listing.error);
     ASSERT_EQ(listing.entries.size(), 2u) << archive;
     for (const ZipEntry& entry : listing.entries) {
       const std::string out = dir.Path() + "/out.apk";
