@@ -31,7 +31,7 @@ std::string ReadManifest(const std::string& bundlePath, const std::vector<ZipEnt
 }
 
 Capture RunTool(const ToolCommand& command, const OperationContext& context) {
-  return RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+  return CaptureTool(command, context);
 }
 
 std::string Property(const std::string& serial, const std::string& name, const OperationContext& context) {

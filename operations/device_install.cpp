@@ -29,7 +29,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
   }
   if (!FitsCommandBuffer(command, context.codePage)) return run.toolText = CommandTooLongText(), run;
 
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+  const Capture capture = CaptureTool(command, context);
   if (capture.left) return InstallRun{};  // the program ends: nothing more to judge or tell
   run.toolText += LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) return run;

@@ -31,7 +31,7 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
   // A bundle's inspection is its base APK's.
   const Capture capture = IsBundlePath(apkPath)
                               ? InspectBundle(apkPath, context)
-                              : RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+                              : CaptureTool(command, context);
   Inspection inspection{LogTextFor(capture, command.tool, context.toolBound), capture.start == StartResult::Started};
   if (!inspection.ran || capture.left) return inspection;
   inspection.badging = ParseBadging(capture.text, context.codePage);
@@ -79,7 +79,7 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
     outcome.log = outcome.cause = CommandTooLongText();
     return outcome;
   }
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+  const Capture capture = CaptureTool(command, context);
   if (capture.left) return outcome;  // the program ends: nothing more to judge or tell
   const std::string toolText = LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) {

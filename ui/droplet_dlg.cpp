@@ -57,7 +57,8 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
       options_(std::move(options)),
       m_strPackage(std::make_shared<KnownPackages>()),
       sink_(std::make_shared<DialogSink>(view, options_.codePage)),
-      m_operations(std::make_unique<OperationQueue>(OperationContext{sink_, m_strPackage, options_.codePage})) {}
+      m_operations(std::make_unique<OperationQueue>(OperationContext{
+          .sink = sink_, .packages = m_strPackage, .codePage = options_.codePage, .tools = options_.tools})) {}
 
 CDropletDlg::~CDropletDlg() {
   if (watcher_) watcher_->SetListener({});

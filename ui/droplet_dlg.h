@@ -11,6 +11,7 @@
 #include "devices/device_watcher.h"
 #include "operations/pending_operation.h"
 #include "tools/code_page.h"
+#include "tools/tool_runner.h"
 #include "ui/dialog_view.h"
 #include "ui/path_aliases.h"
 
@@ -31,6 +32,7 @@ struct DialogOptions {
   std::string programPath;  // for the file association
   // The window's stand-ins for files whose names the code page cannot hold; none on Linux.
   std::shared_ptr<PathAliases> aliases;
+  std::shared_ptr<ToolRunner> tools = ProcessToolRunner();  // what runs the operations' tools
 };
 
 class CDropletDlg {
