@@ -25,15 +25,6 @@ struct InstallRun {
 InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
                       const OperationContext& context);
 
-// The files of one request as the installs they make: the APKs of one package (as their inspections
-// found) together, every other file alone; in the order of each install's first file.
-std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::string>& paths, const KnownPackages& packages);
-// The stand-ins a request holds for the files of one group (`keep` side by side with `paths`), so
-// that a remedy made from the group keeps them too; and all of them as one hold.
-std::vector<FileHold> GroupHolds(const std::vector<std::string>& group, const std::vector<std::string>& paths,
-                                 const std::vector<FileHold>& keep);
-FileHold JointHold(std::vector<FileHold> holds);
-
 // What the install was about: the inspected app (when known), the file and the device.
 OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,
                               CodePage codePage);

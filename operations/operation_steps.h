@@ -24,13 +24,7 @@ struct StepOutcome {
   std::string log;             // the verdict, a blank line, the tool's output
   bool succeeded = false;
   std::string cause;           // the failure in one line; empty after a success
-  std::vector<PendingOperation> remedies;  // what the user said Yes to, to be queued
 };
-
-// The check before the install, the install, and its remedy's question. `shownAbove` is what the
-// log shows above this step (the earlier files of the same request): the question comes with the
-// step's verdict in sight.
-StepOutcome InstallStep(const InstallOperation& install, const std::string& shownAbove, const OperationContext& context);
 
 StepOutcome UninstallStep(const TargetDevice& device, const std::string& package, const OperationContext& context);
 

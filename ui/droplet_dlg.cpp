@@ -229,33 +229,14 @@ void CDropletDlg::OnInstallClicked() {
   try {
     const std::optional<std::vector<std::string>> paths = RequestedPaths();
     if (!paths) return;
-    if (paths->size() > 1) return InstallFiles(*paths);
-    const std::string& path = paths->front();
-    if (AllReadyDevicesSelected()) {
-      AllDevicesInstallOperation operation{ReadyTargets(), {AbsolutePath(path)}, {HoldFile(path)}};
-      Queue(std::move(operation), InstallingText(path));
-      return;
-    }
-    std::optional<Device> device = SelectedReadyDevice();
-    if (!device) return;
-    InstallOperation operation{TargetOf(*device), AbsolutePath(path)};
-    operation.keep = HoldFile(path);
-    Queue(std::move(operation), InstallingText(path));
+    std::optional<std::vector<TargetDevice>> targets = InstallTargets();
+    if (!targets) return;
+    HeldFiles files = HoldFiles(*paths);
+    const std::string logLine = InstallingText(paths->size() == 1 ? paths->front() : FilesText(*paths));
+    Queue(InstallRequest{std::move(*targets), std::move(files.paths), std::move(files.keep)}, logLine);
   } catch (const std::exception& error) {
     Message(error.what());
   }
-}
-
-void CDropletDlg::InstallFiles(const std::vector<std::string>& usable) {
-  HeldFiles files = HoldFiles(usable);
-  const std::string logLine = InstallingText(FilesText(usable));
-  if (AllReadyDevicesSelected()) {
-    Queue(AllDevicesInstallOperation{ReadyTargets(), std::move(files.paths), std::move(files.keep)}, logLine);
-    return;
-  }
-  std::optional<Device> device = SelectedReadyDevice();
-  if (!device) return;
-  Queue(InstallFilesOperation{TargetOf(*device), std::move(files.paths), std::move(files.keep)}, logLine);
 }
 
 void CDropletDlg::OnUninstallClicked() {
@@ -348,6 +329,13 @@ std::vector<TargetDevice> CDropletDlg::ReadyTargets() const {
   std::vector<TargetDevice> targets;
   for (const Device& device : ReadyDevices()) targets.push_back(TargetOf(device));
   return targets;
+}
+
+std::optional<std::vector<TargetDevice>> CDropletDlg::InstallTargets() {
+  if (AllReadyDevicesSelected()) return ReadyTargets();
+  std::optional<Device> device = SelectedReadyDevice();
+  if (!device) return std::nullopt;
+  return std::vector<TargetDevice>{TargetOf(*device)};
 }
 
 bool CDropletDlg::AllReadyDevicesSelected() {
