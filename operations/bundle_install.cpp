@@ -35,7 +35,7 @@ Capture RunTool(const ToolCommand& command, const OperationContext& context) {
 }
 
 std::string Property(const std::string& serial, const std::string& name, const OperationContext& context) {
-  return RunTool({"adb", {"-s", serial, "shell", "getprop", name}}, context).text;
+  return RunTool(DevicePropertyCommand(serial, name), context).text;
 }
 
 // What a bundle holds, read into `folder` as far as needed (an .xapk's manifest).
@@ -87,8 +87,9 @@ Capture InspectBundle(const std::string& bundlePath, const OperationContext& con
   return RunTool(InspectCommand(file), context);
 }
 
-BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::string& serial,
+BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetDevice& target,
                                     const InstallOptions& options, const OperationContext& context) {
+  const std::string& serial = target.serial;
   BundleInstallPlan plan;
   const auto refused = [&plan](std::string error) {
     plan.error = std::move(error);
@@ -103,8 +104,10 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
     plan.command = InstallCommand(serial, bundlePath, options);
     return plan;
   }
-  const DeviceTraits device = ParseDeviceTraits(Property(serial, "ro.product.cpu.abilist", context),
-                                                Property(serial, "ro.sf.lcd_density", context));
+  const DeviceTraits device = !target.abis.empty()
+                                   ? TraitsOf(target.abis, target.density)
+                                   : ParseDeviceTraits(Property(serial, "ro.product.cpu.abilist", context),
+                                                       Property(serial, "ro.sf.lcd_density", context));
   const SplitChoice choice = ChooseBundleApks(bundle.layout, device);
   if (!choice.ok) return refused(choice.error);
 
@@ -130,7 +133,7 @@ ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& ser
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".obb");
     const ZipEntry* entry = FindZipEntry(entries, obb.entry);
     const bool extracted = entry != nullptr && ExtractZipEntry(plan.bundlePath, *entry, file).ok;
-    const Capture push = extracted ? RunTool({"adb", {"-s", serial, "push", file, obb.devicePath}}, context)
+    const Capture push = extracted ? RunTool(PushCommand(serial, file, obb.devicePath), context)
                                    : Capture{"", StartResult::StartFailed};
     if (push.left) break;  // the program ends
     const bool pushed = extracted && push.start == StartResult::Started && !Failed(push.exit) &&

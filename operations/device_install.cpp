@@ -8,8 +8,9 @@
 
 namespace droplet {
 
-InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
+InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& device, const InstallOptions& options,
                       const OperationContext& context) {
+  const std::string& serial = device.serial;
   InstallRun run;
   BundleInstallPlan plan;  // a bundle's unpacked splits, removed when the install is over
   ToolCommand command;
@@ -17,7 +18,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
     command = InstallMultipleCommand(serial, apks, options);
     run.toolText = bundle_install_texts::InstallingSplits(apks);
   } else if (IsBundlePath(apks.at(0))) {
-    plan = PlanBundleInstall(apks[0], serial, options, context);
+    plan = PlanBundleInstall(apks[0], device, options, context);
     if (!plan.error.empty()) return run.toolText = plan.error, run;
     command = plan.command;
     if (!plan.entries.empty()) run.toolText = bundle_install_texts::InstallingSplits(plan.entries);

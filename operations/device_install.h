@@ -22,7 +22,7 @@ struct InstallRun {
 };
 
 // `apks`: one file (an APK or a bundle), or the APKs of one app, installed with install-multiple.
-InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
+InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& device, const InstallOptions& options,
                       const OperationContext& context);
 
 // What the install was about: the inspected app (when known), the file and the device.

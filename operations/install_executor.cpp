@@ -53,7 +53,7 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
   const InstallRequest& install = cell.install;
   const TargetDevice& device = install.targets.front();
   const std::string& file = install.files.front();
-  const InstallRun run = RunInstall(install.files, device.serial, install.options, context);
+  const InstallRun run = RunInstall(install.files, device, install.options, context);
   const std::optional<ApkBadging> apk = context.packages->BadgingFor(file);
   InstallReport report = ReportInstall(run, InstallSubject(apk, file, device, context.codePage));
   outcome.log = std::move(report.log);

@@ -18,7 +18,8 @@ struct TargetDevice {
   std::string manufacturer;       // for the hints of some makers' phones
   int sdk = 0;                    // the API level; 0 when not known
   std::string release;            // "7.1.2"
-  std::vector<std::string> abis;  // the ABIs its processor runs, preferred first
+  std::vector<std::string> abis;  // the ABIs its processor runs, preferred first, as adb spells them
+  int density = 0;                // its screen's dots per inch; 0 when not known
   // How the log names it: its label, or its serial when it has none.
   const std::string& Name() const { return label.empty() ? serial : label; }
   bool operator==(const TargetDevice&) const = default;

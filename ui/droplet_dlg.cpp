@@ -13,6 +13,7 @@
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
+#include "tools/bundle/split_choice.h"
 #include "tools/string_rules.h"
 #include "tools/tool_output.h"
 #include "ui/dialog_sink.h"
@@ -40,13 +41,9 @@ TargetDevice TargetOf(const Device& device) {
   const std::string sdk = device.Property("ro.build.version.sdk");
   std::from_chars(sdk.data(), sdk.data() + sdk.size(), target.sdk);
   target.release = device.Property("ro.build.version.release");
-  std::string abis = device.Property("ro.product.cpu.abilist");
-  if (abis.empty()) abis = device.Property("ro.product.cpu.abi");
-  for (std::size_t at = 0; at < abis.size();) {
-    const std::size_t comma = std::min(abis.find(',', at), abis.size());
-    if (comma > at) target.abis.push_back(abis.substr(at, comma - at));
-    at = comma + 1;
-  }
+  const std::string abis = device.Property("ro.product.cpu.abilist");
+  target.abis = ParseAbiList(abis.empty() ? device.Property("ro.product.cpu.abi") : abis);
+  target.density = ParseDensity(device.Property("ro.sf.lcd_density"));
   return target;
 }
 

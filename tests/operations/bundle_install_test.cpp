@@ -26,7 +26,7 @@ void ScriptDevice(FakeTools& tools, const std::string& installOutput) {
 InstallRun Install(const std::string& path) {
   OperationContext context;
   context.codePage = CodePage::Utf8;
-  return RunInstall({path}, "SER1", {}, context);
+  return RunInstall({path}, TargetDevice{"SER1"}, {}, context);  // its properties have not come yet
 }
 
 bool Installed(const InstallRun& run) { return run.verdict && run.verdict->kind == Verdict::Kind::Success; }

@@ -13,6 +13,7 @@
 
 #include "tests/support/fake_tools.h"
 #include "tests/support/scripted_tools.h"
+#include "tests/tools/zip/zip_builder.h"
 
 namespace droplet {
 namespace {
@@ -187,6 +188,41 @@ TEST_F(InstallExecutorTest, ADeclinedCheckLeavesThoseDevicesOutAndTheOthersInsta
   EXPECT_EQ(sink->Questions(), Lines{"在 Old 上：该应用需要 Android 8.0 或更高版本，设备为 Android 7.1.2。仍要安装吗？"});
   EXPECT_EQ(tools->CallLines(), Lines{"adb -s S1 install " + apk});
   EXPECT_NE(sink->LastLog().find("\nOld\t失败\t没有安装：该应用需要 Android 8.0"), std::string::npos) << sink->LastLog();
+}
+
+// A bundle's splits are chosen by the device's ABIs and density as its properties gave them; only a
+// device whose properties have not come yet is asked for them.
+TEST_F(InstallExecutorTest, ABundlesSplitsFitTheDeviceAsItsPropertiesTell) {
+  test::TempDir dir;
+  const std::string bundle = dir.WriteFile(
+      "app.apks", test::BuildZip({{"splits/base-master.apk", "b"}, {"splits/base-x86.apk", "x"},
+                                  {"splits/base-arm64_v8a.apk", "a"}, {"splits/base-hdpi.apk", "h"},
+                                  {"splits/base-xxhdpi.apk", "xx"}}));
+  struct Case {
+    const char* label;
+    TargetDevice device;
+    Lines queries;  // the properties asked for, sorted
+    std::string installed;
+  } cases[] = {
+      {"known", {"S1", "Phone", "", 33, "13", {"x86_64", "x86"}, 240}, {}, "splits/base-master.apk、splits/base-x86.apk、splits/base-hdpi.apk"},
+      {"not known yet", {"S1", "Phone"},
+       {"adb -s S1 shell getprop ro.product.cpu.abilist", "adb -s S1 shell getprop ro.sf.lcd_density"},
+       "splits/base-master.apk、splits/base-arm64_v8a.apk、splits/base-xxhdpi.apk"},
+  };
+  for (const Case& c : cases) {
+    tools = std::make_shared<test::ScriptedTools>();
+    tools->On("adb -s S1 shell getprop ro.product.cpu.abilist", "arm64-v8a")
+        .On("adb -s S1 shell getprop ro.sf.lcd_density", "440")
+        .On("adb -s S1 install-multiple *", "Success");
+    Run({{c.device}, {bundle}});
+    Lines calls = tools->CallLines();
+    ASSERT_FALSE(calls.empty()) << c.label;
+    EXPECT_EQ(calls.back().rfind("adb -s S1 install-multiple ", 0), 0u) << c.label;
+    calls.pop_back();
+    std::sort(calls.begin(), calls.end());  // in the order the arguments are made
+    EXPECT_EQ(calls, c.queries) << c.label;
+    EXPECT_NE(sink->LastLog().find("安装 3 个 APK：" + c.installed + "\n"), std::string::npos) << c.label << ": " << sink->LastLog();
+  }
 }
 
 }  // namespace
