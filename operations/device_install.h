@@ -1,6 +1,6 @@
 #pragma once
 // One install of a file (an APK, or a bundle through install-multiple) on one device, judged: what
-// the worker shows for one device and the install on every ready device shows for each.
+// each cell of an install plan runs (install_executor.h).
 #include <optional>
 #include <string>
 

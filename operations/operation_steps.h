@@ -1,7 +1,7 @@
 #pragma once
-// The steps that operations are made of, each on one file or package and one device, each giving
-// the log text that tells what it came to: an operation on one file shows one step, an operation on
-// several files shows each step under its file's name.
+// The steps that inspections and uninstalls are made of, each on one file or package and one device,
+// each giving the log text that tells what it came to: an operation on one file shows one step, an
+// operation on several files shows each step under its file's name. (Installs: install_executor.h.)
 #include <string>
 #include <vector>
 
