@@ -13,7 +13,8 @@
 #include <thread>
 #include <vector>
 
-#include "operations/multi_device_install.h"
+#include "operations/install_executor.h"
+#include "operations/operation_sink.h"
 #include "tests/e2e/fake_device.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
@@ -47,6 +48,16 @@ struct Bench {
   std::string apk;
 };
 
+// Keeps the last log, to tell whether every install succeeded.
+class LogSink : public OperationSink {
+ public:
+  void SetCaption(const std::string&) override {}
+  void SetLog(const std::string& text) override { log = text; }
+  void ShowError(const std::string& text) override { log = text; }
+  bool AskYesNo(const std::string&, bool) override { return false; }
+  std::string log;
+};
+
 std::unique_ptr<Bench> bench;
 double seconds[kDevices + 1] = {};
 
@@ -62,15 +73,17 @@ void InstallOnReadyDevices(benchmark::State& state) {
   }
   std::vector<TargetDevice> devices;
   for (std::size_t i = 0; i < n; ++i) devices.push_back({bench->serials[i]});
+  const auto sink = std::make_shared<LogSink>();
   OperationContext context;
+  context.sink = sink;
   context.codePage = CodePage::Utf8;
   context.packages = std::make_shared<KnownPackages>();
+  const InstallPlan plan = PlanInstall(InstallRequest{devices, {bench->apk}}, *context.packages);
   double total = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    for (const DeviceInstallOutcome& outcome : InstallOnDevices({{bench->apk}}, devices, context)) {
-      if (!outcome.row.succeeded) state.SkipWithError(("not installed: " + outcome.row.cause).c_str());
-    }
+    ExecuteInstall(plan, context);
+    if (sink->log.find("失败") != std::string::npos) state.SkipWithError(("not installed: " + sink->log).c_str());
     total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   }
   seconds[n] = total / static_cast<double>(state.iterations());

@@ -49,11 +49,11 @@ std::string NoPrivateFolderText(PrivateFolderFailure failure) {
 }
 
 Capture RunTool(const ToolCommand& command, const OperationContext& context) {
-  return RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+  return CaptureTool(command, context);
 }
 
 std::string Property(const std::string& serial, const std::string& name, const OperationContext& context) {
-  return RunTool({"adb", {"-s", serial, "shell", "getprop", name}}, context).text;
+  return RunTool(DevicePropertyCommand(serial, name), context).text;
 }
 
 // What a bundle holds, read into `folder` as far as needed (an .xapk's manifest).
@@ -145,8 +145,9 @@ Capture InspectBundle(const std::string& bundlePath, const OperationContext& con
   return RunTool(InspectCommand(file), context);
 }
 
-BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::string& serial,
+BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetDevice& target,
                                     const InstallOptions& options, const OperationContext& context) {
+  const std::string& serial = target.serial;
   BundleInstallPlan plan;
   const auto refused = [&plan](std::string error) {
     plan.error = std::move(error);
@@ -162,8 +163,10 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::st
     plan.command = InstallCommand(serial, bundlePath, options);
     return plan;
   }
-  const DeviceTraits device = ParseDeviceTraits(Property(serial, "ro.product.cpu.abilist", context),
-                                                Property(serial, "ro.sf.lcd_density", context));
+  const DeviceTraits device = !target.abis.empty()
+                                   ? TraitsOf(target.abis, target.density)
+                                   : ParseDeviceTraits(Property(serial, "ro.product.cpu.abilist", context),
+                                                       Property(serial, "ro.sf.lcd_density", context));
   const SplitChoice choice = ChooseBundleApks(bundle.layout, device);
   if (!choice.ok) return refused(choice.error);
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "operations/operation_context.h"
+#include "operations/pending_operation.h"
 #include "tools/bundle/bundle_layout.h"
 #include "tools/command_runner.h"
 #include "tools/private_folder.h"
@@ -23,8 +24,9 @@ struct BundleInstallPlan {
   std::unique_ptr<PrivateFolder> folder;  // holds the unpacked files; removed with the plan
 };
 
-// Reads the bundle, asks the device for its ABIs and density, and unpacks the splits that fit.
-BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const std::string& serial,
+// Reads the bundle and unpacks the splits that fit the device: its ABIs and density as its properties
+// gave them, asked of it only when they have not come yet.
+BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetDevice& device,
                                     const InstallOptions& options, const OperationContext& context);
 
 // Pushes the plan's OBB files, stopping at the first that fails; one log line each.

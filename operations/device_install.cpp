@@ -1,8 +1,5 @@
 #include "operations/device_install.h"
 
-#include <algorithm>
-#include <memory>
-
 #include "operations/apk_path.h"
 #include "operations/bundle_install.h"
 #include "operations/command_limits.h"
@@ -12,8 +9,9 @@
 
 namespace droplet {
 
-InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
+InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& device, const InstallOptions& options,
                       const OperationContext& context) {
+  const std::string& serial = device.serial;
   InstallRun run;
   BundleInstallPlan plan;  // a bundle's unpacked splits, removed when the install is over
   ToolCommand command;
@@ -21,7 +19,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
     command = InstallMultipleCommand(serial, apks, options);
     run.toolText = bundle_install_texts::InstallingSplits(apks);
   } else if (IsBundlePath(apks.at(0))) {
-    plan = PlanBundleInstall(apks[0], serial, options, context);
+    plan = PlanBundleInstall(apks[0], device, options, context);
     if (!plan.error.empty()) return run.toolText = plan.error, run;
     command = plan.command;
     if (!plan.entries.empty()) {
@@ -34,7 +32,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
     return run.toolText = std::move(tooLong), run;
   }
 
-  const Capture capture = RunCommandCaptureUtf8(command, context.toolBound, context.codePage, StopOf(context));
+  const Capture capture = CaptureTool(command, context);
   if (capture.left) return InstallRun{};  // the program ends: nothing more to judge or tell
   run.toolText += LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) return run;
@@ -49,36 +47,6 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& s
   run.obbText = pushed.log;
   run.obbComplete = pushed.complete;
   return run;
-}
-
-std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::string>& paths, const KnownPackages& packages) {
-  std::vector<std::vector<std::string>> groups;
-  std::vector<std::string> groupPackages;  // the package of each group of APKs; empty for one alone
-  for (const std::string& path : paths) {
-    const std::optional<std::string> package = IsBundlePath(path) ? std::nullopt : packages.ForFile(path);
-    std::size_t group = 0;
-    while (group < groups.size() && !(package && !package->empty() && groupPackages[group] == *package)) ++group;
-    if (group == groups.size()) {
-      groups.emplace_back();
-      groupPackages.push_back(package.value_or(""));
-    }
-    groups[group].push_back(path);
-  }
-  return groups;
-}
-
-std::vector<FileHold> GroupHolds(const std::vector<std::string>& group, const std::vector<std::string>& paths,
-                                 const std::vector<FileHold>& keep) {
-  std::vector<FileHold> holds;
-  for (const std::string& path : group) {
-    const std::size_t at = static_cast<std::size_t>(std::find(paths.begin(), paths.end(), path) - paths.begin());
-    if (at < keep.size()) holds.push_back(keep[at]);
-  }
-  return holds;
-}
-
-FileHold JointHold(std::vector<FileHold> holds) {
-  return FileHold{std::make_shared<const std::vector<FileHold>>(std::move(holds))};
 }
 
 OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,

@@ -1,6 +1,6 @@
 #pragma once
 // One install of a file (an APK, or a bundle through install-multiple) on one device, judged: what
-// the worker shows for one device and the install on every ready device shows for each.
+// each cell of an install plan runs (install_executor.h).
 #include <optional>
 #include <string>
 
@@ -22,17 +22,8 @@ struct InstallRun {
 };
 
 // `apks`: one file (an APK or a bundle), or the APKs of one app, installed with install-multiple.
-InstallRun RunInstall(const std::vector<std::string>& apks, const std::string& serial, const InstallOptions& options,
+InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& device, const InstallOptions& options,
                       const OperationContext& context);
-
-// The files of one request as the installs they make: the APKs of one package (as their inspections
-// found) together, every other file alone; in the order of each install's first file.
-std::vector<std::vector<std::string>> InstallGroups(const std::vector<std::string>& paths, const KnownPackages& packages);
-// The stand-ins a request holds for the files of one group (`keep` side by side with `paths`), so
-// that a remedy made from the group keeps them too; and all of them as one hold.
-std::vector<FileHold> GroupHolds(const std::vector<std::string>& group, const std::vector<std::string>& paths,
-                                 const std::vector<FileHold>& keep);
-FileHold JointHold(std::vector<FileHold> holds);
 
 // What the install was about: the inspected app (when known), the file and the device.
 OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::string& path, const TargetDevice& device,

@@ -1,6 +1,7 @@
 #pragma once
 // What an operation runs with: where it reports, what is known of the files, the code page of the
-// tools' text, how long one tool may run, and the stop that ends its tool when its device goes.
+// tools' text, how long one tool may run, the stop that ends its tool when its device goes, and
+// what runs its tools.
 #include <chrono>
 #include <memory>
 #include <stop_token>
@@ -10,6 +11,7 @@
 #include "operations/operation_texts.h"
 #include "tools/code_page.h"
 #include "tools/command_runner.h"
+#include "tools/tool_runner.h"
 
 namespace droplet {
 
@@ -20,10 +22,15 @@ struct OperationContext {
   std::chrono::milliseconds toolBound = kToolBound;  // how long one tool may run
   std::stop_token stop;  // the running operation's: its tool is ended when its device goes
   std::stop_token leave;  // the program ends: the worker stops waiting and the tool is left to finish
+  std::shared_ptr<ToolRunner> tools = ProcessToolRunner();
 };
 
 // How the operation's captures are stopped.
 inline CaptureStop StopOf(const OperationContext& context) { return CaptureStop(context.stop, context.leave); }
+// Runs one of the operation's tools, bounded and stopped as the context says.
+inline Capture CaptureTool(const ToolCommand& command, const OperationContext& context) {
+  return context.tools->Run(command, context.toolBound, context.codePage, StopOf(context));
+}
 // The program ends: nothing more to run, judge or tell.
 inline bool Leaving(const OperationContext& context) { return context.leave.stop_requested(); }
 

@@ -1,7 +1,7 @@
 #pragma once
-// The steps that operations are made of, each on one file or package and one device, each giving
-// the log text that tells what it came to: an operation on one file shows one step, an operation on
-// several files shows each step under its file's name.
+// The steps that inspections and uninstalls are made of, each on one file or package and one device,
+// each giving the log text that tells what it came to: an operation on one file shows one step, an
+// operation on several files shows each step under its file's name. (Installs: install_executor.h.)
 #include <string>
 #include <vector>
 
@@ -24,13 +24,7 @@ struct StepOutcome {
   std::string log;             // the verdict, a blank line, the tool's output
   bool succeeded = false;
   std::string cause;           // the failure in one line; empty after a success
-  std::vector<PendingOperation> remedies;  // what the user said Yes to, to be queued
 };
-
-// The check before the install, the install, and its remedy's question. `shownAbove` is what the
-// log shows above this step (the earlier files of the same request): the question comes with the
-// step's verdict in sight.
-StepOutcome InstallStep(const InstallOperation& install, const std::string& shownAbove, const OperationContext& context);
 
 StepOutcome UninstallStep(const TargetDevice& device, const std::string& package, const OperationContext& context);
 

@@ -132,6 +132,8 @@ std::string Heading(std::size_t index, std::size_t count, const std::string& nam
   return "【" + std::to_string(index + 1) + "/" + std::to_string(count) + "】" + names;
 }
 
+std::string Heading(const std::string& name) { return "【" + name + "】"; }
+
 std::string Summary(std::size_t succeeded, std::size_t total, const std::string& verb) {
   if (succeeded == total) return "全部 " + std::to_string(total) + " 项" + verb + "成功。";
   return "共 " + std::to_string(total) + " 项" + verb + "：" + std::to_string(succeeded) + " 项成功，" +

@@ -98,6 +98,8 @@ inline constexpr const char* kUninstallVerb = "卸载";
 std::string AppAlreadyHandledText(const std::string& package);
 // "【2/3】a.apk、b.apk": the heading of one file's (or one app's files') part of the log.
 std::string Heading(std::size_t index, std::size_t count, const std::string& names);
+// "【AcmeX1：a.apk】": the heading of one device's part (or one device's install's part).
+std::string Heading(const std::string& name);
 std::string Summary(std::size_t succeeded, std::size_t total, const std::string& verb);
 }  // namespace outcome_table_texts
 

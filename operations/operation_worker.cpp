@@ -3,8 +3,8 @@
 #include <exception>
 
 #include "operations/batch_operations.h"
-#include "operations/device_install.h"
-#include "operations/multi_device_install.h"
+#include "operations/install_executor.h"
+#include "operations/install_plan.h"
 #include "operations/operation_steps.h"
 #include "operations/operation_texts.h"
 #include "operations/outcome_texts.h"
@@ -15,29 +15,11 @@ namespace {
 
 using Remedies = std::vector<PendingOperation>;
 
-Remedies Install(const InstallOperation& install, const OperationContext& context) {
-  const StepOutcome step = InstallStep(install, "", context);
-  if (Leaving(context)) return {};  // the program ends: nothing more to tell
-  context.sink->SetLog(step.log);
-  return step.remedies;
-}
-
 // The summary before aapt's output.
 void Inspect(const InspectOperation& operation, const OperationContext& context) {
   const Inspection inspection = InspectFile(operation.apkPath, context);
   context.sink->SetLog(inspection.ran ? VerdictLog(InspectionSummary(inspection.badging), inspection.toolText)
                                       : inspection.toolText);
-}
-
-Remedies InstallOnEveryDevice(const AllDevicesInstallOperation& operation, const OperationContext& context) {
-  const std::vector<std::vector<std::string>> groups = InstallGroups(operation.apkPaths, *context.packages);
-  const std::vector<std::string> declined =
-      operation.checked ? std::vector<std::string>{} : AskBeforeInstalls(groups, operation.devices, context);
-  const std::vector<DeviceInstallOutcome> outcomes =
-      InstallOnDevices(groups, operation.devices, context, operation.options, declined);
-  if (Leaving(context)) return {};
-  context.sink->SetLog(MultiDeviceLogText(outcomes, operation.devices.size()));
-  return AskDeviceRemedies(operation, groups, outcomes, context);
 }
 
 Remedies Run(const PendingOperation& operation, const OperationContext& context) {
@@ -46,7 +28,7 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
     return Remedies{};
   };
   return std::visit(Overloaded{
-                        [&](const InstallOperation& o) { return Install(o, context); },
+                        [&](const InstallRequest& o) { return ExecuteInstall(PlanInstall(o, *context.packages), context); },
                         [&](const UninstallOperation& o) { return show(UninstallStep(o.device, o.package, context)); },
                         [&](const InspectOperation& o) {
                           Inspect(o, context);
@@ -57,7 +39,6 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
                           // first, in its turn.
                           return show(InspectThenUninstallStep(o.device, o.apkPath, context));
                         },
-                        [&](const InstallFilesOperation& o) { return InstallFiles(o, context); },
                         [&](const UninstallFilesOperation& o) {
                           UninstallFiles(o, context);
                           return Remedies{};
@@ -66,7 +47,6 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
                           InspectFiles(o, context);
                           return Remedies{};
                         },
-                        [&](const AllDevicesInstallOperation& o) { return InstallOnEveryDevice(o, context); },
                     },
                     operation);
 }

@@ -18,7 +18,8 @@ struct TargetDevice {
   std::string manufacturer;       // for the hints of some makers' phones
   int sdk = 0;                    // the API level; 0 when not known
   std::string release;            // "7.1.2"
-  std::vector<std::string> abis;  // the ABIs its processor runs, preferred first
+  std::vector<std::string> abis;  // the ABIs its processor runs, preferred first, as adb spells them
+  int density = 0;                // its screen's dots per inch; 0 when not known
   // How the log names it: its label, or its serial when it has none.
   const std::string& Name() const { return label.empty() ? serial : label; }
   bool operator==(const TargetDevice&) const = default;
@@ -31,15 +32,16 @@ struct FileHold {
   bool operator==(const FileHold&) const { return true; }
 };
 
-struct InstallOperation {
-  TargetDevice device;
-  std::string apkPath;
-  InstallOptions options;
+// An install of files on devices: each device gets each file (the APKs of one app together, in one
+// install-multiple). One device is the case of one target.
+struct InstallRequest {
+  std::vector<TargetDevice> targets;
+  std::vector<std::string> files;
+  std::vector<FileHold> keep;      // the files' stand-ins, side by side with `files`
+  InstallOptions options;          // a remedy's retry adds one
   bool checked = false;            // the check before the install was made (a remedy's retry)
   bool oldVersionRemoved = false;  // queued after the uninstall of a conflicting version
-  FileHold keep;
-  std::vector<std::string> moreApks;  // the same app's other APKs (its splits): one install-multiple
-  bool operator==(const InstallOperation&) const = default;
+  bool operator==(const InstallRequest&) const = default;
 };
 
 struct UninstallOperation {
@@ -62,14 +64,6 @@ struct InspectThenUninstallOperation {
   bool operator==(const InspectThenUninstallOperation&) const = default;
 };
 
-// Several files, one after the other (the APKs of one app together), each with its verdict.
-struct InstallFilesOperation {
-  TargetDevice device;
-  std::vector<std::string> apkPaths;
-  std::vector<FileHold> keep;
-  bool operator==(const InstallFilesOperation&) const = default;
-};
-
 // The apps of several files, each file's package once; a file not yet inspected is inspected first.
 struct UninstallFilesOperation {
   TargetDevice device;
@@ -84,29 +78,16 @@ struct InspectFilesOperation {
   bool operator==(const InspectFilesOperation&) const = default;
 };
 
-// An install on every ready device at once (side by side), one verdict per device and file.
-struct AllDevicesInstallOperation {
-  std::vector<TargetDevice> devices;
-  std::vector<std::string> apkPaths;
-  std::vector<FileHold> keep;
-  InstallOptions options;  // a remedy's retry on the devices whose install failed alike
-  bool checked = false;    // the check before the install was made (a remedy's retry)
-  bool operator==(const AllDevicesInstallOperation&) const = default;
-};
-
 // Two operations are equal when they are of one kind, on one file or package and one device (a
 // double click that repeats a request).
-using PendingOperation =
-    std::variant<InstallOperation, UninstallOperation, InspectOperation, InspectThenUninstallOperation,
-                 InstallFilesOperation, UninstallFilesOperation, InspectFilesOperation, AllDevicesInstallOperation>;
+using PendingOperation = std::variant<InstallRequest, UninstallOperation, InspectOperation, InspectThenUninstallOperation,
+                                      UninstallFilesOperation, InspectFilesOperation>;
 
 OperationMode ModeOf(const PendingOperation& operation);
-// The install's APKs: its file, then the same app's other APKs.
-std::vector<std::string> ApksOf(const InstallOperation& install);
 // The first command the operation runs (an inspect-then-uninstall's inspection).
 ToolCommand FirstCommand(const PendingOperation& operation);
-// The device the operation works on; nothing for an inspection and for an install on every ready
-// device (adb tells of a device that goes).
+// The device the operation works on; nothing for an inspection and for an install on several
+// devices (adb tells of a device that goes).
 std::optional<std::string> DeviceOf(const PendingOperation& operation);
 
 }  // namespace droplet

@@ -6,8 +6,8 @@ namespace droplet {
 namespace {
 
 // The same install once more with one more option; the check before it has been made already.
-Remedy Retry(const InstallOperation& install, std::string question, bool InstallOptions::*option) {
-  InstallOperation retry = install;
+Remedy Retry(const InstallRequest& install, std::string question, bool InstallOptions::*option) {
+  InstallRequest retry = install;
   retry.options.*option = true;
   retry.checked = true;
   return Remedy{std::move(question), true, {retry}};
@@ -15,7 +15,7 @@ Remedy Retry(const InstallOperation& install, std::string question, bool Install
 
 }  // namespace
 
-std::optional<Remedy> RemedyFor(const Verdict& verdict, const InstallOperation& install, const std::string& package) {
+std::optional<Remedy> RemedyFor(const Verdict& verdict, const InstallRequest& install, const std::string& package) {
   if (verdict.kind != Verdict::Kind::Failure) return std::nullopt;
   const std::string& code = verdict.code;
   const InstallOptions& options = install.options;
@@ -32,12 +32,13 @@ std::optional<Remedy> RemedyFor(const Verdict& verdict, const InstallOperation& 
     return Retry(install, kBypassLowTargetSdkQuestion, &InstallOptions::bypassLowTargetSdk);
   }
   if (code == "INSTALL_FAILED_UPDATE_INCOMPATIBLE" && !install.oldVersionRemoved) {
-    InstallOperation again = install;
+    InstallRequest again = install;
     again.oldVersionRemoved = true;
     again.checked = true;
+    const TargetDevice& device = install.targets.at(0);
     PendingOperation uninstall = package.empty()
-                                     ? PendingOperation(InspectThenUninstallOperation{install.device, install.apkPath})
-                                     : PendingOperation(UninstallOperation{install.device, package});
+                                     ? PendingOperation(InspectThenUninstallOperation{device, install.files.at(0)})
+                                     : PendingOperation(UninstallOperation{device, package});
     return Remedy{kRemoveOldVersionQuestion, false, {uninstall, again}};
   }
   return std::nullopt;

@@ -16,8 +16,9 @@ struct Remedy {
   std::vector<PendingOperation> operations;  // queued in this order on Yes
 };
 
-// `package`: the APK's package name when it is known (the uninstall of a signature conflict needs
-// it; without it, the file is inspected first).
-std::optional<Remedy> RemedyFor(const Verdict& verdict, const InstallOperation& install, const std::string& package);
+// `install`: one device's install of one file (or one app's APKs). `package`: the APK's package name
+// when it is known (the uninstall of a signature conflict needs it; without it, the file is
+// inspected first).
+std::optional<Remedy> RemedyFor(const Verdict& verdict, const InstallRequest& install, const std::string& package);
 
 }  // namespace droplet

@@ -24,6 +24,10 @@ ToolCommand DevicePropertiesCommand(const std::string& serial) {
   return {"adb", {"-s", serial, "shell", "getprop"}, {kSerialIndex}};
 }
 
+ToolCommand DevicePropertyCommand(const std::string& serial, const std::string& name) {
+  return {"adb", {"-s", serial, "shell", "getprop", name}, {kSerialIndex}};
+}
+
 namespace {
 
 ToolCommand InstallWithOptions(const std::string& serial, const char* verb, const InstallOptions& options) {

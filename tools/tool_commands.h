@@ -33,6 +33,8 @@ struct InstallOptions {
 
 ToolCommand DeviceListCommand();                                                // adb devices
 ToolCommand DevicePropertiesCommand(const std::string& serial);                 // adb -s S shell getprop
+// adb -s S shell getprop NAME (one property)
+ToolCommand DevicePropertyCommand(const std::string& serial, const std::string& name);
 ToolCommand TrackDevicesCommand();  // adb track-devices
 // adb -s S install [options] P
 ToolCommand InstallCommand(const std::string& serial, const std::string& apk, const InstallOptions& options = {});

@@ -13,6 +13,7 @@
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
+#include "tools/bundle/split_choice.h"
 #include "tools/string_rules.h"
 #include "tools/tool_output.h"
 #include "ui/dialog_sink.h"
@@ -40,13 +41,9 @@ TargetDevice TargetOf(const Device& device) {
   const std::string sdk = device.Property("ro.build.version.sdk");
   std::from_chars(sdk.data(), sdk.data() + sdk.size(), target.sdk);
   target.release = device.Property("ro.build.version.release");
-  std::string abis = device.Property("ro.product.cpu.abilist");
-  if (abis.empty()) abis = device.Property("ro.product.cpu.abi");
-  for (std::size_t at = 0; at < abis.size();) {
-    const std::size_t comma = std::min(abis.find(',', at), abis.size());
-    if (comma > at) target.abis.push_back(abis.substr(at, comma - at));
-    at = comma + 1;
-  }
+  const std::string abis = device.Property("ro.product.cpu.abilist");
+  target.abis = ParseAbiList(abis.empty() ? device.Property("ro.product.cpu.abi") : abis);
+  target.density = ParseDensity(device.Property("ro.sf.lcd_density"));
   return target;
 }
 
@@ -57,7 +54,8 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
       options_(std::move(options)),
       m_strPackage(std::make_shared<KnownPackages>()),
       sink_(std::make_shared<DialogSink>(view, options_.codePage)),
-      m_operations(std::make_unique<OperationQueue>(OperationContext{sink_, m_strPackage, options_.codePage})) {}
+      m_operations(std::make_unique<OperationQueue>(OperationContext{
+          .sink = sink_, .packages = m_strPackage, .codePage = options_.codePage, .tools = options_.tools})) {}
 
 CDropletDlg::~CDropletDlg() {
   if (watcher_) watcher_->SetListener({});
@@ -228,33 +226,14 @@ void CDropletDlg::OnInstallClicked() {
   try {
     const std::optional<std::vector<std::string>> paths = RequestedPaths();
     if (!paths) return;
-    if (paths->size() > 1) return InstallFiles(*paths);
-    const std::string& path = paths->front();
-    if (AllReadyDevicesSelected()) {
-      AllDevicesInstallOperation operation{ReadyTargets(), {AbsolutePath(path)}, {HoldFile(path)}};
-      Queue(std::move(operation), InstallingText(path));
-      return;
-    }
-    std::optional<Device> device = SelectedReadyDevice();
-    if (!device) return;
-    InstallOperation operation{TargetOf(*device), AbsolutePath(path)};
-    operation.keep = HoldFile(path);
-    Queue(std::move(operation), InstallingText(path));
+    std::optional<std::vector<TargetDevice>> targets = InstallTargets();
+    if (!targets) return;
+    HeldFiles files = HoldFiles(*paths);
+    const std::string logLine = InstallingText(paths->size() == 1 ? paths->front() : FilesText(*paths));
+    Queue(InstallRequest{std::move(*targets), std::move(files.paths), std::move(files.keep)}, logLine);
   } catch (const std::exception& error) {
     Message(error.what());
   }
-}
-
-void CDropletDlg::InstallFiles(const std::vector<std::string>& usable) {
-  HeldFiles files = HoldFiles(usable);
-  const std::string logLine = InstallingText(FilesText(usable));
-  if (AllReadyDevicesSelected()) {
-    Queue(AllDevicesInstallOperation{ReadyTargets(), std::move(files.paths), std::move(files.keep)}, logLine);
-    return;
-  }
-  std::optional<Device> device = SelectedReadyDevice();
-  if (!device) return;
-  Queue(InstallFilesOperation{TargetOf(*device), std::move(files.paths), std::move(files.keep)}, logLine);
 }
 
 void CDropletDlg::OnUninstallClicked() {
@@ -347,6 +326,13 @@ std::vector<TargetDevice> CDropletDlg::ReadyTargets() const {
   std::vector<TargetDevice> targets;
   for (const Device& device : ReadyDevices()) targets.push_back(TargetOf(device));
   return targets;
+}
+
+std::optional<std::vector<TargetDevice>> CDropletDlg::InstallTargets() {
+  if (AllReadyDevicesSelected()) return ReadyTargets();
+  std::optional<Device> device = SelectedReadyDevice();
+  if (!device) return std::nullopt;
+  return std::vector<TargetDevice>{TargetOf(*device)};
 }
 
 bool CDropletDlg::AllReadyDevicesSelected() {

@@ -11,6 +11,7 @@
 #include "devices/device_watcher.h"
 #include "operations/pending_operation.h"
 #include "tools/code_page.h"
+#include "tools/tool_runner.h"
 #include "ui/dialog_view.h"
 #include "ui/path_aliases.h"
 
@@ -31,6 +32,7 @@ struct DialogOptions {
   std::string programPath;  // for the file association
   // The window's stand-ins for files whose names the code page cannot hold; none on Linux.
   std::shared_ptr<PathAliases> aliases;
+  std::shared_ptr<ToolRunner> tools = ProcessToolRunner();  // what runs the operations' tools
 };
 
 class CDropletDlg {
@@ -85,12 +87,14 @@ class CDropletDlg {
   bool AllReadyDevicesSelected();
   DeviceList ReadyDevices() const;
   std::vector<TargetDevice> ReadyTargets() const;
+  // The devices an install is for: every ready device when the last item is chosen, else the
+  // selected one; nothing (after telling the user why) when that cannot be used.
+  std::optional<std::vector<TargetDevice>> InstallTargets();
   // The problem with a path, in one sentence; nothing when it can be used.
   std::optional<std::string> PathProblemOf(const std::string& path);
   // The paths that can be used, each once; the others are named in one message and skipped.
   std::vector<std::string> UsablePaths(const std::vector<std::string>& paths);
-  // Requests on several usable files.
-  void InstallFiles(const std::vector<std::string>& usable);
+  // An uninstall of several usable files.
   void UninstallFiles(const std::vector<std::string>& usable);
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;

@@ -34,7 +34,8 @@ OperationContext Context() {
   return context;
 }
 
-InstallRun Install(const std::string& path) { return RunInstall({path}, "SER1", {}, Context()); }
+// Its properties have not come yet: the install asks the device.
+InstallRun Install(const std::string& path) { return RunInstall({path}, TargetDevice{"SER1"}, {}, Context()); }
 
 std::string Noise(std::size_t size) {
   std::mt19937 random(3);
@@ -239,7 +240,7 @@ TEST(BundleInstallTest, ManyLanguageSplitsInstallAndTheirNamesAreShownEscaped) {
     ScriptDevice(tools, "out Success\\n");
     OperationContext context = Context();
     context.codePage = codePage;
-    const InstallRun run = RunInstall({bundle}, "SER1", {}, context);
+    const InstallRun run = RunInstall({bundle}, TargetDevice{"SER1"}, {}, context);
     EXPECT_TRUE(Installed(run)) << run.toolText;
     EXPECT_EQ(CallOf(tools, "install-multiple").size(), 3 + shown.size() + 1);
     std::vector<std::string> names = shown;

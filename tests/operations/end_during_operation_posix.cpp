@@ -28,7 +28,7 @@ int main() {
     tools.On("adb", "-s S1 install *", "sleep 2000");
     droplet::OperationQueue queue(droplet::OperationContext{std::make_shared<SilentSink>(),
                                                             std::make_shared<droplet::KnownPackages>()});
-    queue.Push(droplet::InstallOperation{{"S1"}, "app.apk"});
+    queue.Push(droplet::InstallRequest{{{"S1"}}, {"app.apk"}});
     if (!droplet::test::WaitUntil([&] { return !tools.Calls("adb").empty(); }, 30s)) return 2;
     std::puts("running");
     std::fflush(stdout);

@@ -59,8 +59,8 @@ struct QueueFixture : ::testing::Test {
 TEST_F(QueueFixture, TwoQuickRequestsRunOneAfterTheOther) {
   tools.On("adb", "-s A install first.apk", "sleep 200\nout Success\\n");
   tools.On("adb", "-s A install second.apk", "out Success\\n");
-  queue.Push(InstallOperation{{"A"}, "first.apk"});
-  queue.Push(InstallOperation{{"A"}, "second.apk"});
+  queue.Push(InstallRequest{{{"A"}}, {"first.apk"}});
+  queue.Push(InstallRequest{{{"A"}}, {"second.apk"}});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(sink->Events(), (std::vector<std::string>{
                                 "caption:处理中,请稍后...", "log:安装成功：first.apk → A\n\nSuccess", "caption:处理完成",
@@ -89,8 +89,8 @@ TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
 TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
   tools.On("adb", "*", "out Success\\n");
   sink->FailNextLogs(1);
-  queue.Push(InstallOperation{{"A"}, "x.apk"});
-  queue.Push(InstallOperation{{"A"}, "y.apk"});
+  queue.Push(InstallRequest{{{"A"}}, {"x.apk"}});
+  queue.Push(InstallRequest{{{"A"}}, {"y.apk"}});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(sink->Events(), (std::vector<std::string>{"caption:处理中,请稍后...", "error:操作失败：log box gone",
                                                       "caption:处理完成", "caption:处理中,请稍后...",
@@ -100,8 +100,8 @@ TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
 
 TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) {
   tools.On("adb", "*", "sleep 300\nout done\\n");
-  const PendingOperation a = InstallOperation{{"A"}, "x.apk"};
-  const PendingOperation otherDevice = InstallOperation{{"B"}, "x.apk"};
+  const PendingOperation a = InstallRequest{{{"A"}}, {"x.apk"}};
+  const PendingOperation otherDevice = InstallRequest{{{"B"}}, {"x.apk"}};
   const PendingOperation otherKind = UninstallOperation{{"A"}, "com.example.x"};
   EXPECT_TRUE(queue.Push(a));
   EXPECT_FALSE(queue.Push(a));  // the same as the one that runs
@@ -120,8 +120,8 @@ TEST_F(QueueFixture, RemedyIsQueuedBehindTheRequestsBeforeIt) {
   tools.On("adb", "-s A install -d a.apk", "out Success\\n");
   tools.On("adb", "-s A install a.apk", "sleep 100\nout adb: failed to install a.apk: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]\\n\nexit 1");
   tools.On("adb", "-s A install b.apk", "out Success\\n");
-  queue.Push(InstallOperation{{"A"}, "a.apk"});
-  queue.Push(InstallOperation{{"A"}, "b.apk"});
+  queue.Push(InstallRequest{{{"A"}}, {"a.apk"}});
+  queue.Push(InstallRequest{{{"A"}}, {"b.apk"}});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   using Args = std::vector<std::string>;
   EXPECT_EQ(tools.Calls("adb"), (std::vector<Args>{{"-s", "A", "install", "a.apk"},
@@ -139,8 +139,8 @@ TEST(OperationQueueTest, AHungToolIsEndedAtTheBoundAndTheNextRequestRuns) {
   tools.On("adb", "-s A install next.apk", "out Success\\n");
   auto sink = std::make_shared<RecordingSink>();
   OperationQueue queue{OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage(), 1s}};
-  queue.Push(InstallOperation{{"A"}, "hung.apk"});
-  queue.Push(InstallOperation{{"A"}, "next.apk"});
+  queue.Push(InstallRequest{{{"A"}}, {"hung.apk"}});
+  queue.Push(InstallRequest{{{"A"}}, {"next.apk"}});
   ASSERT_TRUE(queue.WaitUntilIdle(60s)) << "the hung tool held up the queue";
   const auto events = sink->Events();
   ASSERT_EQ(events.size(), 6u);
@@ -159,7 +159,7 @@ TEST(OperationQueueTest, SuccessBeforeAHangIsNoSuccess) {
   tools.On("adb", "-s A uninstall com.example.hung", "out Success\\n\nhang");
   auto sink = std::make_shared<RecordingSink>();
   OperationQueue queue{OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage(), 1s}};
-  queue.Push(InstallOperation{{"A"}, "hung.apk"});
+  queue.Push(InstallRequest{{{"A"}}, {"hung.apk"}});
   queue.Push(UninstallOperation{{"A"}, "com.example.hung"});
   ASSERT_TRUE(queue.WaitUntilIdle(60s));
   const auto events = sink->Events();
@@ -196,10 +196,10 @@ TEST(OperationTexts, AToolThatWasEndedIsSaidToBe) {
 TEST_F(QueueFixture, OperationsForADeviceThatLeftTheListEndAtOnce) {
   tools.On("adb", "-s A install running.apk", "pidfile running\nout Performing Streamed Install\\n\nhang");
   tools.On("adb", "-s B install other.apk", "out Success\\n");
-  queue.Push(InstallOperation{{"A"}, "running.apk"});
-  queue.Push(InstallOperation{{"A"}, "waiting.apk"});
+  queue.Push(InstallRequest{{{"A"}}, {"running.apk"}});
+  queue.Push(InstallRequest{{{"A"}}, {"waiting.apk"}});
   queue.Push(InspectThenUninstallOperation{{"A"}, "x.apk"});
-  queue.Push(InstallOperation{{"B"}, "other.apk"});
+  queue.Push(InstallRequest{{{"B"}}, {"other.apk"}});
   ASSERT_TRUE(WaitUntil([&] { return tools.Pids("running").size() == 1; }, 30s));
 
   queue.DevicesPresent({"A", "B"});  // nothing left: nothing ends
@@ -233,7 +233,7 @@ TEST(OperationWorkerTest, MissingToolIsReportedInTheLog) {
   auto sink = std::make_shared<RecordingSink>();
   {
     const ScopedEnvVar path("PATH", empty.Path());
-    OperationWorker(InstallOperation{{"A"}, "x.apk"},
+    OperationWorker(InstallRequest{{{"A"}}, {"x.apk"}},
                     OperationContext{sink, std::make_shared<KnownPackages>(), SystemCodePage()});
   }
   const auto events = sink->Events();

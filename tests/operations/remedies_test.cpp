@@ -10,7 +10,7 @@ namespace {
 
 const TargetDevice kDevice{"R58M", "samsungSM-G991B"};
 
-InstallOperation Install(InstallOptions options = {}) { return InstallOperation{kDevice, "/apks/a.apk", options}; }
+InstallRequest Install(InstallOptions options = {}) { return InstallRequest{{kDevice}, {"/apks/a.apk"}, {}, options}; }
 
 Verdict Failure(const std::string& code) { return Verdict{Verdict::Kind::Failure, code}; }
 
@@ -38,7 +38,7 @@ TEST(RemedyFor, RetriesWithTheOptionThatTheFailureAsksFor) {
     ASSERT_EQ(remedy->operations.size(), 1u) << c.code;
     EXPECT_EQ(Args(remedy->operations[0]), c.retry) << c.code;
     // The retry fails alike: it is not offered the same again.
-    const auto& retry = std::get<InstallOperation>(remedy->operations[0]);
+    const auto& retry = std::get<InstallRequest>(remedy->operations[0]);
     EXPECT_TRUE(retry.checked);
     EXPECT_FALSE(RemedyFor(Failure(c.code), retry, "com.example.a")) << c.code;
   }
@@ -54,7 +54,7 @@ TEST(RemedyFor, ASignatureConflictUninstallsFirstAndAsksWithNoAsTheDefault) {
   ASSERT_EQ(remedy->operations.size(), 2u);
   EXPECT_EQ(Args(remedy->operations[0]), (std::vector<std::string>{"-s", "R58M", "uninstall", "com.example.a"}));
   EXPECT_EQ(Args(remedy->operations[1]), (std::vector<std::string>{"-s", "R58M", "install", "/apks/a.apk"}));
-  EXPECT_FALSE(RemedyFor(Failure("INSTALL_FAILED_UPDATE_INCOMPATIBLE"), std::get<InstallOperation>(remedy->operations[1]),
+  EXPECT_FALSE(RemedyFor(Failure("INSTALL_FAILED_UPDATE_INCOMPATIBLE"), std::get<InstallRequest>(remedy->operations[1]),
                          "com.example.a"));
 
   // Without a known package name, the file is inspected first.

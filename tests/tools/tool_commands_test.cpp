@@ -19,6 +19,8 @@ TEST(ToolCommandsTest, EachVariablePartIsOneArgument) {
   // The serial goes back to adb as adb printed it (UTF-8); the others are in the program's code page.
   const std::vector<std::size_t> serialIsUtf8 = {1};
   EXPECT_EQ(DevicePropertiesCommand(serial), (ToolCommand{"adb", Args{"-s", serial, "shell", "getprop"}, serialIsUtf8}));
+  EXPECT_EQ(DevicePropertyCommand(serial, "ro.sf.lcd_density"),
+            (ToolCommand{"adb", Args{"-s", serial, "shell", "getprop", "ro.sf.lcd_density"}, serialIsUtf8}));
   EXPECT_EQ(InstallCommand(serial, apk), (ToolCommand{"adb", Args{"-s", serial, "install", apk}, serialIsUtf8}));
   // Options stand before the file, as adb reads them.
   EXPECT_EQ(InstallCommand(serial, apk, {.replace = true, .allowTestOnly = true, .allowDowngrade = true,

@@ -12,6 +12,7 @@
 #include "tools/tool_commands.h"
 #include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/scripted_tools.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
@@ -374,9 +375,14 @@ TEST_F(DialogTest, AHugePackageNameIsShownBoundedAndItsUninstallRefusedBeforeThe
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
+// The queue's order over the tools' answers from a table: what each request ran, in request order.
+// (The child processes' own behaviour is the process runner's, tested over the fake tools.)
 TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
-  tools_.On("aapt", "d badging *", "out package: name='com.example.burst'\\n");
-  Open();
+  const auto scripted = std::make_shared<ScriptedTools>();
+  scripted->On("aapt d badging *", "package: name='com.example.burst'");
+  DialogOptions options = ScriptedDeviceOptions();
+  options.tools = scripted;
+  Open("", kTwoReadyOneUnauthorized, options);
   view_.AlwaysAnswer(true);
   std::vector<Args> expected;
   constexpr int kRequests = 240;
@@ -403,24 +409,9 @@ TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
     }
   }
   Settle();
-  // Both tools record into their own file; merge them by the order the dialog asked for.
-  const auto adb = tools_.Calls("adb");
-  const auto aapt = tools_.Calls("aapt");
-  std::vector<Args> seen;
-  std::size_t a = 3, b = 0;  // the start-up queries come first
-  for (const Args& want : expected) {
-    const bool isAdb = want[0] == "adb";
-    const auto& calls = isAdb ? adb : aapt;
-    std::size_t& at = isAdb ? a : b;
-    ASSERT_LT(at, calls.size()) << want[0] << " ran fewer times than asked; messages shown: "
-                                << ::testing::PrintToString(view_.Messages());
-    Args got = calls[at++];
-    got.insert(got.begin(), want[0]);
-    seen.push_back(got);
-  }
-  EXPECT_EQ(seen, expected);
-  EXPECT_EQ(a, adb.size());
-  EXPECT_EQ(b, aapt.size());
+  EXPECT_EQ(scripted->Calls(), expected) << "messages shown: " << ::testing::PrintToString(view_.Messages());
+  EXPECT_EQ(tools_.Calls("adb").size(), 3u) << "only the start-up's listing and queries start a process";
+  EXPECT_TRUE(tools_.Calls("aapt").empty());
   EXPECT_EQ(view_.Captions().size(), 2u * kRequests);
 }
 

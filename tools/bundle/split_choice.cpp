@@ -19,22 +19,32 @@ constexpr std::string_view kAbis[] = {"armeabi", "armeabi_v7a", "arm64_v8a", "x8
 
 }  // namespace
 
-DeviceTraits ParseDeviceTraits(std::string_view abiList, std::string_view lcdDensity) {
-  DeviceTraits traits;
+std::vector<std::string> ParseAbiList(std::string_view abiList) {
+  std::vector<std::string> abis;
   std::size_t start = 0;
   while (start <= abiList.size()) {
     std::size_t end = abiList.find(',', start);
     if (end == std::string_view::npos) end = abiList.size();
     std::string abi = Trim(abiList.substr(start, end - start));
-    std::replace(abi.begin(), abi.end(), '-', '_');
-    if (!abi.empty()) traits.abis.push_back(abi);
+    if (!abi.empty()) abis.push_back(abi);
     start = end + 1;
   }
+  return abis;
+}
+
+int ParseDensity(std::string_view lcdDensity) {
   const std::string density = Trim(lcdDensity);
-  if (!density.empty() && density.find_first_not_of("0123456789") == std::string::npos && density.size() < 6) {
-    traits.density = std::atoi(density.c_str());
-  }
-  return traits;
+  if (density.empty() || density.find_first_not_of("0123456789") != std::string::npos || density.size() >= 6) return 0;
+  return std::atoi(density.c_str());
+}
+
+DeviceTraits TraitsOf(std::vector<std::string> abis, int density) {
+  for (std::string& abi : abis) std::replace(abi.begin(), abi.end(), '-', '_');
+  return DeviceTraits{std::move(abis), density};
+}
+
+DeviceTraits ParseDeviceTraits(std::string_view abiList, std::string_view lcdDensity) {
+  return TraitsOf(ParseAbiList(abiList), ParseDensity(lcdDensity));
 }
 
 int DensityOfBucket(std::string_view qualifier) {

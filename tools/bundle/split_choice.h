@@ -14,6 +14,11 @@ struct DeviceTraits {
 
 // From the properties ro.product.cpu.abilist ("arm64-v8a,armeabi-v7a,armeabi") and ro.sf.lcd_density.
 DeviceTraits ParseDeviceTraits(std::string_view abiList, std::string_view lcdDensity);
+// The same in parts: the ABIs as adb spells them, the density (0 when it is no number), and the
+// traits from those.
+std::vector<std::string> ParseAbiList(std::string_view abiList);
+int ParseDensity(std::string_view lcdDensity);
+DeviceTraits TraitsOf(std::vector<std::string> abis, int density);
 
 struct SplitApk {
   std::string entry;      // the file's name in the archive

@@ -1,0 +1,153 @@
+#include "operations/install_executor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <optional>
+#include <thread>
+
+#include "operations/device_install.h"
+#include "operations/install_remedies.h"
+#include "operations/operation_texts.h"
+#include "operations/outcome_log.h"
+#include "operations/outcome_texts.h"
+
+namespace droplet {
+namespace {
+
+using Remedies = std::vector<PendingOperation>;
+
+struct CellOutcome {
+  OutcomeRow row;
+  std::string log;  // the verdict and all that the install printed
+  std::optional<Remedy> remedy;
+};
+
+// Why the installs that were declined (by device and group) do not run; empty where they go ahead.
+using Declined = DeviceGrid<std::string>;
+
+// Asks the plan's checks of `group` (every group without one), each for the devices it concerns
+// that are not left out already; default No.
+void AskChecks(const InstallPlan& plan, std::optional<std::size_t> group, Declined& declined,
+               const OperationContext& context) {
+  for (PreInstallCheck check : plan.checks) {
+    if (group && check.group != *group) continue;
+    if (Leaving(context)) return;
+    std::erase_if(check.devices, [&](std::size_t d) { return !declined.At(d, check.group).empty(); });
+    if (check.devices.empty()) continue;
+    if (context.sink->AskYesNo(QuestionOn(plan, check.devices, check.group, PreInstallQuestion(check.problem)), false)) {
+      continue;
+    }
+    for (std::size_t d : check.devices) declined.At(d, check.group) = check.problem;
+  }
+}
+
+CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const OperationContext& context) {
+  CellOutcome outcome;
+  outcome.row.name = cell.name;
+  if (!declined.empty()) {
+    outcome.log = PreInstallDeclinedText(declined);
+    outcome.row.cause = FirstLineOf(outcome.log);
+    return outcome;
+  }
+  const InstallRequest& install = cell.install;
+  const TargetDevice& device = install.targets.front();
+  const std::string& file = install.files.front();
+  const InstallRun run = RunInstall(install.files, device, install.options, context);
+  const std::optional<ApkBadging> apk = context.packages->BadgingFor(file);
+  InstallReport report = ReportInstall(run, InstallSubject(apk, file, device, context.codePage));
+  outcome.log = std::move(report.log);
+  outcome.row.succeeded = run.Succeeded();
+  outcome.row.cause = std::move(report.cause);
+  if (run.verdict) outcome.remedy = RemedyFor(*run.verdict, install, apk ? apk->package : std::string());
+  return outcome;
+}
+
+// One device: each install in turn, its check just before it and its remedy's question with its
+// verdict in sight.
+Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context) {
+  const bool fileByFile = plan.layout == InstallLayout::FileByFile;
+  Declined declined(1, plan.groups.size());
+  RemedyCollector remedies;
+  Remedies queued;
+  OutcomeLog log;
+  std::string last;
+  for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+    if (Leaving(context)) return {};
+    const InstallCell& cell = plan.cells.At(0, g);
+    const std::string above = fileByFile ? log.Next(cell.heading) : "";
+    if (fileByFile) context.sink->SetLog(above);
+    AskChecks(plan, g, declined, context);
+    CellOutcome outcome = RunCell(cell, declined.At(0, g), context);
+    if (outcome.remedy && !Leaving(context)) {
+      remedies.Add(0, g, std::move(*outcome.remedy));
+      context.sink->SetLog(above + outcome.log);
+      const Remedies yes = remedies.Ask(plan, context);
+      queued.insert(queued.end(), yes.begin(), yes.end());
+    }
+    last = outcome.log;
+    log.Add(outcome.log, std::move(outcome.row));
+  }
+  if (Leaving(context)) return {};  // the program ends: nothing more to tell
+  if (!fileByFile) {
+    context.sink->SetLog(last);
+    return queued;
+  }
+  const std::string summary = outcome_table_texts::Summary(log.Succeeded(), log.Parts(), outcome_table_texts::kInstallVerb);
+  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn));
+  return queued;
+}
+
+// Several devices side by side: every check first, then the installs, then the log, then the remedies.
+Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context, std::size_t maxConcurrent) {
+  Declined declined(plan.devices.size(), plan.groups.size());
+  AskChecks(plan, std::nullopt, declined, context);
+  DeviceGrid<CellOutcome> outcomes(plan.devices.size(), plan.groups.size());
+  std::atomic<std::size_t> next{0};
+  const auto work = [&] {
+    for (std::size_t d = next++; d < plan.devices.size(); d = next++) {
+      for (std::size_t g = 0; g < plan.groups.size() && !Leaving(context); ++g) {
+        CellOutcome& outcome = outcomes.At(d, g);
+        try {
+          outcome = RunCell(plan.cells.At(d, g), declined.At(d, g), context);
+        } catch (const std::exception& error) {
+          outcome.row = {plan.cells.At(d, g).name, false, OperationFailedText(error.what())};
+        }
+      }
+    }
+  };
+  {
+    std::vector<std::jthread> workers;
+    const std::size_t count = std::min(plan.devices.size(), std::max<std::size_t>(maxConcurrent, 1));
+    for (std::size_t i = 0; i < count; ++i) workers.emplace_back(work);
+  }
+  if (Leaving(context)) return {};
+
+  OutcomeLog log;
+  RemedyCollector remedies;
+  for (std::size_t d = 0; d < plan.devices.size(); ++d) {
+    for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+      CellOutcome& outcome = outcomes.At(d, g);
+      log.Next(plan.cells.At(d, g).heading);
+      log.Add(outcome.log, outcome.row);
+      if (outcome.remedy) remedies.Add(d, g, std::move(*outcome.remedy));
+    }
+  }
+  const std::string summary =
+      plan.groups.size() == 1
+          ? multi_device_texts::Summary(log.Succeeded(), plan.devices.size())
+          : outcome_table_texts::Summary(log.Succeeded(), log.Parts(), outcome_table_texts::kInstallVerb);
+  context.sink->SetLog(log.Text(summary, outcome_table_texts::kDeviceColumn));
+  return remedies.Ask(plan, context);
+}
+
+}  // namespace
+
+std::vector<PendingOperation> ExecuteInstall(const InstallPlan& plan, const OperationContext& context,
+                                             std::size_t maxConcurrent) {
+  if (plan.devices.empty() || plan.groups.empty()) return {};
+  if (plan.devices.size() == 1) return RunOnOneDevice(plan, context);
+  return RunSideBySide(plan, context, maxConcurrent);
+}
+
+}  // namespace droplet

@@ -1,0 +1,59 @@
+#include "tests/support/scripted_tools.h"
+
+namespace droplet::test {
+namespace {
+
+std::string LineOf(const std::vector<std::string>& call) {
+  std::string line;
+  for (const std::string& part : call) line += (line.empty() ? "" : " ") + part;
+  return line;
+}
+
+bool Matches(const std::string& pattern, const std::string& line) {
+  if (pattern.ends_with('*')) return line.starts_with(std::string_view(pattern).substr(0, pattern.size() - 1));
+  return line == pattern;
+}
+
+}  // namespace
+
+ScriptedTools& ScriptedTools::On(std::string pattern, std::string text, int exitCode) {
+  Capture answer{std::move(text)};
+  answer.exit = {ExitState::Exited, exitCode};
+  std::lock_guard lock(mutex_);
+  rules_.push_back({std::move(pattern), std::move(answer)});
+  return *this;
+}
+
+ScriptedTools& ScriptedTools::Missing(std::string pattern) {
+  std::lock_guard lock(mutex_);
+  rules_.push_back({std::move(pattern), Capture{"", StartResult::ToolNotFound}});
+  return *this;
+}
+
+std::vector<std::vector<std::string>> ScriptedTools::Calls() const {
+  std::lock_guard lock(mutex_);
+  return calls_;
+}
+
+std::vector<std::string> ScriptedTools::CallLines() const {
+  std::vector<std::string> lines;
+  for (const auto& call : Calls()) lines.push_back(LineOf(call));
+  return lines;
+}
+
+Capture ScriptedTools::Run(const ToolCommand& command, CaptureBound, CodePage, const CaptureStop& stop) {
+  std::vector<std::string> call = {command.tool};
+  call.insert(call.end(), command.args.begin(), command.args.end());
+  const std::string line = LineOf(call);
+  std::lock_guard lock(mutex_);
+  if (stop.leave.stop_requested()) return Capture{"", StartResult::Started, false, {}, false, false, true};
+  calls_.push_back(std::move(call));
+  for (const Rule& rule : rules_) {
+    if (Matches(rule.pattern, line)) return rule.answer;
+  }
+  Capture silent;
+  silent.exit = {ExitState::Exited, 0};
+  return silent;
+}
+
+}  // namespace droplet::test

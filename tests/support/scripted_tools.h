@@ -1,0 +1,38 @@
+#pragma once
+// A tool runner that answers from a table instead of starting processes: for the tests of what is
+// made of the tools' answers (plans, verdicts, remedies, logs). It records every command it was given.
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "tools/tool_runner.h"
+
+namespace droplet::test {
+
+class ScriptedTools final : public ToolRunner {
+ public:
+  // When a command, its tool and arguments joined by single blanks, equals `pattern` (or starts with
+  // what stands before a final '*'), it answers `text` and ends with `exitCode`. The first matching
+  // rule wins; a command that no rule matches prints nothing and ends with 0.
+  ScriptedTools& On(std::string pattern, std::string text, int exitCode = 0);
+  // The commands that match `pattern` are not started: the tool is not found.
+  ScriptedTools& Missing(std::string pattern);
+
+  // Every command so far, in order, as its tool followed by its arguments.
+  std::vector<std::vector<std::string>> Calls() const;
+  // The same, each joined by single blanks.
+  std::vector<std::string> CallLines() const;
+
+  Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) override;
+
+ private:
+  struct Rule {
+    std::string pattern;
+    Capture answer;
+  };
+  mutable std::mutex mutex_;
+  std::vector<Rule> rules_;
+  std::vector<std::vector<std::string>> calls_;
+};
+
+}  // namespace droplet::test
