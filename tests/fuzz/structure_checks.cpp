@@ -178,7 +178,7 @@ void CheckZipReader(std::string_view bytes) {
     Require(static_cast<bool>(out));
   }
   const ZipListing listing = ListZip(files.Archive());
-  Require(listing.ok == listing.error.empty());
+  Require(listing.ok == (listing.error == ZipError::None));
   if (!listing.ok) return Require(listing.entries.empty());
   std::size_t extracted = 0;
   for (const ZipEntry& entry : listing.entries) {
@@ -188,7 +188,6 @@ void CheckZipReader(std::string_view bytes) {
     Require(entry.localHeaderOffset <= bytes.size() && bytes.size() - entry.localHeaderOffset >= kLocalHeaderSize);
     Require(entry.dataOffset >= entry.localHeaderOffset + kLocalHeaderSize && entry.dataOffset <= bytes.size());
     Require(entry.compressedSize <= bytes.size() - entry.dataOffset);
-    Require(FindZipEntry(listing.entries, entry.name) != nullptr);
 
     if (entry.size > kLargestExtracted || extracted == kMostExtracted) continue;
     ++extracted;
@@ -197,9 +196,17 @@ void CheckZipReader(std::string_view bytes) {
     if (result.ok) {
       Require(std::filesystem::file_size(files.Output(), error) == entry.size && !error);
     } else {
-      Require(!result.error.empty() && !std::filesystem::exists(files.Output(), error));
+      Require(result.error != ZipError::None && !std::filesystem::exists(files.Output(), error));
     }
     std::filesystem::remove(files.Output(), error);
+  }
+  // No two entries share bytes: each one's data ends before the next one's local header.
+  std::vector<const ZipEntry*> byOffset;
+  for (const ZipEntry& entry : listing.entries) byOffset.push_back(&entry);
+  std::sort(byOffset.begin(), byOffset.end(),
+            [](const ZipEntry* a, const ZipEntry* b) { return a->localHeaderOffset < b->localHeaderOffset; });
+  for (std::size_t i = 1; i < byOffset.size(); ++i) {
+    Require(byOffset[i - 1]->dataOffset + byOffset[i - 1]->compressedSize <= byOffset[i]->localHeaderOffset);
   }
 }
 
@@ -227,7 +234,8 @@ void CheckBundleLayout(std::string_view text) {
   Require(layout.ok == layout.error.empty());
   if (!layout.ok) return;
 
-  const auto inArchive = [&entries](const std::string& name) { return FindZipEntry(entries, name) != nullptr; };
+  const ZipIndex index(entries);
+  const auto inArchive = [&index](const std::string& name) { return index.Find(name) != nullptr; };
   Require(!layout.splits.empty() || !layout.standalones.empty());
   for (const SplitApk& split : layout.splits) Require(inArchive(split.entry));
   for (const std::string& standalone : layout.standalones) Require(inArchive(standalone));
