@@ -1,5 +1,7 @@
 #include "ui/win32/path_aliases_win32.h"
 
+#include "ui/win32/path_alias_texts_win32.h"
+
 #include <windows.h>
 
 #include <atomic>
@@ -12,7 +14,6 @@
 #include "tools/folder_tree.h"
 #include "tools/short_path_win32.h"
 #include "tools/wide_text_win32.h"
-#include "ui/dialog_texts.h"
 
 namespace droplet {
 namespace {
