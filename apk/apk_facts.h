@@ -24,7 +24,7 @@ struct ApkFacts {
   std::uint32_t versionCode = 0;
   std::string versionName;
   int minSdk = 0;     // 0 when the manifest does not say
-  int targetSdk = 0;  // the minimum when the manifest says no target
+  int targetSdk = 0;  // 0 when the manifest does not say (Android then takes the minimum)
   std::string label;  // zh-CN, else zh, else the default; empty when the APK has none
   std::vector<std::string> permissions;  // as requested, in the manifest's order
   std::vector<std::string> abis;         // from the lib/ABI/ entries, in the archive's order

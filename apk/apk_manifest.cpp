@@ -1,6 +1,8 @@
 #include "apk/apk_manifest.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 #include "apk/resource_choice.h"
 
@@ -101,8 +103,8 @@ ApkError ResolveManifest(const ManifestFacts& manifest, const ResourceTable& tab
         Text(manifest.label, table, ChineseLocaleChooser(), maxHops, facts.label)}) {
     if (error != ApkError::None) return error;
   }
-  facts.minSdk = static_cast<int>(minSdk);
-  facts.targetSdk = static_cast<int>(targetSdk != 0 ? targetSdk : minSdk);
+  facts.minSdk = static_cast<int>(std::min<std::uint32_t>(minSdk, INT_MAX));
+  facts.targetSdk = static_cast<int>(std::min<std::uint32_t>(targetSdk, INT_MAX));
   return ApkError::None;
 }
 
