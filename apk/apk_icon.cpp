@@ -1,3 +1,5 @@
+// Each step is bounded: a reference chain by the hop limit, a resource's configurations by the
+// table's limit, and an adaptive icon by its first foreground and background.
 #include "apk/apk_icon.h"
 
 #include <string>
@@ -20,29 +22,15 @@ class IconChooser {
       : table_(table), options_(options), read_(read), densities_(DensityChooser(options.screenDensity)) {}
 
   // The icon that resource value `value` leads to, trying in turn: the best density's file (a PNG,
-  // or an adaptive icon's PNG layers), then the best density among those that are PNGs.
+  // or an adaptive icon's layers where they are PNGs), then the best density among the PNGs.
   std::optional<ApkIcon> From(const ResValue& value) {
     std::string path;
-    if (!value.IsReference() || !PathOf(value, densities_, path)) return std::nullopt;
+    if (!value.IsReference() || !PathOf(value, path)) return std::nullopt;
     if (EndsWith(path, ".png")) return Plain(path);
     if (EndsWith(path, ".xml")) {
       if (std::optional<ApkIcon> icon = Adaptive(path); icon || failed()) return icon;
     }
-    // Another density: the best of the configurations whose file is a PNG.
-    const auto pngs = [this](const std::vector<ResourceEntry>& entries) {
-      std::vector<ResourceEntry> kept;
-      std::vector<int> index;
-      for (std::size_t i = 0; i < entries.size(); ++i) {
-        std::string file;
-        if (PathOf(entries[i].value, densities_, file) && EndsWith(file, ".png")) {
-          kept.push_back(entries[i]);
-          index.push_back(static_cast<int>(i));
-        }
-      }
-      const int chosen = kept.empty() ? -1 : densities_(kept);
-      return chosen < 0 ? -1 : index[static_cast<std::size_t>(chosen)];
-    };
-    if (!PathOf(value, pngs, path) || !EndsWith(path, ".png")) return std::nullopt;
+    if (!BestPng(value, path)) return std::nullopt;
     return Plain(path);
   }
 
@@ -50,14 +38,32 @@ class IconChooser {
   bool failed() const { return error != ApkError::None; }
 
  private:
-  // The file name a value resolves to; false when it resolves to no string (or fails).
-  bool PathOf(const ResValue& value, const EntryChooser& choose, std::string& path) {
+  // The file name a value resolves to at the best density; false when it resolves to no string.
+  bool PathOf(const ResValue& value, std::string& path) {
     if (failed()) return false;
-    const Resolved resolved = Resolve(table_, value, choose, options_.maxReferenceHops);
+    const Resolved resolved = Resolve(table_, value, densities_, options_.maxReferenceHops);
     if (resolved.error != ApkError::None) error = resolved.error;
     if (!resolved.value || resolved.value->type != ResValue::String) return false;
     path = table_.strings.Get(resolved.value->data).value_or(std::string());
     return !path.empty();
+  }
+
+  // The best density among the configurations of `value`'s resource whose file is a PNG.
+  bool BestPng(const ResValue& value, std::string& path) {
+    if (!value.IsReference()) return PathOf(value, path) && EndsWith(path, ".png");
+    std::vector<ResourceEntry> pngs;
+    std::vector<std::string> paths;
+    for (const ResourceEntry& entry : table_.Entries(value.data)) {
+      std::string file;
+      if (!entry.bag && PathOf(entry.value, file) && EndsWith(file, ".png")) {
+        pngs.push_back(entry);
+        paths.push_back(std::move(file));
+      }
+    }
+    const int chosen = pngs.empty() ? -1 : densities_(pngs);
+    if (chosen < 0) return false;
+    path = paths[static_cast<std::size_t>(chosen)];
+    return true;
   }
 
   bool Read(const std::string& path, std::string& bytes) {
@@ -83,19 +89,18 @@ class IconChooser {
     if (parsed.error != ApkError::None || parsed.xml.elements.front().name != "adaptive-icon") return std::nullopt;
     ApkIcon icon;
     icon.adaptive = true;
+    bool seenForeground = false, seenBackground = false;
     for (const XmlElement& element : parsed.xml.elements) {
-      ApkImage* layer = element.depth != 1              ? nullptr
-                        : element.name == "foreground" ? &icon.foreground
-                        : element.name == "background" ? &icon.background
-                                                       : nullptr;
-      const XmlAttribute* drawable = layer ? FindAndroidAttribute(element, kDrawable, "drawable") : nullptr;
+      if (element.depth != 1) continue;
+      bool& seen = element.name == "foreground" ? seenForeground : seenBackground;
+      if ((element.name != "foreground" && element.name != "background") || seen) continue;
+      seen = true;
+      ApkImage& layer = element.name == "foreground" ? icon.foreground : icon.background;
+      const XmlAttribute* drawable = FindAndroidAttribute(element, kDrawable, "drawable");
       std::string file;
-      if (!drawable || !PathOf(drawable->value, densities_, file) || !EndsWith(file, ".png")) continue;
-      if (!Read(file, layer->png)) {
-        if (failed()) return std::nullopt;
-        continue;
-      }
-      layer->path = file;
+      if (!drawable || !BestPng(drawable->value, file)) continue;
+      if (Read(file, layer.png)) layer.path = file;
+      if (failed()) return std::nullopt;
     }
     if (icon.foreground.path.empty() && icon.background.path.empty()) return std::nullopt;
     return icon;

@@ -40,7 +40,8 @@ ApkError ParseType(const Chunk& chunk, ResourcePackage& package) {
   return ApkError::None;
 }
 
-ApkError ParsePackage(const Chunk& chunk, ResourcePackage& package, std::size_t& typesLeft) {
+ApkError ParsePackage(const Chunk& chunk, const ResourceLimits& limits, ResourcePackage& package,
+                      std::size_t& typesLeft) {
   const std::string_view c = chunk.bytes;
   if (chunk.headerSize < kPackageHeaderMin) return ApkError::BadResources;
   package.id = U32(c, 8);
@@ -65,6 +66,13 @@ ApkError ParsePackage(const Chunk& chunk, ResourcePackage& package, std::size_t&
       if (package.typeSpecEntryCounts.size() < id) package.typeSpecEntryCounts.resize(id);
       package.typeSpecEntryCounts[id - 1] = count;
     }  // string pools (read above), libraries, overlayables: nothing this reader needs
+  }
+  for (std::size_t i = 0; i < package.types.size(); ++i) {
+    const std::uint8_t id = package.types[i].id;
+    if (package.typesById.size() < id) package.typesById.resize(id);
+    std::vector<std::size_t>& configs = package.typesById[id - 1];
+    if (configs.size() >= limits.maxConfigs) return ApkError::TooLarge;
+    configs.push_back(i);
   }
   return ApkError::None;
 }
@@ -126,9 +134,9 @@ std::vector<ResourceEntry> ResourceTable::Entries(std::uint32_t id) const {
   std::vector<ResourceEntry> entries;
   const std::uint32_t packageId = id >> 24, typeId = (id >> 16) & 0xFF, index = id & 0xFFFF;
   for (const ResourcePackage& package : packages) {
-    if (package.id != packageId) continue;
-    for (const ResourceType& type : package.types) {
-      if (type.id != typeId) continue;
+    if (package.id != packageId || typeId == 0 || typeId > package.typesById.size()) continue;
+    for (const std::size_t i : package.typesById[typeId - 1]) {
+      const ResourceType& type = package.types[i];
       const std::optional<std::size_t> at = EntryOffset(type, index);
       if (!at) continue;
       if (std::optional<ResourceEntry> entry = ReadEntry(type, *at)) entries.push_back(*entry);
@@ -155,7 +163,9 @@ ResourceTableResult ParseResourceTable(std::string_view bytes, const ResourceLim
     } else if (chunk.type == kPackageType) {
       if (result.table.packages.size() >= limits.maxPackages) return Fail(ApkError::TooLarge);
       ResourcePackage package;
-      if (const ApkError error = ParsePackage(chunk, package, typesLeft); error != ApkError::None) return Fail(error);
+      if (const ApkError error = ParsePackage(chunk, limits, package, typesLeft); error != ApkError::None) {
+        return Fail(error);
+      }
       result.table.packages.push_back(std::move(package));
     }
   }

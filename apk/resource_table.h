@@ -32,6 +32,7 @@ struct ResourcePackage {
   StringPool keys;
   std::vector<std::uint32_t> typeSpecEntryCounts;  // by type id - 1; 0 where no spec was seen
   std::vector<ResourceType> types;
+  std::vector<std::vector<std::size_t>> typesById;  // by type id - 1: where its configurations are in `types`
 };
 
 // One value of a resource in one configuration. A bag (style, array, plural) has no single value.
@@ -44,6 +45,7 @@ struct ResourceEntry {
 struct ResourceLimits {
   std::size_t maxPackages = 256;
   std::size_t maxTypes = 1000000;   // type chunks over all packages
+  std::size_t maxConfigs = 1024;    // configurations of one type, which bounds the work of a lookup
   int maxReferenceHops = 32;        // references followed from one value to its end
 };
 
@@ -52,7 +54,8 @@ class ResourceTable {
   StringPool strings;  // the global pool that String values index
   std::vector<ResourcePackage> packages;
 
-  // Every configuration's value of resource `id` (0xPPTTEEEE), in the table's order.
+  // Every configuration's value of resource `id` (0xPPTTEEEE), in the table's order; at most
+  // ResourceLimits::maxConfigs of them.
   std::vector<ResourceEntry> Entries(std::uint32_t id) const;
 };
 

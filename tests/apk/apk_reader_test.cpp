@@ -81,9 +81,9 @@ struct Files {
 Files StandardFiles() {
   TableBuilder t;
   const ResValue none{};
-  const auto s = [&](const char* text) { return Str(t.String(text)); };
-  t.Type({test::kStringType, {}, {s("Example"), s("2.5.1"), s("示例（中国）")}});
-  t.Type({test::kStringType, {"zh"}, {s("示例")}});
+  const auto s = [&](const std::string& text) { return Str(t.String(text)); };
+  t.Type({test::kStringType, {}, {s("Example"), s("2.5.1"), s(test::Utf8(u8"示例（中国）"))}});
+  t.Type({test::kStringType, {"zh"}, {s(test::Utf8(u8"示例"))}});
   t.Type({test::kStringType, {"zh", "CN"}, {Ref(ResId(test::kStringType, 2))}});  // an alias
   t.Type({test::kStringType, {"fr"}, {s("Exemple"), s("leurre"), s("Exemple (Chine)")}});
   // mipmap 0: PNGs; 1: adaptive with a PNG foreground and a colour background, PNGs beside it;
@@ -91,8 +91,8 @@ Files StandardFiles() {
   for (const std::uint16_t density : {160, 320, 480, 640}) {
     const std::string d = std::to_string(density);
     t.Type({test::kMipmapType, {"", "", density},
-            {s(("res/mipmap-" + d + "/icon.png").c_str()), s(("res/mipmap-" + d + "/adaptive.png").c_str()), none,
-             s(("res/mipmap-" + d + "/round.png").c_str()), s(("res/mipmap-" + d + "/va.png").c_str())}});
+            {s("res/mipmap-" + d + "/icon.png"), s("res/mipmap-" + d + "/adaptive.png"), none,
+             s("res/mipmap-" + d + "/round.png"), s("res/mipmap-" + d + "/va.png")}});
   }
   t.Type({test::kMipmapType, {"", "", kAny, 26},
           {none, s("res/mipmap-anydpi-v26/adaptive.xml"), s("res/drawable/vector.xml"), none,
@@ -145,7 +145,7 @@ TEST(ApkReaderTest, ReadsTheFactsOfAnAapt2StyleApk) {
   EXPECT_EQ(facts.versionName, "2.5.1");
   EXPECT_EQ(facts.minSdk, 24);
   EXPECT_EQ(facts.targetSdk, 34);
-  EXPECT_EQ(facts.label, "示例（中国）");  // zh-CN, through its alias
+  EXPECT_EQ(facts.label, test::Utf8(u8"示例（中国）"));  // zh-CN, through its alias
   EXPECT_EQ(facts.permissions, (std::vector<std::string>{"android.permission.INTERNET", "android.permission.CAMERA"}));
   EXPECT_EQ(facts.abis, (std::vector<std::string>{"arm64-v8a", "x86_64"}));
   ASSERT_TRUE(facts.icon);
@@ -214,10 +214,10 @@ TEST(ApkReaderTest, ChoosesTheIconByDensityAdaptiveLayersFallbacksAndVectors) {
 
 TEST(ApkReaderTest, LiteralsNeedNoResourceTable) {
   test::TempDir dir;
-  const std::string apk = WriteApk(dir, ManifestXml({AndroidString("label", 0x01010001, "Literal 标签")}, false), {});
+  const std::string apk = WriteApk(dir, ManifestXml({AndroidString("label", 0x01010001, test::Utf8(u8"Literal 标签"))}, false), {});
   const ApkReadResult read = ReadApkFacts(apk);
   ASSERT_EQ(read.error, ApkError::None);
-  EXPECT_EQ(read.facts.label, "Literal 标签");
+  EXPECT_EQ(read.facts.label, test::Utf8(u8"Literal 标签"));
   EXPECT_EQ(read.facts.versionName, "");  // a reference with no table to follow it into
   EXPECT_EQ(read.facts.minSdk, 0);
   EXPECT_FALSE(read.facts.icon);

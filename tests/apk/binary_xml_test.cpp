@@ -17,7 +17,7 @@ constexpr std::uint32_t kNameId = 0x01010003, kVersionCodeId = 0x0101021b;
 std::string Manifest(bool utf8, bool stripNames) {
   return XmlBuilder(utf8, stripNames)
       .Namespace("android", std::string(kAndroidNamespace))
-      .Start("manifest", {PlainString("package", "org.example.中文"),
+      .Start("manifest", {PlainString("package", test::Utf8(u8"org.example.中文")),
                           AndroidAttr("versionCode", kVersionCodeId, {ResValue::IntDec, 42})})
       .Start("uses-permission", {AndroidString("name", kNameId, "android.permission.INTERNET")})
       .End()
@@ -43,7 +43,7 @@ TEST(BinaryXmlTest, ReadsElementsAttributesAndNamespacesFromEitherPoolAndWithStr
       const XmlElement& root = xml.elements[0];
       EXPECT_EQ(root.name, "manifest");
       EXPECT_EQ(root.depth, 0u);
-      EXPECT_EQ(root.attributes[0].text, "org.example.中文");
+      EXPECT_EQ(root.attributes[0].text, test::Utf8(u8"org.example.中文"));
       const XmlAttribute* code = FindAndroidAttribute(root, kVersionCodeId, "versionCode");
       ASSERT_NE(code, nullptr);
       EXPECT_EQ(code->value.type, ResValue::IntDec);
@@ -85,11 +85,11 @@ TEST(BinaryXmlTest, DecodesLongAndNonBmpStringsOfBothPools) {
     // A length of two bytes in UTF-8, of two units in UTF-16.
     const std::string longText(utf8 ? 30000 : 40000, 'x');
     const std::string bytes =
-        XmlBuilder(utf8).Start("manifest", {PlainString("a", longText), PlainString("b", "表情😀")}).End().Bytes();
+        XmlBuilder(utf8).Start("manifest", {PlainString("a", longText), PlainString("b", test::Utf8(u8"表情😀"))}).End().Bytes();
     const BinaryXmlResult parsed = ParseBinaryXml(bytes);
     ASSERT_EQ(parsed.error, ApkError::None) << utf8;
     EXPECT_EQ(parsed.xml.elements[0].attributes[0].text.size(), longText.size());
-    EXPECT_EQ(parsed.xml.elements[0].attributes[1].text, "表情😀");
+    EXPECT_EQ(parsed.xml.elements[0].attributes[1].text, test::Utf8(u8"表情😀"));
   }
 }
 

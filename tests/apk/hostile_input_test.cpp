@@ -105,7 +105,7 @@ TEST(HostileInputTest, BrokenBinaryXmlIsRefused) {
 std::string GoodTable() {
   test::TableBuilder builder;
   builder.Type({test::kStringType, {}, {test::Str(builder.String("App")), test::Ref(test::ResId(3, 0))}});
-  builder.Type({test::kStringType, {"zh", "CN"}, {test::Str(builder.String("应用"))}});
+  builder.Type({test::kStringType, {"zh", "CN"}, {test::Str(builder.String(test::Utf8(u8"应用")))}});
   return builder.Bytes();
 }
 
@@ -139,6 +139,19 @@ TEST(HostileInputTest, BrokenResourceTablesAreRefused) {
   };
   for (const Case& c : cases) {
     EXPECT_EQ(ParseResourceTable(c.bytes).error, c.expected) << c.label;
+  }
+}
+
+TEST(HostileInputTest, TooManyConfigurationsOfOneTypeAreRefused) {
+  // Each lookup walks a type's configurations, so their number bounds the work of following a
+  // reference through them.
+  for (const std::size_t configs : {1024, 1025}) {
+    test::TableBuilder builder;
+    for (std::size_t i = 0; i < configs; ++i) {
+      builder.Type({test::kDrawableType, {"", "", static_cast<std::uint16_t>(i + 1)}, {test::Ref(test::ResId(2, 0))}});
+    }
+    const std::string bytes = builder.Bytes();
+    EXPECT_EQ(ParseResourceTable(bytes).error, configs > 1024 ? ApkError::TooLarge : ApkError::None) << configs;
   }
 }
 

@@ -3,11 +3,15 @@
 // them out, so that a test can also break them at a known place.
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "apk/res_value.h"
 
 namespace droplet::test {
+
+// UTF-8 text whatever the build's execution character set (the Windows build's is GBK).
+inline std::string Utf8(std::u8string_view text) { return std::string(text.begin(), text.end()); }
 
 void PutU16(std::string& out, std::uint16_t value);
 void PutU32(std::string& out, std::uint32_t value);
