@@ -37,7 +37,9 @@ ManifestResult ReadManifestEntry(ApkFile& file, const ZipEntry& entry, const Apk
     result.error = bytes.error;
     return result;
   }
-  const BinaryXmlResult xml = ParseBinaryXml(bytes.bytes, limits.xml);
+  XmlLimits xmlLimits = limits.xml;
+  xmlLimits.attributeDepth = 1;
+  const BinaryXmlResult xml = ParseBinaryXml(bytes.bytes, xmlLimits);
   if (xml.error != ApkError::None) {
     result.error = xml.error;
     return result;

@@ -104,8 +104,9 @@ class Parser {
     if (count != 0 && (stride < kAttributeSize || !Fits(c, first, stride * count))) return ApkError::BadManifest;
     attributes_ += count;
     if (attributes_ > limits_.maxAttributes) return ApkError::TooLarge;
-    element.attributes.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
+    const bool keep = open_.size() <= limits_.attributeDepth;
+    if (keep) element.attributes.reserve(count);
+    for (std::size_t i = 0; i < count && keep; ++i) {
       const std::size_t a = first + i * stride;
       XmlAttribute attribute;
       const std::uint32_t nameIndex = U32(c, a + 4), raw = U32(c, a + 8);

@@ -45,6 +45,9 @@ struct XmlLimits {
   std::size_t maxDepth = 256;
   std::size_t maxElements = 200000;
   std::size_t maxAttributes = 1000000;  // over all elements
+  // Elements deeper than this are kept without their attributes (still checked): the manifest's
+  // facts need only the root's children, and a large manifest's activities are most of its text.
+  std::size_t attributeDepth = static_cast<std::size_t>(-1);
 };
 
 struct BinaryXmlResult {

@@ -10,22 +10,20 @@ using namespace apk_bytes;
 constexpr std::uint32_t kUtf8Flag = 0x100;
 constexpr std::size_t kHeaderSize = 28;
 
-void AppendUtf8(std::string& out, std::uint32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | c >> 6);
-    out += static_cast<char>(0x80 | (c & 0x3F));
+// Writes a character of at least U+0080 as UTF-8.
+char* AppendUtf8(char* out, std::uint32_t c) {
+  if (c < 0x800) {
+    *out++ = static_cast<char>(0xC0 | c >> 6);
   } else if (c < 0x10000) {
-    out += static_cast<char>(0xE0 | c >> 12);
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xE0 | c >> 12);
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
   } else {
-    out += static_cast<char>(0xF0 | c >> 18);
-    out += static_cast<char>(0x80 | (c >> 12 & 0x3F));
-    out += static_cast<char>(0x80 | (c >> 6 & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
+    *out++ = static_cast<char>(0xF0 | c >> 18);
+    *out++ = static_cast<char>(0x80 | (c >> 12 & 0x3F));
+    *out++ = static_cast<char>(0x80 | (c >> 6 & 0x3F));
   }
+  *out++ = static_cast<char>(0x80 | (c & 0x3F));
+  return out;
 }
 
 // A UTF-8 pool's length: one byte, or two when the first has its top bit set.
@@ -86,20 +84,26 @@ std::optional<std::string> StringPool::Get(std::uint32_t index) const {
     return std::string(strings_.substr(at, length));
   }
   if (!Utf16Length(strings_, at, length) || length > (strings_.size() - at) / 2) return std::nullopt;
-  std::string out;
-  out.reserve(length);
+  std::string out(length * 3, '\0');  // at most three bytes of UTF-8 for each unit
+  char* o = out.data();
+  const unsigned char* units = reinterpret_cast<const unsigned char*>(strings_.data() + at);
   for (std::size_t i = 0; i < length; ++i) {
-    std::uint32_t c = U16(strings_, at + 2 * i);
+    std::uint32_t c = static_cast<std::uint32_t>(units[2 * i] | units[2 * i + 1] << 8);
+    if (c < 0x80) {
+      *o++ = static_cast<char>(c);
+      continue;
+    }
     if (c >= 0xD800 && c < 0xDC00 && i + 1 < length) {
-      const std::uint32_t low = U16(strings_, at + 2 * (i + 1));
+      const std::uint32_t low = static_cast<std::uint32_t>(units[2 * i + 2] | units[2 * i + 3] << 8);
       if (low >= 0xDC00 && low < 0xE000) {
         c = 0x10000 + ((c - 0xD800) << 10) + (low - 0xDC00);
-        ++i;
+        ++i;  // two units, four bytes
       }
     }
     if (c >= 0xD800 && c < 0xE000) c = 0xFFFD;  // a lone surrogate
-    AppendUtf8(out, c);
+    o = AppendUtf8(o, c);
   }
+  out.resize(static_cast<std::size_t>(o - out.data()));
   return out;
 }
 
