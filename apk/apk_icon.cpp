@@ -1,8 +1,10 @@
-// Each step is bounded: a reference chain by the hop limit, a resource's configurations by the
-// table's limit, and an adaptive icon by its first foreground and background.
+// Each step is bounded: a reference chain by the hop limit, the walk over references by keeping
+// each resource's answer, a resource's configurations by the table's limit, and an adaptive icon
+// by its first foreground and background.
 #include "apk/apk_icon.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "apk/binary_xml.h"
 #include "apk/resource_choice.h"
@@ -41,11 +43,41 @@ class IconChooser {
   // The file name a value resolves to at the best density; false when it resolves to no string.
   bool PathOf(const ResValue& value, std::string& path) {
     if (failed()) return false;
-    const Resolved resolved = Resolve(table_, value, densities_, options_.maxReferenceHops);
-    if (resolved.error != ApkError::None) error = resolved.error;
-    if (!resolved.value || resolved.value->type != ResValue::String) return false;
-    path = table_.strings.Get(resolved.value->data).value_or(std::string());
+    std::optional<ResValue> resolved = value;
+    if (value.IsReference()) resolved = ResolveId(ReferencedId(value), 0);
+    if (!resolved || resolved->type != ResValue::String) return false;
+    path = table_.strings.Get(resolved->data).value_or(std::string());
     return !path.empty();
+  }
+
+  static std::uint32_t ReferencedId(const ResValue& value) {
+    // A dynamic reference with no package names the app's own.
+    return value.type == ResValue::DynamicReference && (value.data >> 24) == 0 ? value.data | 0x7F000000 : value.data;
+  }
+
+  // What resource `id` leads to at the best density. Each id's answer is kept, so that the table's
+  // references are walked once each, however many configurations lead to them.
+  std::optional<ResValue> ResolveId(std::uint32_t id, int depth) {
+    if (id == 0) return std::nullopt;  // @null
+    const auto [memo, added] = resolved_.try_emplace(id);
+    if (!added) {
+      if (memo->second.pending) error = ApkError::BadResources;  // a loop
+      return memo->second.value;
+    }
+    if (depth >= options_.maxReferenceHops) {
+      error = ApkError::BadResources;
+      return std::nullopt;
+    }
+    std::vector<ResourceEntry> entries = table_.Entries(id);
+    std::erase_if(entries, [](const ResourceEntry& entry) { return entry.bag; });
+    const int chosen = entries.empty() ? -1 : densities_(entries);
+    std::optional<ResValue> value;
+    if (chosen >= 0) value = entries[static_cast<std::size_t>(chosen)].value;
+    if (value && value->IsReference()) value = ResolveId(ReferencedId(*value), depth + 1);
+    Memo& kept = resolved_[id];  // the map may have grown since
+    kept.pending = false;
+    kept.value = failed() ? std::nullopt : value;
+    return kept.value;
   }
 
   // The best density among the configurations of `value`'s resource whose file is a PNG.
@@ -110,6 +142,11 @@ class IconChooser {
   const IconOptions& options_;
   const IconEntryReader& read_;
   EntryChooser densities_;
+  struct Memo {
+    bool pending = true;  // being resolved: meeting it again is a loop
+    std::optional<ResValue> value;
+  };
+  std::unordered_map<std::uint32_t, Memo> resolved_;
 };
 
 }  // namespace

@@ -103,13 +103,17 @@ void ReadApkFacts(benchmark::State& state) {
     return;
   }
   const double tableSize = static_cast<double>(ResourceTableSize(apk));
-  double ours = 0, aapt = 0, fileBytes = 0, entryBytes = 0, heap = 0;
+  double ours = 0, aapt = 0, listing = 0, fileBytes = 0, entryBytes = 0, heap = 0;
   for (auto _ : state) {
     state.PauseTiming();
     aapt += SecondsOf([&] {
       const droplet::Capture capture =
           droplet::RunCommandCapture(droplet::ToolCommand{"aapt", {"dump", "badging", apk}}, std::chrono::seconds(60));
       if (capture.text.find("package: name='io.appium.android.apis'") == std::string::npos) std::abort();
+    });
+    // The zip reader's listing alone, which the facts' read begins with.
+    listing += SecondsOf([&] {
+      if (!droplet::ListZip(apk).ok) std::abort();
     });
     const std::uint64_t readBefore = BytesReadByProcess();
     const std::size_t heapBefore = heapInUse.load();
@@ -130,6 +134,8 @@ void ReadApkFacts(benchmark::State& state) {
   const double n = static_cast<double>(state.iterations());
   state.counters["aapt_ms"] = aapt / n * 1000;
   state.counters["of_aapt"] = aapt / ours;  // how many times faster than aapt
+  state.counters["list_ms"] = listing / n * 1000;
+  state.counters["of_aapt_past_list"] = aapt / (ours - listing);  // the APK layer's own share
   state.counters["file_bytes"] = fileBytes / n;
   state.counters["entry_bytes"] = entryBytes / n;
   state.counters["apk_bytes"] = static_cast<double>(fs::file_size(apk));
