@@ -1,5 +1,6 @@
 #pragma once
-// What Droplet knows of an APK once it has read it.
+// What Droplet knows of an APK once it has read it. Texts are UTF-8, as the APK holds them; the
+// window's edge converts them into the program's code page.
 #include <cstdint>
 #include <optional>
 #include <string>
