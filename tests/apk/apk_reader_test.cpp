@@ -231,8 +231,14 @@ TEST(ApkReaderTest, EachBrokenFileHasItsError) {
   loop.Type({test::kStringType, {}, {Ref(kVersionNameId), Ref(kLabelId)}});
   ZipBuildEntry lyingCrc{"AndroidManifest.xml", good};
   lyingCrc.declaredCrc = 0x12345678;
+  ZipBuildEntry overrun{"AndroidManifest.xml", good};  // inflates past its recorded size
+  overrun.declaredSize = good.size() - 1;
+  ZipBuildEntry shortfall{"AndroidManifest.xml", good};  // ends before its recorded size
+  shortfall.declaredSize = good.size() + 1;
   ApkReadOptions tight;
   tight.limits.maxManifestSize = 100;
+  ApkReadOptions tightTable;
+  tightTable.limits.maxResourcesSize = files.table.size() - 1;
   struct Case {
     const char* label;
     std::string path;
@@ -249,7 +255,13 @@ TEST(ApkReaderTest, EachBrokenFileHasItsError) {
       {"another root", WriteApk(dir, XmlBuilder().Start("vector").End().Bytes(), {}, "vector.apk"),
        ApkError::BadManifest, {}},
       {"a manifest whose CRC-32 lies", dir.WriteFile("crc.apk", test::BuildZip({lyingCrc})), ApkError::BadEntry, {}},
+      {"a manifest that inflates past its size", dir.WriteFile("overrun.apk", test::BuildZip({overrun})),
+       ApkError::BadEntry, {}},
+      {"a manifest that ends before its size", dir.WriteFile("shortfall.apk", test::BuildZip({shortfall})),
+       ApkError::BadEntry, {}},
       {"a manifest beyond the limit", WriteApk(dir, good, {}, "big.apk"), ApkError::TooLarge, tight},
+      {"a resource table beyond the limit", WriteApk(dir, good, {files.entries[0]}, "big-table.apk"),
+       ApkError::TooLarge, tightTable},
       {"a broken resource table", WriteApk(dir, good, {{"resources.arsc", "garbage"}}, "arsc.apk"),
        ApkError::BadResources, {}},
       {"a label whose reference loops", WriteApk(dir, good, {{"resources.arsc", loop.Bytes()}}, "loop.apk"),
