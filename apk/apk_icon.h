@@ -5,12 +5,13 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "apk/apk_error.h"
 #include "apk/apk_facts.h"
 #include "apk/apk_manifest.h"
-#include "apk/entry_bytes.h"
+#include "apk/binary_xml.h"
 #include "apk/resource_table.h"
 
 namespace droplet {
