@@ -1,0 +1,79 @@
+// Stored entries are read in place; deflated ones inflate straight into a buffer of the recorded
+// size, which the data may not overrun.
+#include "apk/entry_bytes.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace droplet {
+namespace {
+
+constexpr std::size_t kChunk = 64 * 1024;
+
+class Inflater {
+ public:
+  Inflater() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
+  ~Inflater() {
+    if (ok_) inflateEnd(&stream_);
+  }
+  Inflater(const Inflater&) = delete;
+  Inflater& operator=(const Inflater&) = delete;
+  bool Ok() const { return ok_; }
+  z_stream& Stream() { return stream_; }
+
+ private:
+  z_stream stream_{};
+  bool ok_ = false;
+};
+
+bool Inflate(ApkFile& file, const ZipEntry& entry, std::string& out) {
+  Inflater inflater;
+  if (!inflater.Ok()) return false;
+  z_stream& z = inflater.Stream();
+  std::vector<unsigned char> input(kChunk);
+  z.next_out = reinterpret_cast<unsigned char*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  unsigned char spare = 0;  // where inflate shows that the data would overrun the recorded size
+  for (std::uint64_t read = 0; read < entry.compressedSize;) {
+    const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize - read));
+    if (!file.ReadAt(entry.dataOffset + read, input.data(), count)) return false;
+    read += count;
+    z.next_in = input.data();
+    z.avail_in = static_cast<uInt>(count);
+    while (z.avail_in > 0) {
+      if (z.avail_out == 0) {
+        z.next_out = &spare;
+        z.avail_out = 1;
+      }
+      const int status = inflate(&z, Z_NO_FLUSH);
+      if (z.next_out == &spare + 1) return false;  // more bytes than recorded
+      if (status == Z_STREAM_END) return z.total_out == out.size();
+      if (status != Z_OK) return false;
+    }
+  }
+  return false;  // the data ended before the stream did
+}
+
+}  // namespace
+
+EntryBytes ReadEntryBytes(ApkFile& file, const ZipEntry& entry, std::uint64_t maxSize) {
+  EntryBytes result;
+  if (entry.size > maxSize) {
+    result.error = ApkError::TooLarge;
+    return result;
+  }
+  result.bytes.resize(static_cast<std::size_t>(entry.size));
+  const bool ok = entry.method == 0 ? entry.compressedSize == entry.size &&
+                                          file.ReadAt(entry.dataOffset, result.bytes.data(), result.bytes.size())
+                                    : entry.method == 8 && Inflate(file, entry, result.bytes);
+  const auto* data = reinterpret_cast<const Bytef*>(result.bytes.data());
+  if (!ok || crc32(crc32(0, nullptr, 0), data, static_cast<uInt>(result.bytes.size())) != entry.crc32) {
+    result.bytes.clear();
+    result.error = ApkError::BadEntry;
+  }
+  return result;
+}
+
+}  // namespace droplet

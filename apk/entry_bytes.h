@@ -1,0 +1,20 @@
+#pragma once
+// One zip entry read into memory, refused when it would be larger than the caller allows.
+#include <cstdint>
+#include <string>
+
+#include "apk/apk_error.h"
+#include "apk/apk_file.h"
+#include "tools/zip/zip_archive.h"
+
+namespace droplet {
+
+struct EntryBytes {
+  ApkError error = ApkError::None;  // TooLarge, BadEntry (truncated, bad deflate data, wrong CRC-32)
+  std::string bytes;
+};
+
+// The bytes of `entry` (listed by ListZip from the same file), at most `maxSize` of them.
+EntryBytes ReadEntryBytes(ApkFile& file, const ZipEntry& entry, std::uint64_t maxSize);
+
+}  // namespace droplet

@@ -1,0 +1,150 @@
+// Reading the facts of a 100 MiB APK: Droplet's reader against `aapt dump badging` of the same
+// file. The APK is ApiDemos (from scripts/setup's cache) with a 100 MiB stored asset added, as
+// large apps carry. Counted per read: the bytes read from files (the kernel's count of this
+// process's reads), and the peak of the heap during the read against the resource table's size.
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <new>
+#include <random>
+#include <sstream>
+#include <string>
+
+#include "apk/apk_reader.h"
+#include "tools/command_runner.h"
+#include "tools/zip/zip_archive.h"
+
+// The heap in use and its peak, over every allocation of the program.
+namespace {
+std::atomic<std::size_t> heapInUse{0}, heapPeak{0};
+
+void* Allocate(std::size_t size) {
+  void* p = std::malloc(size ? size : 1);
+  if (!p) throw std::bad_alloc();
+  const std::size_t now = heapInUse += malloc_usable_size(p);
+  std::size_t peak = heapPeak.load();
+  while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+  }
+  return p;
+}
+
+void Release(void* p) {
+  if (!p) return;
+  heapInUse -= malloc_usable_size(p);
+  std::free(p);
+}
+}  // namespace
+
+void* operator new(std::size_t size) { return Allocate(size); }
+void* operator new[](std::size_t size) { return Allocate(size); }
+void operator delete(void* p) noexcept { Release(p); }
+void operator delete[](void* p) noexcept { Release(p); }
+void operator delete(void* p, std::size_t) noexcept { Release(p); }
+void operator delete[](void* p, std::size_t) noexcept { Release(p); }
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The bytes this process has read through read() and its kind, from /proc/self/io.
+std::uint64_t BytesReadByProcess() {
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value) {
+    if (key == "rchar:") return value;
+  }
+  return 0;
+}
+
+// ApiDemos with a 100 MiB stored asset (made once); empty when ApiDemos is not cached.
+const std::string& LargeApk() {
+  static const std::string path = []() -> std::string {
+    const fs::path source = fs::path(DROPLET_TEST_APKS) / "ApiDemos-debug.apk";
+    if (!fs::exists(source)) return {};
+    const fs::path dir = fs::temp_directory_path() / "droplet-bench-apk";
+    const fs::path apk = dir / "large.apk";
+    if (fs::exists(apk) && fs::file_size(apk) > (100u << 20)) return apk.string();
+    fs::create_directories(dir / "assets");
+    std::string noise(100u << 20, '\0');
+    std::mt19937 random(1);
+    for (char& c : noise) c = static_cast<char>(random());
+    std::ofstream(dir / "assets/big.bin", std::ios::binary) << noise;
+    fs::copy_file(source, apk, fs::copy_options::overwrite_existing);
+    const std::string command = "cd '" + dir.string() + "' && zip -q -0 large.apk assets/big.bin";
+    if (std::system(command.c_str()) != 0) return {};
+    return apk.string();
+  }();
+  return path;
+}
+
+std::uint64_t ResourceTableSize(const std::string& apk) {
+  const droplet::ZipListing listing = droplet::ListZip(apk);
+  const droplet::ZipEntry* entry = droplet::FindZipEntry(listing.entries, "resources.arsc");
+  return entry ? entry->size : 0;
+}
+
+double SecondsOf(const std::function<void()>& run) {
+  const auto start = std::chrono::steady_clock::now();
+  run();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Each iteration times Droplet's read; aapt's run of the same file, untimed, goes beside it.
+void ReadApkFacts(benchmark::State& state) {
+  const std::string& apk = LargeApk();
+  if (apk.empty()) {
+    state.SkipWithError("missing build/test-apks/ApiDemos-debug.apk: run scripts/setup");
+    return;
+  }
+  const double tableSize = static_cast<double>(ResourceTableSize(apk));
+  double ours = 0, aapt = 0, listing = 0, fileBytes = 0, entryBytes = 0, heap = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    aapt += SecondsOf([&] {
+      const droplet::Capture capture =
+          droplet::RunCommandCapture(droplet::ToolCommand{"aapt", {"dump", "badging", apk}}, std::chrono::seconds(60));
+      if (capture.text.find("package: name='io.appium.android.apis'") == std::string::npos) std::abort();
+    });
+    // The zip reader's listing alone, which the facts' read begins with.
+    listing += SecondsOf([&] {
+      if (!droplet::ListZip(apk).ok) std::abort();
+    });
+    const std::uint64_t readBefore = BytesReadByProcess();
+    const std::size_t heapBefore = heapInUse.load();
+    heapPeak = heapBefore;
+    state.ResumeTiming();
+
+    const auto start = std::chrono::steady_clock::now();
+    const droplet::ApkReadResult read = droplet::ReadApkFacts(apk);
+    ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+
+    state.PauseTiming();
+    if (read.error != droplet::ApkError::None || !read.facts.icon) std::abort();
+    heap = std::max(heap, static_cast<double>(heapPeak.load() - heapBefore));
+    fileBytes += static_cast<double>(BytesReadByProcess() - readBefore);
+    entryBytes += static_cast<double>(read.bytesRead);
+    state.ResumeTiming();
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["aapt_ms"] = aapt / n * 1000;
+  state.counters["of_aapt"] = aapt / ours;  // how many times faster than aapt
+  state.counters["list_ms"] = listing / n * 1000;
+  state.counters["of_aapt_past_list"] = aapt / (ours - listing);  // the APK layer's own share
+  state.counters["file_bytes"] = fileBytes / n;
+  state.counters["entry_bytes"] = entryBytes / n;
+  state.counters["apk_bytes"] = static_cast<double>(fs::file_size(apk));
+  state.counters["arsc_bytes"] = tableSize;
+  state.counters["peak_heap/arsc"] = heap / tableSize;
+}
+
+BENCHMARK(ReadApkFacts)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(30);
+
+}  // namespace
+
+BENCHMARK_MAIN();
