@@ -5,20 +5,19 @@
 
 #include <string>
 
+#include "tools/unique_handle_win32.h"
+
 namespace droplet {
 
 class FileSearch {
  public:
   explicit FileSearch(const std::wstring& pattern);
-  ~FileSearch();
-  FileSearch(const FileSearch&) = delete;
-  FileSearch& operator=(const FileSearch&) = delete;
   // The next entry other than "." and ".."; false at the end.
   bool Next(WIN32_FIND_DATAW& entry);
 
  private:
   WIN32_FIND_DATAW found_{};
-  HANDLE handle_;
+  UniqueFindHandle handle_;
   bool first_ = true;
 };
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "tools/file_search_win32.h"
+#include "tools/unique_handle_win32.h"
 
 namespace droplet {
 namespace {
@@ -41,9 +42,8 @@ void RemoveFolderTree(const std::filesystem::path& folder) {
   std::wstring path = folder.wstring();
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   WIN32_FIND_DATAW facts;
-  const HANDLE find = FindFirstFileW(path.c_str(), &facts);  // a link's own attributes, not its target's
-  if (find == INVALID_HANDLE_VALUE) return;
-  FindClose(find);
+  // A link's own attributes, not its target's.
+  if (!UniqueFindHandle(FindFirstFileW(path.c_str(), &facts))) return;
   RemoveEntry(path, facts.dwFileAttributes);
 }
 

@@ -46,5 +46,6 @@ class UniqueObject {
 // Both "no handle" values of a kernel handle, null and INVALID_HANDLE_VALUE, count as empty.
 inline bool IsNoKernelHandle(HANDLE handle) { return handle == nullptr || handle == INVALID_HANDLE_VALUE; }
 using UniqueHandle = UniqueObject<HANDLE, CloseHandle, IsNoKernelHandle>;
+using UniqueFindHandle = UniqueObject<HANDLE, FindClose, IsNoKernelHandle>;  // a FindFirstFile search
 
 }  // namespace droplet

@@ -17,10 +17,7 @@ using namespace std::chrono_literals;
 
 bool Exists(const std::wstring& path) {
   WIN32_FIND_DATAW found;
-  const HANDLE find = FindFirstFileW(path.c_str(), &found);
-  if (find == INVALID_HANDLE_VALUE) return false;
-  FindClose(find);
-  return true;
+  return static_cast<bool>(UniqueFindHandle(FindFirstFileW(path.c_str(), &found)));
 }
 
 // A mount point's reparse data: tag, data length, reserved; the offsets and lengths of the two

@@ -10,6 +10,6 @@ namespace droplet::test {
 using RegistryKey = UniqueObject<HKEY, RegCloseKey>;
 using GdiObject = UniqueObject<HGDIOBJ, DeleteObject>;
 using IconHandle = UniqueObject<HICON, DestroyIcon>;
-using FindHandle = UniqueObject<HANDLE, FindClose, IsNoKernelHandle>;  // a FindFirstFile search
+using FindHandle = UniqueFindHandle;
 
 }  // namespace droplet::test
