@@ -192,7 +192,8 @@ TEST_F(WatcherTest, EveryEndInARowComesAtOnceWhateverTheWatcherWaitsFor) {
     ASSERT_TRUE(WaitUntil([&] {
       return CallsOf({"track-devices"}) > trackers && (pausing || CallsOf({"-s", "A", "shell", "getprop"}) > queries);
     }, kBound));
-    if (pausing) std::this_thread::sleep_for(300ms);  // past the query's bound, into its pause
+    // The start-up ends with the query, here by its bound: right after it, the query pauses.
+    if (pausing) watcher->WaitForStartup(kBound);
     auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
     ASSERT_EQ(gone.wait_for(20s), std::future_status::ready);
   }

@@ -46,14 +46,15 @@ TEST(BundleEndToEndTest, AnApksInstallsItsFittingSplitsInOneSession) {
 
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.OnInitDialog();
     dialog.OnDropFiles(bundle);
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.split");
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("包名：com.droplet.e2e.split"));
 
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("splits/base-master.apk、splits/base-arm64_v8a.apk、splits/base-xxhdpi.apk"));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("Success"));
     EXPECT_THAT(view.Messages(), IsEmpty());

@@ -61,6 +61,7 @@ TEST_F(RealAdbTest, ListsTheReadyDeviceByManufacturerAndModelAndTheOtherBySerial
 
   RecordingView view;
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
 
   EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
@@ -84,26 +85,27 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
 
   dialog.OnDropFiles(apk);
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.hello");
   EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
   EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
 
   dialog.OnInstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\nPerforming Streamed Install\nSuccess");
   EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
 
   dialog.OnUninstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
 
   // The device no longer has it, and says so through adb.
   dialog.OnUninstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_THAT(view.Text(IDC_LOG), StartsWith("卸载失败："));
   EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
 
@@ -123,11 +125,12 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
   view.SetPathText(apk);
 
   dialog.OnUninstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
   EXPECT_THAT(device.Events(), ElementsAre("open shell:getprop",
                                            "open shell:cmd package 'uninstall' 'org.example.typed_in'",
@@ -144,12 +147,13 @@ struct TypedApk {
   void Install(std::initializer_list<bool> answers) {
     view.Answer(answers);
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+    ASSERT_TRUE(Settled(dialog, kOperationBound));
   }
   TempDir dir;
   const std::string apk;
   RecordingView view;
   CDropletDlg dialog{view, ScriptedDeviceOptions()};
+  const ClosesFirst closing{view};
 };
 
 TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
@@ -199,6 +203,7 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
 
   RecordingView view;
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
   using Labels = std::map<std::string, std::string>;
   const auto labelsBecome = [&](const Labels& expected) {
@@ -239,10 +244,11 @@ TEST_F(RealAdbTest, ADeviceThatNeverAnswersGetpropDoesNotKeepTheWindowFromOpenin
   ASSERT_TRUE(server_.Attach(hung.Serial(), "device"));
   ASSERT_TRUE(server_.Attach(ready.Serial(), "device"));
 
-  DialogOptions options;
+  DialogOptions options = ScriptedDeviceOptions();  // the start-up waits for every query's end
   options.devicePropertiesBound = 3s;
   RecordingView view;
   CDropletDlg dialog(view, options);
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
 
   // The hung device's query was given up (its label falls back to its serial); without the bound

@@ -32,6 +32,7 @@ constexpr const char* kTwoReadyOneUnauthorized =
 
 class DialogTest : public ::testing::Test {
  protected:
+  ~DialogTest() override { view_.Close(); }
   void SetUp() override {
     tools_.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
     tools_.On("adb", "-s S2 shell getprop", "out [ro.product.model]: [Solo]\\n");
@@ -47,7 +48,7 @@ class DialogTest : public ::testing::Test {
     dialog_->OnInitDialog();
     return *dialog_;
   }
-  void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(300s)); }  // a bound, not a speed goal
+  void Settle() { ASSERT_TRUE(Settled(*dialog_, 300s)); }  // a bound, not a speed goal
   void TypePath(const std::string& text) { view_.SetPathText(text); }
 
   FakeTools tools_;
@@ -123,7 +124,7 @@ TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
   dialog_->OnInstallClicked();
   ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("install").size() == 1; }, 30s));
   tools_.Signal("unplug");
-  ASSERT_TRUE(dialog_->WaitUntilIdle(20s));  // long before the hung install would end
+  Settle();  // the install hangs until the test ends: only the unplug can end it
   EXPECT_EQ(view_.Text(IDC_LOG).rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.Text(IDC_LOG);
   EXPECT_EQ(view_.Devices(), Args{"Solo"});
 }
@@ -178,9 +179,10 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
   for (const Case& c : cases) {
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.SetStartupPath(c.path);
     dialog.OnInitDialog();
-    EXPECT_TRUE(dialog.WaitUntilIdle(10s));
+    EXPECT_TRUE(Settled(dialog, 10s));
     EXPECT_EQ(view.Messages(), Args{c.message}) << c.path;
     EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::None}) << c.path;
   }
@@ -416,14 +418,14 @@ TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
 }
 
 TEST_F(DialogTest, ClosingDuringABurstDropsWaitingOperations) {
-  tools_.On("aapt", "d badging *", "sleep 300\nout package: name='com.example.slow'\\n");
+  tools_.On("aapt", "d badging *", "hang");
   Open();
   for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(dir_.WriteFile("slow" + std::to_string(i) + ".apk", "x"));
   ASSERT_TRUE(WaitUntil([&] { return !tools_.Calls("aapt").empty(); }, 30s));
-  dialog_.reset();  // one inspection runs (or a second, on a slow machine); the others are dropped
-  view_.Tasks()->Close();
+  view_.Close();  // as the window goes
+  dialog_.reset();  // the first inspection runs (its tool never ends by itself); the others are dropped
   // The worker has been joined: whatever it started has started.
-  EXPECT_LE(tools_.Calls("aapt").size(), 2u);
+  EXPECT_EQ(tools_.Calls("aapt").size(), 1u);
 }
 
 TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
@@ -452,7 +454,7 @@ TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
 }
 
 TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
-  tools_.On("adb", "-s S1 install *", "sleep 3000\nout Success\\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
   Open();
   EXPECT_TRUE(dialog_->ConfirmClose());  // nothing runs: no question
   TypePath(apk_);
@@ -467,17 +469,19 @@ TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
   EXPECT_EQ(questions[0].text,
             "还有 2 项操作未完成。退出后正在进行的操作仍会在后台完成，等待中的操作将被取消。确定退出吗？");
   EXPECT_FALSE(questions[0].defaultYes);
+  tools_.Signal("installed");
   Settle();
   EXPECT_TRUE(dialog_->ConfirmClose());
   EXPECT_EQ(view_.Questions().size(), 2u);
 }
 
 TEST_F(DialogTest, ADoubleClickInstallsOnce) {
-  tools_.On("adb", "-s S1 install *", "sleep 200\nout Success\\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
   Open();
   TypePath(apk_);
   dialog_->OnInstallClicked();
-  dialog_->OnInstallClicked();
+  dialog_->OnInstallClicked();  // the first install has not ended: it cannot before the signal
+  tools_.Signal("installed");
   Settle();
   dialog_->OnInstallClicked();  // once the first has ended, a new request
   Settle();
