@@ -48,7 +48,7 @@ bool WaitUntil(const std::function<bool()>& done, std::chrono::milliseconds boun
       std::lock_guard lock(shared.mutex);
       seen = shared.count;
     }
-    // A pump may make or drop pumps (a task that opens a window): run those there were.
+    // A task may make or drop a pump: each pump that was there runs while it still is.
     const std::vector<WaitPump*> pumps = threadPumps;
     for (WaitPump* pump : pumps) {
       if (std::find(threadPumps.begin(), threadPumps.end(), pump) != threadPumps.end()) pump->pump_();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations/file_probe.h"
@@ -196,6 +197,22 @@ TEST(DialogSinkTest, AnErrorShowsWithTheExclamationIcon) {
   sink.ShowError("操作失败：x");
   EXPECT_EQ(view.Messages(), Args{"操作失败：x"});
   EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
+}
+
+// As a window's: a worker's tasks run on the test thread, in the test's waits, and the worker waits
+// for them there.
+TEST(DialogSinkTest, AWorkersTasksRunOnTheTestThreadInItsWaits) {
+  RecordingView view;
+  DialogSink sink(view, SystemCodePage());
+  std::thread::id ranOn;
+  std::jthread worker([&] {
+    view.Tasks()->Call([&] { ranOn = std::this_thread::get_id(); });
+    sink.SetLog("done");
+  });
+  EXPECT_TRUE(WaitUntil([&] { return view.Text(IDC_LOG) == "done"; }, 30s));
+  view.Close();  // lets the worker go should its tasks not have run
+  worker.join();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {

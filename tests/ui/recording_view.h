@@ -19,7 +19,8 @@ namespace droplet::test {
 
 class RecordingView : public IDialogView {
  public:
-  RecordingView() : tasks_(std::make_shared<WindowTasks>(&WaitPump::Wake)), pump_([tasks = tasks_] { tasks->RunPending(); }) {}
+  RecordingView()
+      : tasks_(std::make_shared<WindowTasks>(&WaitPump::Wake)), pump_([tasks = tasks_] { tasks->RunPending(); }) {}
   ~RecordingView() override { Close(); }
   // As a window closes its queue when it goes, before its dialog: the tasks that wait are dropped
   // and the workers waiting for them let go, so that the dialog's end can join its worker.
