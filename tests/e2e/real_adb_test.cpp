@@ -206,8 +206,8 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
   const ClosesFirst closing(view);
   dialog.OnInitDialog();
   using Labels = std::map<std::string, std::string>;
-  const auto labelsBecome = [&](const Labels& expected) {
-    return WaitUntil(
+  const auto labelsBecome = [&](const Labels& expected) -> ::testing::AssertionResult {
+    const bool became = WaitUntil(
         [&] {
           // With two ready devices or more, the box ends with the item for all of them.
           const auto ready = std::count_if(expected.begin(), expected.end(),
@@ -215,6 +215,13 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
           return LabelsBySerial(dialog, view) == expected && view.Devices().size() == expected.size() + (ready >= 2);
         },
         30s);
+    if (became) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the device box shows " << ::testing::PrintToString(view.Devices()) << "; adb lists";
+    for (const FakeDevice* device : {&first, &second, &locked}) {
+      failure << " " << device->Serial() << ": " << server_.StateOf(device->Serial()).value_or("-");
+    }
+    return failure;
   };
   ASSERT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}}));
 
