@@ -362,7 +362,9 @@ TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabe
     SCOPED_TRACE(c.name);
     FakeTools tools;
     tools.On("adb", "devices", "out List of devices attached\\nA\\tdevice\\nB\\tdevice\\nC\\toffline\\n");
-    tools.On("adb", "track-devices", TrackerFrame({"A\tdevice", "B\tdevice", "C\toffline", "D\tdevice"}) + "\nhang");
+    // The tracker's frame comes once the start-up's list has been looked at.
+    tools.On("adb", "track-devices",
+             "await tracked\n" + TrackerFrame({"A\tdevice", "B\tdevice", "C\toffline", "D\tdevice"}) + "\nhang");
     GatedProperties properties(true);
     CountingStarter threads(c.refuse);
     WatchOptions options;
@@ -378,6 +380,7 @@ TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabe
     };
     const Strings startup(all.begin(), all.begin() + 3);
     EXPECT_EQ(labels(), startup);
+    tools.Signal("tracked");
     EXPECT_TRUE(WaitUntil([&] { return labels() == c.labels; }, kBound)) << ::testing::PrintToString(labels());
   }
 }
