@@ -117,7 +117,9 @@ std::vector<std::vector<std::string>> FakeTools::AllCalls(const std::string& too
 }
 
 std::vector<std::vector<std::string>> FakeTools::UnicodeCalls(const std::string& tool) const {
-  return ReadCalls(fake::UnicodeCallsFile(Dir(), tool));
+  std::vector<std::vector<std::string>> calls = ReadCalls(fake::UnicodeCallsFile(Dir(), tool));
+  std::erase(calls, std::vector<std::string>{"track-devices"});  // it may restart at any time
+  return calls;
 }
 
 void FakeTools::Signal(const std::string& name) const { dir_.WriteFile(name, ""); }

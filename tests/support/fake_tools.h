@@ -68,7 +68,8 @@ class FakeTools {
   std::vector<unsigned long> Pids(const std::string& name) const;
 
   // The same calls as the tool's Unicode view has them: on Windows decoded from the UTF-16 command
-  // line into UTF-8, as adb reads its arguments; elsewhere the same as Calls.
+  // line into UTF-8, as adb reads its arguments; elsewhere the same as Calls. As Calls, without the
+  // tracker's.
   std::vector<std::vector<std::string>> UnicodeCalls(const std::string& tool) const;
 
   // The folder that holds the rules and the records.
