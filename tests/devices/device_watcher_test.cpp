@@ -192,7 +192,8 @@ TEST_F(WatcherTest, EveryEndInARowComesAtOnceWhateverTheWatcherWaitsFor) {
     ASSERT_TRUE(WaitUntil([&] {
       return CallsOf({"track-devices"}) > trackers && (pausing || CallsOf({"-s", "A", "shell", "getprop"}) > queries);
     }, kBound));
-    if (pausing) std::this_thread::sleep_for(300ms);  // past the query's bound, into its pause
+    // The start-up ends with the query, here by its bound: right after it, the query pauses.
+    if (pausing) watcher->WaitForStartup(kBound);
     auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
     ASSERT_EQ(gone.wait_for(20s), std::future_status::ready);
   }
@@ -361,7 +362,9 @@ TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabe
     SCOPED_TRACE(c.name);
     FakeTools tools;
     tools.On("adb", "devices", "out List of devices attached\\nA\\tdevice\\nB\\tdevice\\nC\\toffline\\n");
-    tools.On("adb", "track-devices", TrackerFrame({"A\tdevice", "B\tdevice", "C\toffline", "D\tdevice"}) + "\nhang");
+    // The tracker's frame comes once the start-up's list has been looked at.
+    tools.On("adb", "track-devices",
+             "await tracked\n" + TrackerFrame({"A\tdevice", "B\tdevice", "C\toffline", "D\tdevice"}) + "\nhang");
     GatedProperties properties(true);
     CountingStarter threads(c.refuse);
     WatchOptions options;
@@ -377,6 +380,7 @@ TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabe
     };
     const Strings startup(all.begin(), all.begin() + 3);
     EXPECT_EQ(labels(), startup);
+    tools.Signal("tracked");
     EXPECT_TRUE(WaitUntil([&] { return labels() == c.labels; }, kBound)) << ::testing::PrintToString(labels());
   }
 }

@@ -46,14 +46,15 @@ TEST(BundleEndToEndTest, AnApksInstallsItsFittingSplitsInOneSession) {
 
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.OnInitDialog();
     dialog.OnDropFiles(bundle);
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.split");
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("包名：com.droplet.e2e.split"));
 
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("splits/base-master.apk、splits/base-arm64_v8a.apk、splits/base-xxhdpi.apk"));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("Success"));
     EXPECT_THAT(view.Messages(), IsEmpty());
@@ -107,11 +108,12 @@ TEST(BundleEndToEndTest, ManyLanguageSplitsInstallAndAnOddNameIsShownEscaped) {
 
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.OnInitDialog();
     dialog.OnDropFiles(bundle);
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     const std::string log = view.Text(IDC_LOG);
     EXPECT_THAT(log, HasSubstr("splits/base-de.apk"));
     EXPECT_THAT(log, HasSubstr("splits/base-x\\n\xE5\xAE\x89\xE8\xA3\x85\xE6\x88\x90\xE5\x8A\x9F.apk"));
@@ -179,14 +181,15 @@ TEST(BundleEndToEndTest, OnlyTheInspectedAppIsInstalledAndGivenOBBFiles) {
       RecordingView view;
       view.AlwaysAnswer(true);
       CDropletDlg dialog(view, ScriptedDeviceOptions());
+      const ClosesFirst closing(view);
       dialog.OnInitDialog();
       dialog.OnDropFiles(bundle);
-      ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+      ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
       dialog.OnInstallClicked();
-      ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+      ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
       EXPECT_THAT(view.Text(IDC_LOG), HasSubstr(c.refusal)) << c.label;
       dialog.OnUninstallClicked();
-      ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+      ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
       EXPECT_THAT(InstallsAndUninstalls(device), ::testing::Each(::testing::Not(::testing::StartsWith("install"))))
           << c.label;
       for (const std::string& event : InstallsAndUninstalls(device)) EXPECT_NE(event, "uninstall com.droplet.e2e.other") << c.label;
@@ -197,11 +200,12 @@ TEST(BundleEndToEndTest, OnlyTheInspectedAppIsInstalledAndGivenOBBFiles) {
                                                                     {"standalones/standalone-arm64_v8a.apk", appArm}}));
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.OnInitDialog();
     dialog.OnDropFiles(bundle);
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("standalones/standalone-arm64_v8a.apk"));
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("Success"));
     EXPECT_THAT(device.Events(), ::testing::Contains("install-commit 1"));
@@ -216,11 +220,12 @@ TEST(BundleEndToEndTest, OnlyTheInspectedAppIsInstalledAndGivenOBBFiles) {
                                {"main.obb", std::string(100000, 'd')}}));
     RecordingView gameView;
     CDropletDlg gameDialog(gameView, ScriptedDeviceOptions());
+    const ClosesFirst closingGameDialog(gameView);
     gameDialog.OnInitDialog();
     gameDialog.OnDropFiles(game);
-    ASSERT_TRUE(gameDialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(gameDialog, std::chrono::seconds(60)));
     gameDialog.OnInstallClicked();
-    ASSERT_TRUE(gameDialog.WaitUntilIdle(std::chrono::seconds(60)));
+    ASSERT_TRUE(Settled(gameDialog, std::chrono::seconds(60)));
     EXPECT_THAT(gameView.Text(IDC_LOG), HasSubstr(bundle_install_texts::ObbPushed("/sdcard/" + ownObb)));
     std::vector<std::string> pushes;
     for (const std::string& event : device.Events()) {

@@ -61,6 +61,7 @@ TEST_F(RealAdbTest, ListsTheReadyDeviceByManufacturerAndModelAndTheOtherBySerial
 
   RecordingView view;
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
 
   EXPECT_EQ(LabelsBySerial(dialog, view), (std::map<std::string, std::string>{
@@ -84,26 +85,27 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
 
   dialog.OnDropFiles(apk);
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.hello");
   EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
   EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
 
   dialog.OnInstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\nPerforming Streamed Install\nSuccess");
   EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
 
   dialog.OnUninstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
 
   // The device no longer has it, and says so through adb.
   dialog.OnUninstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_THAT(view.Text(IDC_LOG), StartsWith("卸载失败："));
   EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
 
@@ -123,11 +125,12 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
   RecordingView view;
   view.AlwaysAnswer(true);  // the uninstall question
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
   view.SetPathText(apk);
 
   dialog.OnUninstallClicked();
-  ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
   EXPECT_THAT(device.Events(), ElementsAre("open shell:getprop",
                                            "open shell:cmd package 'uninstall' 'org.example.typed_in'",
@@ -144,12 +147,13 @@ struct TypedApk {
   void Install(std::initializer_list<bool> answers) {
     view.Answer(answers);
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(kOperationBound));
+    ASSERT_TRUE(Settled(dialog, kOperationBound));
   }
   TempDir dir;
   const std::string apk;
   RecordingView view;
   CDropletDlg dialog{view, ScriptedDeviceOptions()};
+  const ClosesFirst closing{view};
 };
 
 TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
@@ -199,10 +203,11 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
 
   RecordingView view;
   CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
   using Labels = std::map<std::string, std::string>;
-  const auto labelsBecome = [&](const Labels& expected) {
-    return WaitUntil(
+  const auto labelsBecome = [&](const Labels& expected) -> ::testing::AssertionResult {
+    const bool became = WaitUntil(
         [&] {
           // With two ready devices or more, the box ends with the item for all of them.
           const auto ready = std::count_if(expected.begin(), expected.end(),
@@ -210,6 +215,13 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
           return LabelsBySerial(dialog, view) == expected && view.Devices().size() == expected.size() + (ready >= 2);
         },
         30s);
+    if (became) return ::testing::AssertionSuccess();
+    ::testing::AssertionResult failure = ::testing::AssertionFailure();
+    failure << "the device box shows " << ::testing::PrintToString(view.Devices()) << "; adb lists";
+    for (const FakeDevice* device : {&first, &second, &locked}) {
+      failure << " " << device->Serial() << ": " << server_.StateOf(device->Serial()).value_or("-");
+    }
+    return failure;
   };
   ASSERT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}}));
 
@@ -239,10 +251,11 @@ TEST_F(RealAdbTest, ADeviceThatNeverAnswersGetpropDoesNotKeepTheWindowFromOpenin
   ASSERT_TRUE(server_.Attach(hung.Serial(), "device"));
   ASSERT_TRUE(server_.Attach(ready.Serial(), "device"));
 
-  DialogOptions options;
+  DialogOptions options = ScriptedDeviceOptions();  // the start-up waits for every query's end
   options.devicePropertiesBound = 3s;
   RecordingView view;
   CDropletDlg dialog(view, options);
+  const ClosesFirst closing(view);
   dialog.OnInitDialog();
 
   // The hung device's query was given up (its label falls back to its serial); without the bound

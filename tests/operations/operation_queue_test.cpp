@@ -99,7 +99,7 @@ TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
 }
 
 TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) {
-  tools.On("adb", "*", "sleep 300\nout done\\n");
+  tools.On("adb", "*", "await done\nout done\\n");
   const PendingOperation a = InstallRequest{{{"A"}}, {"x.apk"}};
   const PendingOperation otherDevice = InstallRequest{{{"B"}}, {"x.apk"}};
   const PendingOperation otherKind = UninstallOperation{{"A"}, "com.example.x"};
@@ -109,7 +109,8 @@ TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) 
   EXPECT_FALSE(queue.Push(otherDevice));  // the same as the one that waits last
   EXPECT_TRUE(queue.Push(a));  // not right after its twin: asked for again
   EXPECT_TRUE(queue.Push(otherKind));
-  EXPECT_EQ(queue.Unfinished(), 4u);
+  EXPECT_EQ(queue.Unfinished(), 4u);  // none can end before the signal
+  tools.Signal("done");
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(queue.Unfinished(), 0u);
   EXPECT_EQ(tools.Calls("adb").size(), 4u);

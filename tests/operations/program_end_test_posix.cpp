@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <string>
+
 #include "tests/support/child_process.h"
 #include "tests/support/wait_until.h"
 
@@ -14,14 +18,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
+class RemovedAtEnd {
+ public:
+  explicit RemovedAtEnd(std::string path) : path_(std::move(path)) {}
+  ~RemovedAtEnd() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  RemovedAtEnd(const RemovedAtEnd&) = delete;
+  RemovedAtEnd& operator=(const RemovedAtEnd&) = delete;
+
+ private:
+  std::string path_;
+};
+
 TEST(ProgramEnd, EndsWhileItsToolRunsAndTheToolFinishes) {
   ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
   ChildProcess program({DROPLET_END_DURING_OPERATION});
   ASSERT_EQ(program.ReadLine(60s), std::optional<std::string>("running"));
+  const std::optional<std::string> folder = program.ReadLine(60s);
+  ASSERT_TRUE(folder && !folder->empty());
+  const RemovedAtEnd removing(*folder);  // the tool ends with its folder, should the test stop early
 
   const std::optional<int> ended = program.Wait(30s);
   ASSERT_TRUE(ended) << "the program waited for its tool";
   EXPECT_TRUE(WIFEXITED(*ended) && WEXITSTATUS(*ended) == 0) << "wait status " << *ended;
+  std::ofstream(*folder + "/program-ended").flush();  // the tool has waited for this
 
   // The program is gone and the tool was still running: it has come here to be reaped.
   int status = 0;

@@ -12,6 +12,7 @@
 
 #include "message_boxes.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/process_probe.h"
 #include "tests/ui/scripted_device_options.h"
 #include "ui/qt/droplet_window.h"
 
@@ -234,7 +235,7 @@ class OperationsTest : public QObject {
 
   void aDoubleClickOnInstallInstallsOnce() {
     OneDevice one;
-    one.tools.On("adb", "-s SER1 install *", "sleep 300\nout Success\\n");
+    one.tools.On("adb", "-s SER1 install *", "await installed\nout Success\\n");
     DropletWindow window(test::ScriptedDeviceOptions());
     window.Logic().OnInitDialog();
     window.SetPathText(one.apk);
@@ -245,7 +246,8 @@ class OperationsTest : public QObject {
     // As the window system delivers a double click: two presses and releases in quick succession.
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
-    QCOMPARE(clicks, 2);
+    QCOMPARE(clicks, 2);  // the first install cannot end before the signal
+    one.tools.Signal("installed");
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb").back(), (std::vector<std::string>{"-s", "SER1", "install", one.apk}));
     QCOMPARE(one.tools.Calls("adb").size(), std::size_t(3));
@@ -273,7 +275,7 @@ class OperationsTest : public QObject {
     QFETCH(bool, closed);
     test::FakeTools tools;
     test::TempDir dir;
-    tools.On("aapt", "d badging *", "sleep 1500\nout package: name='com.example.slow'\\n");
+    tools.On("aapt", "d badging *", "await inspected\nout package: name='com.example.slow'\\n");
     test::MessageBoxes boxes;
     for (bool answer : answers) boxes.Answer({answer});
     DropletWindow window(test::ScriptedDeviceOptions());
@@ -299,8 +301,9 @@ class OperationsTest : public QObject {
     }
     QCOMPARE(result.has_value(), closed);
     QCOMPARE(window.isVisible(), !closed);
+    tools.Signal("inspected");
     if (closed) return;
-    QTRY_VERIFY_WITH_TIMEOUT(Idle(window), 10000);
+    QTRY_VERIFY_WITH_TIMEOUT(Idle(window), 30000);
     QVERIFY(window.close());  // nothing left: no question
     QCOMPARE(boxes.Shown().size(), questions);
   }
@@ -337,7 +340,7 @@ class OperationsTest : public QObject {
     test::FakeTools tools;
     test::TempDir dir;
     const std::string apk = dir.WriteFile("slow.apk", "PK");
-    tools.On("aapt", "d badging *", "sleep 6000\nout package: name='com.example.slow'\\n");
+    tools.On("aapt", "d badging *", "pidfile aapt\nhang");
     auto window = std::make_unique<DropletWindow>(test::ScriptedDeviceOptions());
     window->show();
     QVERIFY(QTest::qWaitForWindowExposed(window.get()));
@@ -345,12 +348,11 @@ class OperationsTest : public QObject {
     QTRY_COMPARE(window->windowTitle(), QString::fromUtf8(kBusy));
     test::MessageBoxes boxes;
     boxes.Answer({true});
-    QElapsedTimer timer;
-    timer.start();
+    QTRY_COMPARE_WITH_TIMEOUT(tools.Pids("aapt").size(), std::size_t(1), 30000);
     QVERIFY(window->close());
     window.reset();  // the worker stops waiting for aapt and is joined; aapt is left to finish
-    // Not a speed goal: a window that waited for the tool would take its whole 6 s here.
-    QVERIFY2(timer.elapsed() < 4000, qPrintable(QString::number(timer.elapsed())));
+    // aapt never ends by itself: a window that waited for it would not have got here.
+    QVERIFY2(test::ProcessExists(tools.Pids("aapt")[0]), "the closing window ended aapt");
     QCOMPARE(tools.Calls("aapt").size(), std::size_t(1));
   }
 

@@ -73,7 +73,9 @@ std::string WithFakeToolsFirst(const std::string& path) {
 
 FakeTools::FakeTools() : folder_(fake::kFolderVariable, dir_.Path()), path_("PATH", WithFakeToolsFirst(GetEnvVar("PATH"))) {}
 
-FakeTools::~FakeTools() = default;
+FakeTools::~FakeTools() {
+  EXPECT_EQ(SelfEnded(), std::vector<std::string>{}) << "a fake tool's wait ended by its own time-out";
+}
 
 void FakeTools::On(const std::string& tool, const std::string& args, const std::string& script) {
   std::string rule = std::string(fake::kMatchPrefix) + fake::Escape(args) + "\n";
@@ -115,10 +117,26 @@ std::vector<std::vector<std::string>> FakeTools::AllCalls(const std::string& too
 }
 
 std::vector<std::vector<std::string>> FakeTools::UnicodeCalls(const std::string& tool) const {
-  return ReadCalls(fake::UnicodeCallsFile(Dir(), tool));
+  std::vector<std::vector<std::string>> calls = ReadCalls(fake::UnicodeCallsFile(Dir(), tool));
+  std::erase(calls, std::vector<std::string>{"track-devices"});  // it may restart at any time
+  return calls;
 }
 
 void FakeTools::Signal(const std::string& name) const { dir_.WriteFile(name, ""); }
+
+void FakeTools::Withdraw(const std::string& name) const {
+  std::error_code ignored;
+  fs::remove(fs::path(Dir()) / name, ignored);
+}
+
+std::vector<std::string> FakeTools::SelfEnded() const {
+  std::vector<std::string> names;
+  const std::string text = ReadWholeFile(fake::SelfEndedFile(Dir()));
+  for (std::size_t start = 0, end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    names.push_back(text.substr(start, end - start));
+  }
+  return names;
+}
 
 std::vector<unsigned long> FakeTools::Pids(const std::string& name) const {
   std::vector<unsigned long> pids;

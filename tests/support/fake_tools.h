@@ -7,13 +7,15 @@
 //   err TEXT     write TEXT to standard error, in one write
 //   fill N C     write N bytes of character C to standard output, in writes of 64 KiB
 //   sleep MS     wait MS milliseconds
-//   hang         wait 30 s (a child that does not end on its own)
+//   hang         wait until the test is over (a child that does not end on its own)
 //   pid          write the fake tool's process id and a line feed to standard output
 //   close        close standard output and standard error (the tool itself goes on)
 //   spawn ARGS   start the same tool with ARGS (split at blanks) as a detached server that holds
 //                none of this tool's handles, and write its process id and a line feed
 //   exit N       end at once with exit code N (without it, a script ends with 0)
-//   await NAME   wait until the test has signalled NAME (at most 30 s)
+//   await NAME   wait until the test has signalled NAME
+// A tool that waits ("hang", "await") ends as soon as the test's folder goes; as a safety against a
+// leaked child it also ends its wait by itself after 10 minutes, which the test then fails for.
 //   pidfile NAME append the fake tool's process id and a line feed to the file NAME of Dir()
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
 #include <string>
@@ -55,13 +57,19 @@ class FakeTools {
   // Every call, the tracker's too.
   std::vector<std::vector<std::string>> AllCalls(const std::string& tool) const;
 
-  // Lets the scripts that await `name` go on.
+  // Lets the scripts that await `name` go on, those that come to it later too.
   void Signal(const std::string& name) const;
+  // Takes the signal back: scripts that come to "await name" from now on wait again.
+  void Withdraw(const std::string& name) const;
+  // The names whose "await" (empty for a "hang") ended by the fake's own time-out rather than by the
+  // test or by Droplet ending the tool; checked once more as the object goes.
+  std::vector<std::string> SelfEnded() const;
   // The process ids that scripts wrote with "pidfile name", in order.
   std::vector<unsigned long> Pids(const std::string& name) const;
 
   // The same calls as the tool's Unicode view has them: on Windows decoded from the UTF-16 command
-  // line into UTF-8, as adb reads its arguments; elsewhere the same as Calls.
+  // line into UTF-8, as adb reads its arguments; elsewhere the same as Calls. As Calls, without the
+  // tracker's.
   std::vector<std::vector<std::string>> UnicodeCalls(const std::string& tool) const;
 
   // The folder that holds the rules and the records.

@@ -22,16 +22,21 @@ sockaddr_in Loopback(int port) {
 
 }  // namespace
 
-int FreeLoopbackPort() {
-  const UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+ReservedLoopbackPort::ReservedLoopbackPort() {
+  UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  const int reuse = 1;
   sockaddr_in address = Loopback(0);
   socklen_t size = sizeof address;
-  if (!socket || bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+  if (!socket || setsockopt(socket.Get(), SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
+      bind(socket.Get(), reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
       getsockname(socket.Get(), reinterpret_cast<sockaddr*>(&address), &size) != 0) {
     throw std::runtime_error("no free loopback port");
   }
-  return ntohs(address.sin_port);
+  port_ = ntohs(address.sin_port);
+  socket_ = socket.Release();
 }
+
+ReservedLoopbackPort::~ReservedLoopbackPort() { UniqueFd closing(socket_); }
 
 bool SomethingListensOn(int port) {
   const UniqueFd socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0));

@@ -1,5 +1,5 @@
 #pragma once
-// An adb server of the test's own: a free port in ANDROID_ADB_SERVER_PORT and a scratch HOME (for
+// An adb server of the test's own: a port held for it (ReservedLoopbackPort) in ANDROID_ADB_SERVER_PORT and a scratch HOME (for
 // adb's key files), set for this process and the adb it starts, so that no user's server or keys
 // are touched. The server starts with the first adb call and is killed when this object goes.
 // POSIX builds only.
@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/support/fake_tools.h"
+#include "tests/support/loopback_port.h"
 
 namespace droplet::test {
 
@@ -18,7 +19,7 @@ class PrivateAdbServer {
   PrivateAdbServer(const PrivateAdbServer&) = delete;
   PrivateAdbServer& operator=(const PrivateAdbServer&) = delete;
 
-  int Port() const { return port_; }
+  int Port() const { return port_.Port(); }
 
   // "adb connect SERIAL", then waits until "adb devices" lists the serial in `state`; false when it
   // is not listed so within `bound`.
@@ -35,7 +36,7 @@ class PrivateAdbServer {
   bool Stop();
 
  private:
-  int port_ = 0;
+  ReservedLoopbackPort port_;  // held until the server has gone
   TempDir home_;
   ScopedEnvVar portVar_, homeVar_;
 };

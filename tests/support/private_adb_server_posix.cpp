@@ -2,7 +2,6 @@
 
 #include <sstream>
 
-#include "tests/support/loopback_port.h"
 #include "tests/support/wait_until.h"
 #include "tools/command_runner.h"
 
@@ -18,8 +17,7 @@ Capture Adb(std::vector<std::string> args) {
 }  // namespace
 
 PrivateAdbServer::PrivateAdbServer()
-    : port_(FreeLoopbackPort()),
-      portVar_("ANDROID_ADB_SERVER_PORT", std::to_string(port_)),
+    : portVar_("ANDROID_ADB_SERVER_PORT", std::to_string(port_.Port())),
       homeVar_("HOME", home_.Path()) {}
 
 PrivateAdbServer::~PrivateAdbServer() { Stop(); }
@@ -42,9 +40,9 @@ std::optional<std::string> PrivateAdbServer::StateOf(const std::string& serial) 
 }
 
 bool PrivateAdbServer::Stop() {
-  if (!SomethingListensOn(port_)) return true;
+  if (!SomethingListensOn(Port())) return true;
   Adb({"kill-server"});
-  return WaitUntil([&] { return !SomethingListensOn(port_); }, std::chrono::seconds(10));
+  return WaitUntil([&] { return !SomethingListensOn(Port()); }, std::chrono::seconds(10));
 }
 
 }  // namespace droplet::test

@@ -130,9 +130,13 @@ TEST(RunCommandCaptureUtf8, IncompleteCharacterAtTheEndIsNotLost) {
 TEST(CaptureBound, HungToolIsEndedAndWhatCameBeforeIsKept) {
   FakeTools fake;
   fake.On("adb", "devices", "pid\nout partial\\n\nhang");
-  const auto start = Clock::now();
-  const Capture capture = RunCommandCapture(kAdbDevices, 1s);
-  EXPECT_LT(Clock::now() - start, 15s) << "the capture waited for the 30 s hang";
+  // The bound must outlast the tool's start and its first line: a longer one where starting is slow
+  // (Wine under load). The hang never ends by itself: a capture that waited for it would not return.
+  Capture capture;
+  for (const auto bound : {1s, 5s, 30s}) {
+    capture = RunCommandCapture(kAdbDevices, bound);
+    if (capture.text.find("\npartial") != std::string::npos) break;
+  }
   EXPECT_TRUE(capture.timedOut);
   EXPECT_EQ(capture.exit.state, ExitState::Ended);
   EXPECT_EQ(capture.start, StartResult::Started);
@@ -166,7 +170,7 @@ TEST(CaptureLeave, ALeftOrStoppedReadReturnsAndTheChildGoesOn) {
   for (const auto& [bounded, leaving] : {std::pair{false, true}, {true, true}, {false, false}, {true, false}}) {
     SCOPED_TRACE(std::string(bounded ? "with a deadline, " : "without one, ") + (leaving ? "left" : "stopped"));
     FakeTools fake;
-    fake.On("adb", "devices", "pid\nsleep 3000");
+    fake.On("adb", "devices", "pid\nawait end");
     StartedCommand started = StartCommand(kAdbDevices);
     ASSERT_TRUE(started.output);
     std::string text;
@@ -185,7 +189,9 @@ TEST(CaptureLeave, ALeftOrStoppedReadReturnsAndTheChildGoesOn) {
               leaving ? CommandOutput::ReadStatus::Left : CommandOutput::ReadStatus::Stopped);
     EXPECT_TRUE(ProcessExists(pid)) << "leaving ended the child";
     started.output.reset();
-    EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
+    EXPECT_TRUE(ProcessExists(pid)) << "letting the output go ended the child";
+    fake.Signal("end");
+    EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 30s)) << "the child was never reaped";
   }
 }
 
@@ -193,7 +199,7 @@ TEST(CaptureLeave, ALeftOrStoppedReadReturnsAndTheChildGoesOn) {
 // no tool.
 TEST(CaptureLeave, ALeftCaptureReturnsAndStartsNoMoreTools) {
   FakeTools fake;
-  fake.On("adb", "devices", "sleep 3000");
+  fake.On("adb", "devices", "await end");
   std::stop_source leave;
   Capture capture;
   std::jthread capturing([&] { capture = RunCommandCapture(kAdbDevices, 60s, CaptureStop({}, leave.get_token())); });
@@ -208,6 +214,7 @@ TEST(CaptureLeave, ALeftCaptureReturnsAndStartsNoMoreTools) {
   const Capture later = RunCommandCaptureUtf8(kAdbDevices, 60s, SystemCodePage(), CaptureStop({}, leave.get_token()));
   EXPECT_TRUE(later.left);
   EXPECT_EQ(fake.Calls("adb").size(), 1u);
+  fake.Signal("end");
 }
 
 TEST(CaptureBound, QuickToolEndsBeforeTheBound) {
@@ -238,26 +245,29 @@ TEST(CommandRunner, ExitCodeComesWithTheText) {
 // The capture ends with the output; the child is neither waited for nor left a zombie.
 TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
   FakeTools fake;
-  fake.On("adb", "devices", "pid\nclose\nsleep 3000");
+  fake.On("adb", "devices", "pid\nclose\nawait end");
   const Capture capture = RunCommandCapture(kAdbDevices);
   EXPECT_FALSE(capture.timedOut);
   EXPECT_EQ(capture.exit.state, ExitState::NotWaited);
   const unsigned long pid = FirstLineNumber(capture.text);
-  EXPECT_TRUE(ProcessExists(pid)) << "the capture waited for the child to end";
-  EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 20s)) << "the child was never reaped";
+  EXPECT_TRUE(ProcessExists(pid)) << "the capture ended the child";
+  fake.Signal("end");
+  EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 30s)) << "the child was never reaped";
 }
 
 // Children that outlive their output are waited for together: each is reaped when it ends, not
 // after the one before it.
 TEST(CommandRunner, ChildrenThatOutliveTheirOutputAreReapedAsEachEnds) {
   FakeTools fake;
-  fake.On("adb", "-s long *", "pid\nclose\nsleep 6000");
-  fake.On("adb", "-s short *", "pid\nclose\nsleep 300");
+  fake.On("adb", "-s long *", "pid\nclose\nawait long");
+  fake.On("adb", "-s short *", "pid\nclose\nawait short");
   const unsigned long longer = FirstLineNumber(RunCommandCapture({"adb", {"-s", "long", "shell", "getprop"}}).text);
   const unsigned long shorter = FirstLineNumber(RunCommandCapture({"adb", {"-s", "short", "shell", "getprop"}}).text);
-  EXPECT_TRUE(WaitUntil([shorter] { return !ProcessExists(shorter); }, 4s)) << "the short child was not reaped";
+  fake.Signal("short");  // the child started last ends first, while the one before it still runs
+  EXPECT_TRUE(WaitUntil([shorter] { return !ProcessExists(shorter); }, 30s)) << "the short child was not reaped";
   EXPECT_TRUE(ProcessExists(longer)) << "the long child ended early";
-  EXPECT_TRUE(WaitUntil([longer] { return !ProcessExists(longer); }, 20s)) << "the long child was never reaped";
+  fake.Signal("long");
+  EXPECT_TRUE(WaitUntil([longer] { return !ProcessExists(longer); }, 30s)) << "the long child was never reaped";
 }
 
 // As adb starts its server: the server outlives the tool and holds none of its handles, so the
@@ -265,7 +275,7 @@ TEST(CommandRunner, ChildrenThatOutliveTheirOutputAreReapedAsEachEnds) {
 TEST(CommandRunner, ToolThatStartsALongLivedServerEndsItsCaptureWithItself) {
   FakeTools fake;
   fake.On("adb", "start-server", "spawn fork-server\nout started\\n");
-  fake.On("adb", "fork-server", "sleep 60000");
+  fake.On("adb", "fork-server", "hang");
   const Capture capture = RunCommandCapture({"adb", {"start-server"}}, 20s);
   const unsigned long server = FirstLineNumber(capture.text);
   ASSERT_NE(server, 0u) << capture.text;
@@ -278,7 +288,7 @@ TEST(CommandRunner, ToolThatStartsALongLivedServerEndsItsCaptureWithItself) {
 // A child started while another capture's child runs: neither holds the other's pipe.
 TEST(CommandRunner, QuickCaptureEndsWhileAnotherCapturesChildStillRuns) {
   FakeTools fake;
-  fake.On("adb", "-s slow *", "sleep 2000\nout slow\\n");
+  fake.On("adb", "-s slow *", "await slow\nout slow\\n");
   fake.On("adb", "-s quick *", "out quick\\n");
   std::atomic<bool> slowEnded{false};
   std::thread slow([&] {
@@ -288,18 +298,21 @@ TEST(CommandRunner, QuickCaptureEndsWhileAnotherCapturesChildStillRuns) {
   ASSERT_TRUE(WaitUntil([&] { return !fake.Calls("adb").empty(); }, 20s));
 
   EXPECT_EQ(RunCommandCapture({"adb", {"-s", "quick", "shell", "getprop"}}).text, "quick");
-  EXPECT_FALSE(slowEnded) << "the quick capture had to wait for the slow child";
+  EXPECT_FALSE(slowEnded) << "the slow child ended before it was let go";
+  fake.Signal("slow");
   slow.join();
 }
 
 TEST(CommandRunner, ChildInheritsNoHandleOfTheCallerButItsOwn) {
   FakeTools fake;
-  fake.On("adb", "devices", "sleep 2000");
+  fake.On("adb", "devices", "await end");
   test::InheritablePipe probe;
   std::thread capture([] { RunCommandCapture(kAdbDevices); });
   const bool started = WaitUntil([&] { return !fake.Calls("adb").empty(); }, 20s);
   EXPECT_TRUE(started);
-  EXPECT_TRUE(probe.EndsWithin(1s)) << "the child holds a copy of a handle it was not given";
+  // The child runs until the signal: a copy it held would keep the pipe from ending.
+  EXPECT_TRUE(probe.EndsWithin(20s)) << "the child holds a copy of a handle it was not given";
+  fake.Signal("end");
   capture.join();
 }
 

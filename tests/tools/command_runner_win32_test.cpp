@@ -43,8 +43,8 @@ std::set<ShownWindow> VisibleWindows() {
 
 TEST(CommandRunnerWin32, ToolAndTheServerItStartsShowNoWindow) {
   test::FakeTools fake;
-  fake.On("adb", "start-server", "pid\nspawn fork-server\nsleep 1500\nout started\\n");
-  fake.On("adb", "fork-server", "sleep 60000");
+  fake.On("adb", "start-server", "pid\nspawn fork-server\nawait looked\nout started\\n");
+  fake.On("adb", "fork-server", "pidfile server\nhang");
   const std::set<ShownWindow> before = VisibleWindows();
 
   std::atomic<bool> done{false};
@@ -54,10 +54,13 @@ TEST(CommandRunnerWin32, ToolAndTheServerItStartsShowNoWindow) {
     done = true;
   });
   std::set<ShownWindow> seen;
-  while (!done) {  // looks while the tool and its server run
+  int looksWhileBothRun = 0;
+  while (!done) {  // looks while the tool and its server run; the tool ends once looked at enough
+    const bool serverRuns = !fake.Pids("server").empty();
     for (const ShownWindow& window : VisibleWindows()) {
       if (!before.count(window)) seen.insert(window);
     }
+    if (serverRuns && ++looksWhileBothRun == 10) fake.Signal("looked");
     std::this_thread::sleep_for(20ms);
   }
   run.join();

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "operations/file_probe.h"
@@ -32,6 +33,7 @@ constexpr const char* kTwoReadyOneUnauthorized =
 
 class DialogTest : public ::testing::Test {
  protected:
+  ~DialogTest() override { view_.Close(); }
   void SetUp() override {
     tools_.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
     tools_.On("adb", "-s S2 shell getprop", "out [ro.product.model]: [Solo]\\n");
@@ -47,7 +49,7 @@ class DialogTest : public ::testing::Test {
     dialog_->OnInitDialog();
     return *dialog_;
   }
-  void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(300s)); }  // a bound, not a speed goal
+  void Settle() { ASSERT_TRUE(Settled(*dialog_, 300s)); }  // a bound, not a speed goal
   void TypePath(const std::string& text) { view_.SetPathText(text); }
 
   FakeTools tools_;
@@ -123,7 +125,7 @@ TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
   dialog_->OnInstallClicked();
   ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("install").size() == 1; }, 30s));
   tools_.Signal("unplug");
-  ASSERT_TRUE(dialog_->WaitUntilIdle(20s));  // long before the hung install would end
+  Settle();  // the install hangs until the test ends: only the unplug can end it
   EXPECT_EQ(view_.Text(IDC_LOG).rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.Text(IDC_LOG);
   EXPECT_EQ(view_.Devices(), Args{"Solo"});
 }
@@ -178,9 +180,10 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
   for (const Case& c : cases) {
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.SetStartupPath(c.path);
     dialog.OnInitDialog();
-    EXPECT_TRUE(dialog.WaitUntilIdle(10s));
+    EXPECT_TRUE(Settled(dialog, 10s));
     EXPECT_EQ(view.Messages(), Args{c.message}) << c.path;
     EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::None}) << c.path;
   }
@@ -194,6 +197,22 @@ TEST(DialogSinkTest, AnErrorShowsWithTheExclamationIcon) {
   sink.ShowError("操作失败：x");
   EXPECT_EQ(view.Messages(), Args{"操作失败：x"});
   EXPECT_EQ(view.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
+}
+
+// As a window's: a worker's tasks run on the test thread, in the test's waits, and the worker waits
+// for them there.
+TEST(DialogSinkTest, AWorkersTasksRunOnTheTestThreadInItsWaits) {
+  RecordingView view;
+  DialogSink sink(view, SystemCodePage());
+  std::thread::id ranOn;
+  std::jthread worker([&] {
+    view.Tasks()->Call([&] { ranOn = std::this_thread::get_id(); });
+    sink.SetLog("done");
+  });
+  EXPECT_TRUE(WaitUntil([&] { return view.Text(IDC_LOG) == "done"; }, 30s));
+  view.Close();  // lets the worker go should its tasks not have run
+  worker.join();
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
 TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {
@@ -416,14 +435,14 @@ TEST_F(DialogTest, BurstOfRequestsRunsEachOnceInRequestOrder) {
 }
 
 TEST_F(DialogTest, ClosingDuringABurstDropsWaitingOperations) {
-  tools_.On("aapt", "d badging *", "sleep 300\nout package: name='com.example.slow'\\n");
+  tools_.On("aapt", "d badging *", "hang");
   Open();
   for (int i = 0; i < 20; ++i) dialog_->OnDropFiles(dir_.WriteFile("slow" + std::to_string(i) + ".apk", "x"));
   ASSERT_TRUE(WaitUntil([&] { return !tools_.Calls("aapt").empty(); }, 30s));
-  dialog_.reset();  // one inspection runs (or a second, on a slow machine); the others are dropped
-  view_.Tasks()->Close();
+  view_.Close();  // as the window goes
+  dialog_.reset();  // the first inspection runs (its tool never ends by itself); the others are dropped
   // The worker has been joined: whatever it started has started.
-  EXPECT_LE(tools_.Calls("aapt").size(), 2u);
+  EXPECT_EQ(tools_.Calls("aapt").size(), 1u);
 }
 
 TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
@@ -452,7 +471,7 @@ TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
 }
 
 TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
-  tools_.On("adb", "-s S1 install *", "sleep 3000\nout Success\\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
   Open();
   EXPECT_TRUE(dialog_->ConfirmClose());  // nothing runs: no question
   TypePath(apk_);
@@ -467,17 +486,19 @@ TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
   EXPECT_EQ(questions[0].text,
             "还有 2 项操作未完成。退出后正在进行的操作仍会在后台完成，等待中的操作将被取消。确定退出吗？");
   EXPECT_FALSE(questions[0].defaultYes);
+  tools_.Signal("installed");
   Settle();
   EXPECT_TRUE(dialog_->ConfirmClose());
   EXPECT_EQ(view_.Questions().size(), 2u);
 }
 
 TEST_F(DialogTest, ADoubleClickInstallsOnce) {
-  tools_.On("adb", "-s S1 install *", "sleep 200\nout Success\\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
   Open();
   TypePath(apk_);
   dialog_->OnInstallClicked();
-  dialog_->OnInstallClicked();
+  dialog_->OnInstallClicked();  // the first install has not ended: it cannot before the signal
+  tools_.Signal("installed");
   Settle();
   dialog_->OnInstallClicked();  // once the first has ended, a new request
   Settle();

@@ -396,7 +396,7 @@ TEST_F(MainDialogTest, EnterInABoxKeepsTheDialogAndEnterOnAButtonPressesIt) {
 }
 
 TEST_F(MainDialogTest, EscapeAndTheCloseBoxAskWhileOperationsRunOrWait) {
-  tools_.On("aapt", "d badging *", "sleep 2000\nout package: name='com.example.first'\n");
+  tools_.On("aapt", "d badging *", "await inspected\nout package: name='com.example.first'\n");
   const struct {
     const char* what;
     bool escape;  // else the close box
@@ -405,6 +405,7 @@ TEST_F(MainDialogTest, EscapeAndTheCloseBoxAskWhileOperationsRunOrWait) {
                {"close box, Yes", false, true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
+    tools_.Withdraw("inspected");  // the inspections of this case wait until it lets them end
     Open();
     PressKey(hwnd_, GetDlgItem(hwnd_, IDC_INSTALL), VK_ESCAPE);  // nothing runs: closes at once
     EXPECT_FALSE(IsWindow(hwnd_));
@@ -425,13 +426,14 @@ TEST_F(MainDialogTest, EscapeAndTheCloseBoxAskWhileOperationsRunOrWait) {
     EXPECT_TRUE(seen.back().question);
     EXPECT_FALSE(seen.back().defaultYes);
     EXPECT_EQ(IsWindow(hwnd_), !c.answer);
+    tools_.Signal("inspected");
     if (!c.answer) Settle();
     dialog_.reset();
   }
 }
 
 TEST_F(MainDialogTest, ASessionThatEndsClosesTheDialogWithoutAsking) {
-  tools_.On("aapt", "d badging *", "sleep 2000\nout package: name='com.example.first'\n");
+  tools_.On("aapt", "d badging *", "hang");
   Open();
   SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apk_})), 0);
   EXPECT_TRUE(SendMessageA(hwnd_, WM_QUERYENDSESSION, 0, ENDSESSION_LOGOFF));
@@ -461,12 +463,13 @@ TEST_F(MainDialogTest, UninstallAsksAndNoRunsNothing) {
 }
 
 TEST_F(MainDialogTest, ADoubleClickOnInstallInstallsOnce) {
-  tools_.On("adb", "-s S1 install *", "sleep 300\nout Success\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\n");
   Open();
   SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
-  // A double click on a push button arrives as two clicks.
+  // A double click on a push button arrives as two clicks; the first install cannot end before the signal.
   Click(IDC_INSTALL);
   Click(IDC_INSTALL);
+  tools_.Signal("installed");
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 1);

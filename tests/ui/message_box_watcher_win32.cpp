@@ -84,9 +84,12 @@ void MessageBoxWatcher::Answer(std::initializer_list<bool> answers) {
 
 void MessageBoxWatcher::Watch() {
   while (!stop_) {
+    // A window's handle is not given to another while it exists (nor, in practice, soon after).
+    std::erase_if(answered_, [](HWND box) { return !IsWindow(box); });
     Search search{processId_, {}};
     EnumWindows(CollectBox, reinterpret_cast<LPARAM>(&search));
     for (HWND box : search.boxes) {
+      if (!answered_.insert(box).second) continue;  // answered already, on its way out
       SeenMessageBox seen;
       seen.caption = TextOf(box);
       EnumChildWindows(box, ReadStatics, reinterpret_cast<LPARAM>(&seen));
@@ -117,7 +120,6 @@ int MessageBoxWatcher::NextButton(const SeenMessageBox& box) {
 
 void MessageBoxWatcher::Dismiss(HWND box, int button) {
   PostMessageA(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, button)));
-  for (int i = 0; i < 250 && IsWindow(box) && IsWindowVisible(box); ++i) std::this_thread::sleep_for(20ms);
 }
 
 }  // namespace droplet::test

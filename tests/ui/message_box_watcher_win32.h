@@ -1,7 +1,8 @@
 #pragma once
 // Watches for the message boxes of one process, records what each said and dismisses it, so that a
 // test that makes the program show one is not blocked by it: OK, or for a Yes/No question the
-// scripted answer (without one, its default button).
+// scripted answer (without one, its default button). Each box is recorded and answered once, however
+// long it takes to go.
 #include <windows.h>
 
 #include <atomic>
@@ -9,6 +10,7 @@
 #include <deque>
 #include <initializer_list>
 #include <mutex>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -46,6 +48,7 @@ class MessageBoxWatcher {
   mutable std::mutex mutex_;
   std::vector<SeenMessageBox> seen_;
   std::deque<bool> answers_;
+  std::set<HWND> answered_;  // the watcher's thread only: boxes answered that may not have gone yet
   std::thread thread_;
 };
 

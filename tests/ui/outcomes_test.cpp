@@ -27,6 +27,7 @@ constexpr const char* kBadging =
 // One dialog over one device, "S1", with the given properties, and an inspected APK.
 class Outcomes : public ::testing::Test {
  protected:
+  ~Outcomes() override { view_.Close(); }
   void Open(const std::string& properties = "[ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n",
             const std::string& badging = kBadging) {
     tools_.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n");
@@ -42,7 +43,7 @@ class Outcomes : public ::testing::Test {
     dialog_->OnInstallClicked();
     Settle();
   }
-  void Settle() { ASSERT_TRUE(dialog_->WaitUntilIdle(300s)); }  // a bound, not a speed goal
+  void Settle() { ASSERT_TRUE(Settled(*dialog_, 300s)); }  // a bound, not a speed goal
   // The adb calls after the device queries.
   std::vector<Args> Operations() {
     std::vector<Args> calls;
@@ -88,11 +89,12 @@ TEST_F(Outcomes, EachKindOfVerdictComesFirstAndTheWholeOutputAfterIt) {
     tools.On("adb", "-s S1 install *", c.script);
     RecordingView view;
     CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
     dialog.OnInitDialog();
     dialog.OnDropFiles(apk_);
     view.SetPathText(apk_);
     dialog.OnInstallClicked();
-    ASSERT_TRUE(dialog.WaitUntilIdle(300s));
+    ASSERT_TRUE(Settled(dialog, 300s));
     const std::string log = view.Text(IDC_LOG);
     EXPECT_EQ(log.substr(0, log.find('\n')), c.verdict) << log;
     const std::size_t blank = log.find("\n\n");

@@ -185,7 +185,7 @@ TEST_P(AliasDialogTest, TheLogShowsTheRealNameWhereTheToolPrintsTheStandIn) {
 using CopyDialogTest = AliasDialogBase;
 
 TEST_F(CopyDialogTest, ACopyStaysWhileAnOperationNeedsItAndGoesWhenReplaced) {
-  tools_.On("adb", "-s S1 install *", "sleep 3000\nout Success\\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
   const std::wstring first = folder_ + L"\\" + kEmoji;
   const std::wstring second = folder_ + L"\\" + kHangul;
   WriteWideNamedFile(first, kContent);
@@ -198,6 +198,7 @@ TEST_F(CopyDialogTest, ACopyStaysWhileAnOperationNeedsItAndGoesWhenReplaced) {
   ASSERT_TRUE(PumpUntil([&] { return !InstalledFile(tools_).empty(); }, 30s));
   const std::string installed = InstalledFile(tools_);
   EXPECT_EQ(ReadWholeFile(installed), kContent);  // still there while adb runs
+  tools_.Signal("installed");
   Settle();
   EXPECT_FALSE(Exists(installed));  // replaced and finished with: gone before the program ends
   EXPECT_EQ(ReadWholeFile(tools_.Calls("aapt").at(0).at(2)), "other bytes");

@@ -1,6 +1,8 @@
 #pragma once
-// A dialog view for tests: records what the dialog shows and answers message boxes at once. Its
-// task queue runs tasks on whichever thread hands them over, one at a time.
+// A dialog view for tests: records what the dialog shows and answers message boxes at once. As a
+// window's, its task queue runs its tasks on the thread that made it (the test's): in that thread's
+// waits (WaitUntil, Settled), so a worker that hands over a task waits until the test waits.
+#include <chrono>
 #include <deque>
 #include <initializer_list>
 #include <map>
@@ -9,18 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "ui/dialog_view.h"
+#include "ui/droplet_dlg.h"
 
 namespace droplet::test {
 
 class RecordingView : public IDialogView {
  public:
-  RecordingView() {
-    auto self = std::make_shared<WindowTasks*>(nullptr);
-    tasks_ = std::make_shared<WindowTasks>([self] { (*self)->RunPending(); });
-    *self = tasks_.get();
-  }
-  ~RecordingView() override { tasks_->Close(); }
+  RecordingView()
+      : tasks_(std::make_shared<WindowTasks>(&WaitPump::Wake)), pump_([tasks = tasks_] { tasks->RunPending(); }) {}
+  ~RecordingView() override { Close(); }
+  // As a window closes its queue when it goes, before its dialog: the tasks that wait are dropped
+  // and the workers waiting for them let go, so that the dialog's end can join its worker.
+  void Close() { tasks_->Close(); }
 
   std::string PathText() override { return Text(IDC_APK_PATH); }
   void SetPathText(const std::string& text) override {
@@ -114,6 +118,25 @@ class RecordingView : public IDialogView {
   std::optional<bool> standingAnswer_;
   int selected_ = -1;
   std::shared_ptr<WindowTasks> tasks_;
+  WaitPump pump_;
 };
+
+// Declared after the dialog, closes the view's queue before the dialog goes, as a window does.
+class ClosesFirst {
+ public:
+  explicit ClosesFirst(RecordingView& view) : view_(view) {}
+  ~ClosesFirst() { view_.Close(); }
+  ClosesFirst(const ClosesFirst&) = delete;
+  ClosesFirst& operator=(const ClosesFirst&) = delete;
+
+ private:
+  RecordingView& view_;
+};
+
+// Runs the view's tasks on this thread until the dialog has no operation running or waiting, at
+// most `bound` (a bound, not a speed goal).
+inline bool Settled(CDropletDlg& dialog, std::chrono::milliseconds bound) {
+  return WaitUntil([&] { return dialog.WaitUntilIdle(std::chrono::milliseconds(0)); }, bound);
+}
 
 }  // namespace droplet::test
