@@ -34,7 +34,7 @@ namespace droplet {
 // started yet is waited for. Every: until each has answered. Both within the bound given.
 enum class StartupWait { Paced, Every };
 inline constexpr double kStartupPaceFactor = 1.25;
-inline constexpr std::chrono::milliseconds kStartupGrace{25};
+inline constexpr std::chrono::milliseconds kStartupGrace{5};
 
 // At most this many property queries run at a time, each on one of the watcher's query threads:
 // each is a short-lived adb child that mostly waits for its device.
