@@ -3,9 +3,10 @@
 // has one ready fake device and its tracker, which reports it once and then says nothing.
 //
 // The times come from Linux's /proc through Wine's drive Z:. Wine opens files in the wineserver, so
-// Z:\proc\self is the wineserver of this prefix; a program's own process is the one whose command
-// line names its .exe and whose environment has this prefix's WINEPREFIX. Each process's time is the
-// sum of its threads' run time (/proc/PID/task/TID/schedstat, in nanoseconds).
+// Z:\proc\self\stat is the wineserver's of this prefix, and names its process id (a folder, though,
+// is listed in the calling process, where "self" is the caller). A program's own process is the one
+// whose command line names its .exe and whose environment has this prefix's WINEPREFIX. Each
+// process's time is the sum of its threads' run time (/proc/PID/task/TID/schedstat, nanoseconds).
 //
 //   idle_cpu_bench_win32 [SECONDS [ROUNDS]]   60 seconds idle, 1 round by default
 #include <windows.h>
@@ -48,7 +49,7 @@ std::vector<std::string> UnixFolder(const std::string& path) {
   return names;
 }
 
-// The run time of every thread of the process at `proc` (\proc\PID or \proc\self), in nanoseconds.
+// The run time of every thread of the process at `proc` (\proc\PID), in nanoseconds.
 double RunNanoseconds(const std::string& proc) {
   double total = 0;
   for (const std::string& task : UnixFolder(proc + "\\task")) {
@@ -60,6 +61,12 @@ double RunNanoseconds(const std::string& proc) {
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return text;
+}
+
+// The wineserver's /proc folder.
+std::string ServerProc() {
+  const std::string stat = ReadUnixFile("\\proc\\self\\stat");
+  return "\\proc\\" + stat.substr(0, stat.find(' '));
 }
 
 std::string PrefixEntry() {
@@ -85,6 +92,7 @@ std::optional<std::string> UnixProcessOf(const std::string& exeName, const std::
 struct IdleCost {
   double programMs = -1;
   double serverMs = -1;
+  double trackerMs = 0;  // the fake adb's tracker, Droplet's child (not in the total)
   double Total() const { return programMs + serverMs; }
 };
 
@@ -101,12 +109,16 @@ IdleCost MeasureIdle(const std::string& exe, std::chrono::seconds idle) {
   const std::string name = exe.substr(exe.find_last_of("\\/") + 1);
   const std::optional<std::string> proc = UnixProcessOf(name, PrefixEntry());
   if (proc) {
-    const double program0 = RunNanoseconds(*proc), server0 = RunNanoseconds("\\proc\\self");
+    const std::string server = ServerProc();
+    const std::string tracker = UnixProcessOf("adb.exe", PrefixEntry()).value_or("\\proc\\none");
+    const double tracker0 = RunNanoseconds(tracker);
+    const double program0 = RunNanoseconds(*proc), server0 = RunNanoseconds(server);
     Sleep(static_cast<DWORD>(idle.count() * 1000));
-    const double program1 = RunNanoseconds(*proc), server1 = RunNanoseconds("\\proc\\self");
+    const double program1 = RunNanoseconds(*proc), server1 = RunNanoseconds(server);
     const double perMinute = 60.0 / static_cast<double>(idle.count());
     cost.programMs = (program1 - program0) / 1e6 * perMinute;
     cost.serverMs = (server1 - server0) / 1e6 * perMinute;
+    cost.trackerMs = (RunNanoseconds(tracker) - tracker0) / 1e6 * perMinute;
   }
   PostMessageA(dialog, WM_CLOSE, 0, 0);
   program.WaitForExit(30s);
@@ -123,8 +135,8 @@ int Run(std::chrono::seconds idle, int rounds) {
   GetModuleFileNameA(nullptr, own, sizeof own);
   const std::string baseline = Beside(own, "baseline_dialog_win32.exe");
   const std::string droplet = DropletExePath();
-  std::printf("| round | empty dialog: process + wineserver (ms/min) | Droplet: process + wineserver (ms/min) | ratio |\n");
-  std::printf("|---:|---:|---:|---:|\n");
+  std::printf("| round | empty dialog: process + wineserver (ms/min) | Droplet: process + wineserver (ms/min) | ratio | Droplet's tracker child (ms/min) |\n");
+  std::printf("|---:|---:|---:|---:|---:|\n");
   for (int round = 1; round <= rounds; ++round) {
     const IdleCost empty = MeasureIdle(baseline, idle);
     const IdleCost shown = MeasureIdle(droplet, idle);
@@ -132,8 +144,9 @@ int Run(std::chrono::seconds idle, int rounds) {
       std::fprintf(stderr, "a program did not show, or its Linux process was not found\n");
       return 1;
     }
-    std::printf("| %d | %.0f + %.0f = %.0f | %.0f + %.0f = %.0f | %.2f |\n", round, empty.programMs, empty.serverMs,
-                empty.Total(), shown.programMs, shown.serverMs, shown.Total(), shown.Total() / empty.Total());
+    std::printf("| %d | %.0f + %.0f = %.0f | %.0f + %.0f = %.0f | %.2f | %.0f |\n", round, empty.programMs,
+                empty.serverMs, empty.Total(), shown.programMs, shown.serverMs, shown.Total(),
+                shown.Total() / empty.Total(), shown.trackerMs);
     std::fflush(stdout);
   }
   return 0;
