@@ -25,6 +25,10 @@ void TrimInPlace(std::string& text) {
   text.erase(0, begin);
 }
 
+// Most outputs are small: their text starts with this much room, from the heap; one that outgrows it
+// gets its room ahead then (command_capture.h).
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+
 // A small text gives back the room it did not use (a cheap copy); a large one keeps it, untouched.
 constexpr std::size_t kLargestCopiedText = std::size_t{1} << 20;
 
@@ -56,7 +60,8 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
   std::optional<Clock::time_point> deadline;
   if (bound) deadline = Clock::now() + *bound;
   std::array<char, kCaptureBufferSize> buffer;
-  capture.text.reserve(CaptureRoomAhead(std::min(limit, kCaptureLimit)));
+  capture.text.reserve(kFirstRoom);
+  bool roomAhead = false;
   std::size_t taken = 0;
   for (;;) {
     const auto [status, count] = output.Read(buffer, deadline, stop);
@@ -81,6 +86,10 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
       break;
     }
     taken += count;
+    if (taken > kFirstRoom && !roomAhead) {
+      capture.text.reserve(std::max(capture.text.capacity(), CaptureRoomAhead(std::min(limit, kCaptureLimit))));
+      roomAhead = true;
+    }
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
   if (!capture.left) capture.exit = output.WaitForExit(kExitGrace);

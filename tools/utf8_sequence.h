@@ -70,11 +70,12 @@ inline std::size_t IncompleteTailLength(std::string_view text) {
   return 0;
 }
 
-// The length of the run of three-byte characters with lead bytes E1..EC (most CJK characters) that
-// `bytes` starts with, looked at two characters (one eight-byte word) at a time.
+// The length of the run of three-byte characters with lead bytes E1..EF but ED (most CJK characters
+// and the full-width punctuation) that `bytes` starts with, looked at two characters (one eight-byte
+// word) at a time.
 inline std::size_t ThreeByteRunLength(const unsigned char* bytes, std::size_t size) {
   constexpr std::uint64_t kMask = 0x0000C0C0F0C0C0F0u, kForm = 0x00008080E08080E0u;  // two of 1110xxxx 10xxxxxx 10xxxxxx
-  const auto plainLead = [](unsigned char lead) { return static_cast<unsigned>(lead - 0xE1) <= 0xEC - 0xE1; };
+  const auto plainLead = [](unsigned char lead) { return static_cast<unsigned>(lead - 0xE1) <= 0xEF - 0xE1 && lead != 0xED; };
   std::size_t pos = 0;
   for (std::uint64_t word; pos + sizeof word <= size; pos += 6) {
     std::memcpy(&word, bytes + pos, sizeof word);
@@ -97,7 +98,7 @@ inline std::size_t WellFormedPrefixLength(std::string_view text) {
       pos += AsciiPrefixLength(text.substr(pos));
     } else if (lead >= 0xC2 && lead <= 0xDF && continues(pos + 1)) {
       pos += 2;
-    } else if (lead >= 0xE1 && lead <= 0xEF && lead != 0xED && continues(pos + 1) && continues(pos + 2)) {
+    } else if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && continues(pos + 1) && continues(pos + 2)) {
       pos += 3;
       pos += ThreeByteRunLength(bytes + pos, size - pos);
     } else {
