@@ -78,9 +78,9 @@ class DeviceWatcher {
   DeviceWatcher& operator=(const DeviceWatcher&) = delete;
 
   // Waits for the start-up listing (within its own bound), then, at most `queries` more, for the
-  // property queries it started, as `wait` says. Returns how the listing went. When the watcher could not start
-  // its thread, the listing runs here (and the queries too, unless a thread can be had for them);
-  // the tracker is tried again then.
+  // property queries it started, as `wait` says. Returns how the listing went. When the watcher
+  // could not start its thread, the listing runs here (and the queries too, unless a thread can be
+  // had for them); the tracker is tried again then.
   ListingOutcome WaitForStartup(std::chrono::milliseconds queries, StartupWait wait = StartupWait::Paced);
   // The list as it is now, in adb's order. A ready device whose query has not answered yet is
   // labelled by its serial.
