@@ -5,7 +5,8 @@
 //   of_floor    a read of the same output into a preallocated, untouched buffer of its size: the
 //               pipe and the fresh pages any text of that size must touch (the fair floor)
 //   of_plain    a read loop that keeps nothing (no capture that keeps the text can reach it)
-//   of_capture  (UTF-8 only) the plain capture of the same output
+//   of_capture  (UTF-8 only) the plain capture of the same output; `/cjk` is an output whose bytes
+//               are two-thirds Chinese characters, split across reads
 //   peak_mem/output  the rise of the peak resident size during the capture / the output size
 // Each ratio is floor time / capture time: 1.0 means the capture costs nothing of its own.
 //
@@ -35,6 +36,7 @@ namespace {
 constexpr std::size_t kOutputSize = std::size_t{64} << 20;
 constexpr std::size_t kSmallOutputSize = 1024;
 const ToolCommand kWriter{"droplet_fake_writer", {std::to_string(kOutputSize)}};
+const ToolCommand kCjkWriter{"droplet_fake_writer", {std::to_string(kOutputSize), "cjk"}};
 const ToolCommand kSmallWriter{"droplet_fake_writer", {std::to_string(kSmallOutputSize)}};
 
 // Linux: the peak resident size is reset by writing 5 to clear_refs, and read from status.
@@ -48,8 +50,8 @@ long StatusKilobytes(const char* field) {
 void ResetPeakResident() { std::ofstream("/proc/self/clear_refs") << "5"; }
 
 // Reads the writer's whole output through one buffer and keeps nothing; the bytes read.
-std::size_t ReadAndDiscard() {
-  StartedCommand started = StartCommand(kWriter);
+std::size_t ReadAndDiscard(const ToolCommand& writer) {
+  StartedCommand started = StartCommand(writer);
   if (!started.output) return 0;
   std::array<char, kCaptureBufferSize> buffer;
   std::size_t total = 0;
@@ -64,9 +66,9 @@ std::size_t ReadAndDiscard() {
 
 // Reads the writer's whole output, in reads of the capture's size, into one buffer of the output's
 // size allocated beforehand and never touched; the bytes read.
-std::size_t ReadIntoPreallocated() {
+std::size_t ReadIntoPreallocated(const ToolCommand& writer) {
   const std::unique_ptr<char[]> text(new char[kOutputSize]);  // uninitialised: no page touched yet
-  StartedCommand started = StartCommand(kWriter);
+  StartedCommand started = StartCommand(writer);
   if (!started.output) return 0;
   std::size_t total = 0;
   while (total < kOutputSize) {
@@ -87,26 +89,26 @@ double SecondsOf(auto work) {
 
 void PlainReadLoop(benchmark::State& state) {
   for (auto _ : state) {
-    if (ReadAndDiscard() != kOutputSize) return state.SkipWithError("short output");
+    if (ReadAndDiscard(kWriter) != kOutputSize) return state.SkipWithError("short output");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputSize));
 }
 
 void PreallocatedRead(benchmark::State& state) {
   for (auto _ : state) {
-    if (ReadIntoPreallocated() != kOutputSize) return state.SkipWithError("short output");
+    if (ReadIntoPreallocated(kWriter) != kOutputSize) return state.SkipWithError("short output");
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * kOutputSize));
 }
 
 template <typename Run>
-void MeasureCapture(benchmark::State& state, Run run, bool againstPlainCapture) {
+void MeasureCapture(benchmark::State& state, const ToolCommand& writer, Run run, bool againstPlainCapture) {
   double plainSeconds = 0, floorSeconds = 0, plainCaptureSeconds = 0, captureSeconds = 0, peakOverOutput = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    plainSeconds += SecondsOf(ReadAndDiscard);
-    floorSeconds += SecondsOf(ReadIntoPreallocated);
-    if (againstPlainCapture) plainCaptureSeconds += SecondsOf([] { RunCommandCapture(kWriter); });
+    plainSeconds += SecondsOf([&] { ReadAndDiscard(writer); });
+    floorSeconds += SecondsOf([&] { ReadIntoPreallocated(writer); });
+    if (againstPlainCapture) plainCaptureSeconds += SecondsOf([&] { RunCommandCapture(writer); });
     ResetPeakResident();
     const long before = StatusKilobytes("VmRSS");
     state.ResumeTiming();
@@ -130,13 +132,16 @@ void MeasureCapture(benchmark::State& state, Run run, bool againstPlainCapture) 
 }
 
 void Plain(benchmark::State& state) {
-  MeasureCapture(state, [] { return RunCommandCapture(kWriter); }, false);
+  MeasureCapture(state, kWriter, [] { return RunCommandCapture(kWriter); }, false);
 }
 void Bounded(benchmark::State& state) {
-  MeasureCapture(state, [] { return RunCommandCapture(kWriter, std::chrono::minutes(5)); }, false);
+  MeasureCapture(state, kWriter, [] { return RunCommandCapture(kWriter, std::chrono::minutes(5)); }, false);
 }
 void Utf8(benchmark::State& state) {
-  MeasureCapture(state, [] { return RunCommandCaptureUtf8(kWriter); }, true);
+  MeasureCapture(state, kWriter, [] { return RunCommandCaptureUtf8(kWriter); }, true);
+}
+void Utf8Cjk(benchmark::State& state) {
+  MeasureCapture(state, kCjkWriter, [] { return RunCommandCaptureUtf8(kCjkWriter, std::nullopt, CodePage::Utf8); }, true);
 }
 
 // posix_spawn and a blocking wait: what starting the child costs at the least.
@@ -174,6 +179,7 @@ BENCHMARK(PreallocatedRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Plain)->Name("RunCommandCapture")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Bounded)->Name("RunCommandCapture/bounded")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(Utf8)->Name("RunCommandCaptureUtf8")->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(Utf8Cjk)->Name("RunCommandCaptureUtf8/cjk")->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(SmallCapture)->Name("RunCommandCapture/1KiB")->Unit(benchmark::kMicrosecond)->UseRealTime()->Iterations(400);
 
 }  // namespace

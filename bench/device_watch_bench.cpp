@@ -4,13 +4,17 @@
 //   plus one "adb devices"), measured in the same run;
 // - IdleMinute: the CPU time the watcher (this process and the tracker child) spends while nothing
 //   changes, per minute;
-// - StartupWithAHungDevice: OnInitDialog with one device that never answers getprop and one that does.
+//   and the wake-ups of this process's threads but the benchmark's own, per second;
+// - StartupWithAHungDevice: OnInitDialog with one device that never answers getprop and one that
+//   does, against StartupWithEveryDeviceAnswering (two that do); the program ends with the ratio.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <mutex>
@@ -112,6 +116,23 @@ double ProcessCpu(const std::string& pid) {
   return total;
 }
 
+// How often the threads of this process but the calling one gave up the CPU (each wake-up ends so).
+double ContextSwitchesOfOtherThreads() {
+  double total = 0;
+  const std::string self = std::to_string(gettid());
+  if (DIR* dir = opendir("/proc/self/task")) {
+    while (dirent* entry = readdir(dir)) {
+      if (entry->d_name[0] == '.' || entry->d_name == self) continue;
+      std::ifstream in(std::string("/proc/self/task/") + entry->d_name + "/status");
+      for (std::string line; std::getline(in, line);) {
+        if (line.find("ctxt_switches:") != std::string::npos) total += std::atof(line.substr(line.find(':') + 1).c_str());
+      }
+    }
+    closedir(dir);
+  }
+  return total;
+}
+
 // This process's adb children (the tracker).
 std::vector<std::string> AdbChildren() {
   std::vector<std::string> children;
@@ -159,29 +180,43 @@ void IdleMinute(benchmark::State& state) {
     const std::vector<std::string> children = AdbChildren();
     if (children.empty()) state.SkipWithError("no tracker runs");
     const double before = WatcherCpu(children);
+    const double switchesBefore = ContextSwitchesOfOtherThreads();
     std::this_thread::sleep_for(idle);
     const double used = WatcherCpu(children) - before;
+    state.counters["wakeups_per_second"] =
+        (ContextSwitchesOfOtherThreads() - switchesBefore) / static_cast<double>(idle.count());
     state.counters["trackers"] = static_cast<double>(children.size());
     state.counters["cpu_ms_per_idle_minute"] = 1000 * used * 60 / static_cast<double>(idle.count());
   }
 }
 
-void StartupWithAHungDevice(benchmark::State& state) {
+// Mean start-up times of the two cases, for the ratio printed at the end.
+double hungMeanMs = 0, answeringMeanMs = 0;
+
+// OnInitDialog of a fresh dialog over two devices, until it returns (the dialog is shown then).
+void StartupWithTwoDevices(benchmark::State& state, bool oneHangs, double& meanMs) {
   PrivateAdbServer server;
-  FakeDevice hung({.manufacturer = "Hung", .getpropHangs = true});
+  FakeDevice first({.manufacturer = "Hung", .getpropHangs = oneHangs});
   FakeDevice ready({.manufacturer = "Bench", .model = "Ready"});
-  if (!server.Attach(hung.Serial(), "device") || !server.Attach(ready.Serial(), "device")) {
+  if (!server.Attach(first.Serial(), "device") || !server.Attach(ready.Serial(), "device")) {
     return state.SkipWithError("a device did not attach");
   }
+  double total = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     RecordingView view;
     CDropletDlg dialog(view, DialogOptions{});
     dialog.OnInitDialog();
-    state.SetIterationTime(Elapsed(start));
-    if (view.DeviceCount() != 2) state.SkipWithError("not both devices were listed");
+    const double elapsed = Elapsed(start);
+    state.SetIterationTime(elapsed);
+    total += elapsed;
+    if (dialog.Devices().size() != 2) state.SkipWithError("not both devices were listed");
   }
+  if (state.iterations() > 0) meanMs = 1000 * total / static_cast<double>(state.iterations());
 }
+
+void StartupWithAHungDevice(benchmark::State& state) { StartupWithTwoDevices(state, true, hungMeanMs); }
+void StartupWithEveryDeviceAnswering(benchmark::State& state) { StartupWithTwoDevices(state, false, answeringMeanMs); }
 
 }  // namespace
 }  // namespace droplet::test
@@ -192,9 +227,15 @@ int main(int argc, char** argv) {
       ->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("IdleMinute", IdleMinute)->Arg(60)->Iterations(1)->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark("StartupWithAHungDevice", StartupWithAHungDevice)
-      ->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+      ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+  benchmark::RegisterBenchmark("StartupWithEveryDeviceAnswering", StartupWithEveryDeviceAnswering)
+      ->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  if (hungMeanMs > 0 && answeringMeanMs > 0) {
+    std::printf("start-up with one hung device / with every device answering: %.2f (%.0f ms / %.0f ms)\n",
+                hungMeanMs / answeringMeanMs, hungMeanMs, answeringMeanMs);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -2,9 +2,12 @@
 // 0, 1 and 8 fake devices whose every answer (the listing and each getprop) comes after 100 ms,
 // against an empty Qt dialog started the same way plus the slowest tool chain (the listing, then
 // every device's properties at once) run through the program's runner. Prints one table of
-// medians (the figures go into bench/README.md). Needs an X display (Xvfb will do).
+// medians (the figures go into bench/README.md). Then the hung-device case: 2 devices, one of which
+// never answers getprop, against the same 2 both answering, in turn in each round; it ends with the
+// goal's ratio. Needs an X display (Xvfb will do).
 //
-//   startup_qt_bench [DROPLET [EMPTY_DIALOG]]   the programs default to the ones built beside it
+//   startup_qt_bench [--hung-device] [DROPLET [EMPTY_DIALOG]]   the programs default to the ones
+//   built beside it; --hung-device runs the hung-device case alone
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -12,6 +15,7 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -127,6 +131,35 @@ std::string Beside(const char* self, const char* name) {
   return path.substr(0, path.rfind('/') + 1) + name;
 }
 
+// Droplet's start-up with one of two devices hung, against the same start-up with both answering.
+int RunHungDevice(MapWatch& watch, const std::string& droplet) {
+  const auto startUp = [&](bool hung) {
+    FakeTools tools;
+    if (hung) {
+      ScriptBenchDevicesOneHung(tools, kHungCaseDevices);
+    } else {
+      ScriptBenchDevices(tools, kHungCaseDevices);
+    }
+    return StartUpToWindow(watch, droplet);
+  };
+  startUp(false);  // warm-up
+  std::vector<double> answering, hung, ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    answering.push_back(startUp(false));
+    hung.push_back(startUp(true));
+    if (answering.back() < 0 || hung.back() < 0) {
+      std::fprintf(stderr, "startup_qt_bench: a window did not show\n");
+      return 1;
+    }
+    ratio.push_back(hung.back() / answering.back());
+  }
+  std::printf("\nstart-up with one hung device: %.0f ms; with both devices answering: %.0f ms (medians)\n",
+              Median(hung), Median(answering));
+  std::printf("start-up with one hung device / with every device answering: %.2f (min %.2f, max %.2f)\n",
+              Median(ratio), *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+  return 0;
+}
+
 int Run(const std::string& droplet, const std::string& emptyDialog) {
   MapWatch watch;
   if (!watch.Ok()) {
@@ -154,14 +187,23 @@ int Run(const std::string& droplet, const std::string& emptyDialog) {
     std::printf("| %d | %.0f | %.0f | %.0f | %.2f |\n", devices, Median(empty), Median(chain), Median(shown),
                 Median(ratio));
   }
-  return 0;
+  return RunHungDevice(watch, droplet);
 }
 
 }  // namespace
 }  // namespace droplet::test
 
 int main(int argc, char** argv) {
-  const std::string droplet = argc > 1 ? argv[1] : droplet::test::Beside(argv[0], "../app/droplet");
-  const std::string empty = argc > 2 ? argv[2] : droplet::test::Beside(argv[0], "empty_dialog_qt");
+  // --hung-device: the hung-device case alone.
+  const char* self = argv[0];
+  const bool hungOnly = argc > 1 && std::strcmp(argv[1], "--hung-device") == 0;
+  if (hungOnly) --argc, ++argv;
+  const std::string droplet = argc > 1 ? argv[1] : droplet::test::Beside(self, "../app/droplet");
+  const std::string empty = argc > 2 ? argv[2] : droplet::test::Beside(self, "empty_dialog_qt");
+  if (hungOnly) {
+    droplet::test::MapWatch watch;
+    if (!watch.Ok()) return 1;
+    return droplet::test::RunHungDevice(watch, droplet);
+  }
   return droplet::test::Run(droplet, empty);
 }

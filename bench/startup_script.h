@@ -1,6 +1,6 @@
 #pragma once
 // What the start-up benchmarks share: n ready fake devices whose every answer (the listing and each
-// getprop) comes after a fixed delay, and the median of the rounds.
+// getprop) comes after a fixed delay, or one of them never answering, and the median of the rounds.
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -23,6 +23,15 @@ inline void ScriptBenchDevices(FakeTools& tools, int devices) {
              sleep + "out [ro.product.manufacturer]: [Bench]\\n[ro.product.model]: [D" + std::to_string(i) + "]\\n");
   }
 }
+
+// The same devices, but the first one's getprop never answers (until the fake tool gives up).
+inline void ScriptBenchDevicesOneHung(FakeTools& tools, int devices) {
+  tools.On("adb", "-s " + BenchSerial(0) + " shell getprop", "hang");  // the first matching rule wins
+  ScriptBenchDevices(tools, devices);
+}
+
+// Devices in the hung-device case: one hung, the others answering.
+inline constexpr int kHungCaseDevices = 2;
 
 inline double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());

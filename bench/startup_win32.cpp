@@ -4,10 +4,15 @@
 // the same way, running the same tool commands the way Droplet does, at best. The two are started
 // in turn in every round, and the ratio is taken round by round. Prints one table of medians (the
 // figures go into bench/README.md); the tool runs made one after another are shown beside them.
+// Then the hung-device case: 2 devices, one of which never answers getprop, against the same 2
+// both answering, in turn in each round; it ends with the goal's ratio. `--hung-device` runs that
+// case alone.
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -50,6 +55,35 @@ double StartUpToDialog(const std::string& exe) {
 
 std::string Beside(const std::string& exe, const char* name) { return exe.substr(0, exe.find_last_of("\\/") + 1) + name; }
 
+// Droplet's start-up with one of two devices hung, against the same start-up with both answering.
+int RunHungDevice(const std::string& droplet) {
+  const auto startUp = [&](bool hung) {
+    FakeTools tools;
+    if (hung) {
+      ScriptBenchDevicesOneHung(tools, kHungCaseDevices);
+    } else {
+      ScriptBenchDevices(tools, kHungCaseDevices);
+    }
+    return StartUpToDialog(droplet);
+  };
+  startUp(false);  // warm-up
+  std::vector<double> answering, hung, ratio;
+  for (int round = 0; round < kRounds; ++round) {
+    answering.push_back(startUp(false));
+    hung.push_back(startUp(true));
+    if (answering.back() < 0 || hung.back() < 0) {
+      std::fprintf(stderr, "a dialog did not show\n");
+      return 1;
+    }
+    ratio.push_back(hung.back() / answering.back());
+  }
+  std::printf("\nstart-up with one hung device: %.0f ms; with both devices answering: %.0f ms (medians)\n",
+              Median(hung), Median(answering));
+  std::printf("start-up with one hung device / with every device answering: %.2f (min %.2f, max %.2f)\n",
+              Median(ratio), *std::min_element(ratio.begin(), ratio.end()), *std::max_element(ratio.begin(), ratio.end()));
+  return 0;
+}
+
 int Run() {
   const std::string droplet = DropletExePath();
   char own[MAX_PATH * 4] = {};
@@ -77,12 +111,15 @@ int Run() {
     std::printf("| %d | %.0f | %.0f | %.0f | %.2f |\n", devices, Median(alone), Median(floor), Median(shown),
                 Median(ratio));
   }
-  return 0;
+  return RunHungDevice(droplet);
 }
 
 }  // namespace
 }  // namespace droplet::test
 
-int main() {
+int main(int argc, char** argv) {
+  if (argc > 1 && std::strcmp(argv[1], "--hung-device") == 0) {
+    return droplet::test::RunHungDevice(droplet::test::DropletExePath());
+  }
   return droplet::test::Run();
 }

@@ -38,6 +38,7 @@ DeviceWatcher::DeviceWatcher(WatchOptions options)
 
 DeviceWatcher::~DeviceWatcher() {
   stop_.request_stop();
+  trackerEnd_.Request();
   queries_.Stop();
   // The waits test the request under the lock: taking it once makes sure that none misses the call.
   { std::lock_guard lock(mutex_); }
@@ -51,7 +52,7 @@ DeviceWatcher::~DeviceWatcher() {
   helpers.clear();  // joins each; their children were ended by the stop request
 }
 
-ListingOutcome DeviceWatcher::WaitForStartup(std::chrono::milliseconds queries) {
+ListingOutcome DeviceWatcher::WaitForStartup(std::chrono::milliseconds queries, StartupWait wait) {
   if (!thread_.joinable()) {  // the system refused the watcher its thread
     bool listed;
     {
@@ -63,8 +64,28 @@ ListingOutcome DeviceWatcher::WaitForStartup(std::chrono::milliseconds queries) 
   }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [&] { return listed_; });
-  changed_.wait_for(lock, queries, [&] { return startupQueries_.empty(); });
+  const auto bound = Clock::now() + queries;
+  while (!startupQueries_.empty()) {
+    auto until = bound;
+    if (wait == StartupWait::Paced) {
+      if (const auto paced = PacedEnd()) until = std::min(until, *paced);
+    }
+    if (Clock::now() >= until) break;
+    changed_.wait_until(lock, until);
+  }
   return outcome_;
+}
+
+std::optional<Clock::time_point> DeviceWatcher::PacedEnd() const {
+  if (!startupPace_) return std::nullopt;
+  const auto patience = std::chrono::duration_cast<Clock::duration>(*startupPace_ * kStartupPaceFactor) + kStartupGrace;
+  Clock::time_point end{};
+  for (const std::string& serial : startupQueries_) {
+    const auto started = startupQueryStarts_.find(serial);
+    if (started == startupQueryStarts_.end()) return std::nullopt;  // waits for a query thread
+    end = std::max(end, started->second + patience);
+  }
+  return end;
 }
 
 DeviceList DeviceWatcher::Devices() const {
@@ -116,7 +137,7 @@ void DeviceWatcher::ListAtStartup(std::stop_token stop) {
 void DeviceWatcher::Track(std::stop_token stop) {
   auto pause = options_.firstPause;
   while (!stop.stop_requested()) {
-    const TrackerRun run = RunTracker(stop, [this](DeviceList frame) { ApplyFrame(std::move(frame)); });
+    const TrackerRun run = RunTracker(trackerEnd_, [this](DeviceList frame) { ApplyFrame(std::move(frame)); });
     if (run.sawFrame) pause = options_.firstPause;
     if (!Pause(stop, pause)) break;
     if (!run.sawFrame) pause = std::min(pause * 2, options_.longestPause);
@@ -218,9 +239,11 @@ void DeviceWatcher::Query(std::stop_token stop, const std::string& serial, int a
     const Device* device = FindDevice(devices_, serial);
     if (!device || !device->Ready() || (attempt > 1 && !device->properties.empty())) {
       startupQueries_.erase(serial);
+      startupQueryStarts_.erase(serial);
       changed_.notify_all();
       return;
     }
+    if (startupQueries_.count(serial) != 0) startupQueryStarts_.emplace(serial, Clock::now());
   }
   const Capture capture =
       options_.readProperties
@@ -231,7 +254,12 @@ void DeviceWatcher::Query(std::stop_token stop, const std::string& serial, int a
   bool retry = false;
   {
     std::lock_guard lock(mutex_);
-    startupQueries_.erase(serial);
+    if (startupQueries_.erase(serial) != 0) {
+      if (const auto started = startupQueryStarts_.find(serial); started != startupQueryStarts_.end()) {
+        startupPace_ = std::max(startupPace_.value_or(Clock::duration::zero()), Clock::now() - started->second);
+        startupQueryStarts_.erase(started);
+      }
+    }
     Device* device = Find(devices_, serial);
     if (!capture.stopped && device && device->Ready()) {
       retry = capture.timedOut && properties.empty() && attempt < kQueryAttempts;

@@ -11,19 +11,30 @@
 #include <condition_variable>
 #include <functional>
 #include <list>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <stop_token>
 #include <string>
 #include <thread>
 
 #include "devices/device.h"
+#include "devices/device_tracker.h"
 #include "devices/query_pool.h"
 #include "devices/thread_starter.h"
 #include "tools/command_runner.h"
 
 namespace droplet {
+
+// How the start-up waits for the property queries. Paced: while the devices answer at the pace of
+// the others. Once one has answered, a device still asked is waited for until it has taken
+// kStartupPaceFactor times the longest answer so far, plus kStartupGrace; one whose query has not
+// started yet is waited for. Every: until each has answered. Both within the bound given.
+enum class StartupWait { Paced, Every };
+inline constexpr double kStartupPaceFactor = 1.25;
+inline constexpr std::chrono::milliseconds kStartupGrace{5};
 
 // At most this many property queries run at a time, each on one of the watcher's query threads:
 // each is a short-lived adb child that mostly waits for its device.
@@ -67,10 +78,10 @@ class DeviceWatcher {
   DeviceWatcher& operator=(const DeviceWatcher&) = delete;
 
   // Waits for the start-up listing (within its own bound), then, at most `queries` more, for the
-  // property queries it started. Returns how the listing went. When the watcher could not start
-  // its thread, the listing runs here (and the queries too, unless a thread can be had for them);
-  // the tracker is tried again then.
-  ListingOutcome WaitForStartup(std::chrono::milliseconds queries);
+  // property queries it started, as `wait` says. Returns how the listing went. When the watcher
+  // could not start its thread, the listing runs here (and the queries too, unless a thread can be
+  // had for them); the tracker is tried again then.
+  ListingOutcome WaitForStartup(std::chrono::milliseconds queries, StartupWait wait = StartupWait::Paced);
   // The list as it is now, in adb's order. A ready device whose query has not answered yet is
   // labelled by its serial.
   DeviceList Devices() const;
@@ -96,6 +107,8 @@ class DeviceWatcher {
   void Changed();
   // Waits `pause` or until stop; false on stop.
   bool Pause(std::stop_token stop, std::chrono::milliseconds pause);
+  // When a paced start-up stops waiting for the queries still asked; none yet (under mutex_).
+  std::optional<Clock::time_point> PacedEnd() const;
 
   const WatchOptions options_;
   std::stop_source stop_;
@@ -108,9 +121,13 @@ class DeviceWatcher {
   bool listed_ = false;
   ListingOutcome outcome_;
   std::set<std::string> startupQueries_;  // serials whose start-up query has not answered yet
+  std::map<std::string, Clock::time_point> startupQueryStarts_;  // of those, the ones that run
+  std::optional<Clock::duration> startupPace_;  // the longest start-up query that answered
   bool rechecking_ = false;
   struct HelperThread;  // the rechecks: each ends on the stop request
   std::list<std::unique_ptr<HelperThread>> helpers_;
+
+  TrackerEnd trackerEnd_;  // the stop request's way to the tracker, whose read waits for nothing else
 
   std::mutex listenerMutex_;
   std::function<void()> listener_;

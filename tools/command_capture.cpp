@@ -1,10 +1,12 @@
-// Starting a tool by name, and the two captures over it: every chunk goes through one local buffer;
-// only the text grows.
+// Starting a tool by name, and the two captures over it: every chunk goes through one local buffer
+// into the text, which has its room ahead (command_capture.h); UTF-8 that needs no conversion is
+// checked where it lies.
 #include <algorithm>
 #include <array>
 #include <cstring>
 #include <string_view>
 
+#include "tools/command_capture.h"
 #include "tools/command_runner.h"
 #include "tools/string_rules.h"
 #include "tools/tool_locator.h"
@@ -21,6 +23,18 @@ void TrimInPlace(std::string& text) {
   std::size_t begin = 0;
   while (begin < end && IsWhitespace(text[begin])) ++begin;
   text.erase(0, begin);
+}
+
+// Most outputs are small: their text starts with this much room, from the heap; one that outgrows it
+// gets its room ahead then (command_capture.h).
+constexpr std::size_t kFirstRoom = std::size_t{64} << 10;
+
+// A small text gives back the room it did not use (a cheap copy); a large one keeps it, untouched.
+constexpr std::size_t kLargestCopiedText = std::size_t{1} << 20;
+
+void FinishText(std::string& text) {
+  TrimInPlace(text);
+  if (text.size() <= kLargestCopiedText && text.capacity() > 2 * text.size()) text.shrink_to_fit();
 }
 
 // Drops the NUL bytes of a chunk in place (memchr first: most chunks have none).
@@ -46,6 +60,8 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
   std::optional<Clock::time_point> deadline;
   if (bound) deadline = Clock::now() + *bound;
   std::array<char, kCaptureBufferSize> buffer;
+  capture.text.reserve(kFirstRoom);
+  bool roomAhead = false;
   std::size_t taken = 0;
   for (;;) {
     const auto [status, count] = output.Read(buffer, deadline, stop);
@@ -70,6 +86,10 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
       break;
     }
     taken += count;
+    if (taken > kFirstRoom && !roomAhead) {
+      capture.text.reserve(std::max(capture.text.capacity(), CaptureRoomAhead(std::min(limit, kCaptureLimit))));
+      roomAhead = true;
+    }
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
   if (!capture.left) capture.exit = output.WaitForExit(kExitGrace);
@@ -88,29 +108,36 @@ StartedCommand StartCommand(const ToolCommand& command) {
 
 Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, CaptureStop stop, std::size_t limit) {
   Capture capture = Run(command, bound, stop, limit, [](std::string& text, std::string_view chunk) { text.append(chunk); });
-  TrimInPlace(capture.text);
+  FinishText(capture.text);
   return capture;
 }
 
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, CaptureStop stop,
                               std::size_t limit) {
   Utf8ChunkJoiner joiner;
-  const auto append = [&](std::string& text, std::string piece) {
-    ConvertUtf8ToAnsi(piece, codePage);
-    text.append(piece);
+  const auto convert = [&](std::string& text, std::string_view piece) {
+    // Well-formed UTF-8 is already what a UTF-8 code page wants: it goes into the text as it is.
+    if (codePage == CodePage::Utf8 && utf8::IsWellFormed(piece)) {
+      text.append(piece);
+      return;
+    }
+    // ASCII is the same in every code page: a run of it goes straight into the text.
+    const std::size_t ascii = utf8::AsciiPrefixLength(piece);
+    text.append(piece.substr(0, ascii));
+    piece.remove_prefix(ascii);
+    if (piece.empty()) return;
+    std::string converted(piece);
+    ConvertUtf8ToAnsi(converted, codePage);
+    text.append(converted);
   };
   Capture capture = Run(command, bound, stop, limit, [&](std::string& text, std::string_view chunk) {
-    // ASCII is the same in every code page: a run of it goes straight into the text, unless it
-    // follows an unfinished character, which it then breaks.
-    if (!joiner.Pending()) {
-      const std::size_t ascii = utf8::AsciiPrefixLength(chunk);
-      text.append(chunk.substr(0, ascii));
-      chunk.remove_prefix(ascii);
-    }
-    if (!chunk.empty()) append(text, joiner.Take(chunk));
+    const Utf8ChunkJoiner::Pieces pieces = joiner.Split(chunk);
+    if (!pieces.head.empty()) convert(text, pieces.head);
+    if (!pieces.body.empty()) convert(text, pieces.body);
   });
-  append(capture.text, joiner.Finish());
-  TrimInPlace(capture.text);
+  const std::string rest = joiner.Finish();
+  if (!rest.empty()) convert(capture.text, rest);
+  FinishText(capture.text);
   return capture;
 }
 

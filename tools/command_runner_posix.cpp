@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tools/child_reaper_posix.h"
+#include "tools/command_capture.h"
 #include "tools/command_runner.h"
 #include "tools/unique_fd_posix.h"
 
@@ -188,6 +189,10 @@ class PosixOutput final : public CommandOutput {
 };
 
 }  // namespace
+
+// Room that is never written is address space only: the allocator maps a block this large on its
+// own, and the kernel gives its pages as they are first written.
+std::size_t CaptureRoomAhead(std::size_t limit) { return limit; }
 
 // File names and arguments are bytes here: a UTF-8 serial and a path both pass as they are.
 StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {

@@ -5,10 +5,13 @@
 #include <windows.h>
 
 #include <algorithm>
-#include <thread>
+#include <atomic>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "tools/code_page.h"
+#include "tools/command_capture.h"
 #include "tools/command_runner.h"
 #include "tools/unique_handle_win32.h"
 #include "tools/wide_text_win32.h"
@@ -17,13 +20,28 @@
 namespace droplet {
 namespace {
 
-// A read that may be stopped looks for data and requests between growing pauses: anonymous pipes
-// have no overlapped reads, and ending a blocked read from the requesting thread would need a stop
-// callback, whose removal MinGW's libstdc++ can leave waiting for a lost wake-up.
-constexpr auto kFirstPause = std::chrono::milliseconds(1);
-constexpr auto kLongestPause = std::chrono::milliseconds(20);
-// Without a deadline (an idle device tracker) the pauses grow longer.
-constexpr auto kLongestIdlePause = std::chrono::milliseconds(50);
+// Our end of the pipe is overlapped, so that a read waits for data on an event, within a time bound,
+// and is cancelled when it gives up; anonymous pipes have no overlapped reads. A stop request has no
+// waitable handle (a stop callback's removal, in MinGW's libstdc++, can wait for a lost wake-up), so
+// a read that may be stopped looks at the request this often while it waits. A read that may not
+// be stopped and has no deadline (the device tracker's) sleeps until data or the end comes.
+constexpr DWORD kLookForStopMs = 20;
+constexpr DWORD kPipeBufferSize = 64 * 1024;
+
+// A named pipe with this process's id and a serial number: our end overlapped and inbound, the
+// child's end an ordinary write handle. Neither end is inheritable when made.
+bool CreateOverlappedPipe(UniqueHandle& readEnd, UniqueHandle& writeEnd) {
+  static std::atomic<unsigned long> serial{0};
+  const std::wstring name = L"\\\\.\\pipe\\droplet-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
+                            std::to_wstring(++serial);
+  readEnd.Reset(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
+                                 PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
+                                 kPipeBufferSize, 0, nullptr));
+  if (!readEnd) return false;
+  writeEnd.Reset(CreateFileW(name.c_str(), GENERIC_WRITE | FILE_READ_ATTRIBUTES, 0, nullptr, OPEN_EXISTING,
+                             FILE_ATTRIBUTE_NORMAL, nullptr));
+  return static_cast<bool>(writeEnd);
+}
 
 // A process-thread attribute list that names the only handles a child may inherit.
 class InheritedHandles {
@@ -55,40 +73,31 @@ class InheritedHandles {
 
 class WindowsOutput final : public CommandOutput {
  public:
-  WindowsOutput(UniqueHandle readEnd, UniqueHandle process)
-      : readEnd_(std::move(readEnd)), process_(std::move(process)) {}
+  WindowsOutput(UniqueHandle readEnd, UniqueHandle process, UniqueHandle readDone)
+      : readEnd_(std::move(readEnd)), process_(std::move(process)), readDone_(std::move(readDone)) {}
 
   ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
                   const CaptureStop& stop) override {
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(buffer.size(), MAXDWORD));
-    if (!deadline && !stop.end.stop_possible() && !stop.leave.stop_possible()) {
-      for (;;) {
-        DWORD got = 0;
-        // A broken pipe (the last write end closed) and every other failure end the capture alike.
-        if (!ReadFile(readEnd_.Get(), buffer.data(), asked, &got, nullptr)) return {ReadStatus::End};
-        if (got > 0) return {ReadStatus::Data, got};
-      }
-    }
-    const auto longest = deadline ? kLongestPause : kLongestIdlePause;
-    auto pause = kFirstPause;
     for (;;) {
-      if (stop.leave.stop_requested()) return {ReadStatus::Left};
-      if (stop.end.stop_requested()) return {ReadStatus::Stopped};
-      const auto now = Clock::now();
-      if (deadline && now >= *deadline) return {ReadStatus::TimedOut};
-      DWORD available = 0;
-      if (!PeekNamedPipe(readEnd_.Get(), nullptr, 0, nullptr, &available, nullptr)) return {ReadStatus::End};
-      if (available > 0) {
-        DWORD got = 0;
-        if (!ReadFile(readEnd_.Get(), buffer.data(), std::min(asked, available), &got, nullptr)) {
-          return {ReadStatus::End};
-        }
+      OVERLAPPED overlapped{};
+      overlapped.hEvent = readDone_.Get();
+      DWORD got = 0;
+      if (ReadFile(readEnd_.Get(), buffer.data(), asked, nullptr, &overlapped)) {  // done at once
+        if (!GetOverlappedResult(readEnd_.Get(), &overlapped, &got, FALSE)) return {ReadStatus::End};
         if (got > 0) return {ReadStatus::Data, got};
         continue;
       }
-      const auto left = deadline ? std::chrono::ceil<std::chrono::milliseconds>(*deadline - now) : longest;
-      std::this_thread::sleep_for(std::min(pause, left));
-      pause = std::min(pause * 2, longest);
+      // A broken pipe (the last write end closed) and every other failure end the capture alike.
+      if (GetLastError() != ERROR_IO_PENDING) return {ReadStatus::End};
+      const std::optional<ReadStatus> givenUp = AwaitRead(deadline, stop);
+      if (givenUp) CancelIoEx(readEnd_.Get(), &overlapped);
+      // Waits for the read to be over (cancelled or not) before the buffer may go.
+      if (!GetOverlappedResult(readEnd_.Get(), &overlapped, &got, TRUE)) {
+        return {givenUp && GetLastError() == ERROR_OPERATION_ABORTED ? *givenUp : ReadStatus::End};
+      }
+      if (got > 0) return {ReadStatus::Data, got};  // data that came as the wait gave up is kept
+      if (givenUp) return {*givenUp};
     }
   }
 
@@ -104,8 +113,28 @@ class WindowsOutput final : public CommandOutput {
   }
 
  private:
+  // Waits for the pending read; nothing once it is over, else why the read gives up.
+  std::optional<ReadStatus> AwaitRead(std::optional<Clock::time_point> deadline, const CaptureStop& stop) {
+    const bool stoppable = stop.end.stop_possible() || stop.leave.stop_possible();
+    for (;;) {
+      if (stop.leave.stop_requested()) return ReadStatus::Left;
+      if (stop.end.stop_requested()) return ReadStatus::Stopped;
+      DWORD wait = stoppable ? kLookForStopMs : INFINITE;
+      if (deadline) {
+        const auto now = Clock::now();
+        if (now >= *deadline) return ReadStatus::TimedOut;
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
+        wait = static_cast<DWORD>(std::min<long long>(left, wait == INFINITE ? INFINITE - 1 : wait));
+      }
+      const DWORD waited = WaitForSingleObject(readDone_.Get(), wait);
+      if (waited == WAIT_OBJECT_0) return std::nullopt;
+      if (waited != WAIT_TIMEOUT) return ReadStatus::End;
+    }
+  }
+
   UniqueHandle readEnd_;
   UniqueHandle process_;
+  UniqueHandle readDone_;  // the overlapped read's event
 };
 
 // The command line in UTF-16, each argument converted from its own encoding: a serial as adb
@@ -122,19 +151,19 @@ std::wstring WideCommandLine(const std::string& executable, const ToolCommand& c
 
 }  // namespace
 
+// The heap commits a large block whole when it is allocated, and many captures run at once: the
+// text grows as it comes.
+std::size_t CaptureRoomAhead(std::size_t) { return 0; }
+
 StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
   StartedCommand started;
 
-  // Neither end is inheritable when made; the write end becomes so just for the handle list.
-  HANDLE readHandle = nullptr;
-  HANDLE writeHandle = nullptr;
-  if (!CreatePipe(&readHandle, &writeHandle, nullptr, 0)) {
-    started.result = StartResult::PipeFailed;
-    return started;
-  }
-  UniqueHandle readEnd(readHandle);
-  UniqueHandle writeEnd(writeHandle);
-  if (!SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
+  // The write end becomes inheritable just for the handle list.
+  UniqueHandle readEnd;
+  UniqueHandle writeEnd;
+  UniqueHandle readDone(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  if (!readDone || !CreateOverlappedPipe(readEnd, writeEnd) ||
+      !SetHandleInformation(writeEnd.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {
     started.result = StartResult::PipeFailed;
     return started;
   }
@@ -174,7 +203,8 @@ StartedCommand StartResolvedCommand(const std::string& executable, const ToolCom
   if (!created) return started;
   UniqueHandle thread(process.hThread);
   started.result = StartResult::Started;
-  started.output = std::make_unique<WindowsOutput>(std::move(readEnd), UniqueHandle(process.hProcess));
+  started.output =
+      std::make_unique<WindowsOutput>(std::move(readEnd), UniqueHandle(process.hProcess), std::move(readDone));
   return started;
 }
 

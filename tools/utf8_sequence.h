@@ -70,15 +70,48 @@ inline std::size_t IncompleteTailLength(std::string_view text) {
   return 0;
 }
 
-// Whether the whole text is well-formed UTF-8.
-inline bool IsWellFormed(std::string_view text) {
-  for (std::size_t pos = AsciiPrefixLength(text); pos < text.size();) {
-    const Sequence sequence = ScanSequence(text, pos);
-    if (!sequence.whole) return false;
-    pos += sequence.length;
+// The length of the run of three-byte characters with lead bytes E1..EF but ED (most CJK characters
+// and the full-width punctuation) that `bytes` starts with, looked at two characters (one eight-byte
+// word) at a time.
+inline std::size_t ThreeByteRunLength(const unsigned char* bytes, std::size_t size) {
+  constexpr std::uint64_t kMask = 0x0000C0C0F0C0C0F0u, kForm = 0x00008080E08080E0u;  // two of 1110xxxx 10xxxxxx 10xxxxxx
+  const auto plainLead = [](unsigned char lead) { return static_cast<unsigned>(lead - 0xE1) <= 0xEF - 0xE1 && lead != 0xED; };
+  std::size_t pos = 0;
+  for (std::uint64_t word; pos + sizeof word <= size; pos += 6) {
+    std::memcpy(&word, bytes + pos, sizeof word);
+    if ((word & kMask) != kForm || !plainLead(bytes[pos]) || !plainLead(bytes[pos + 3])) break;
   }
-  return true;
+  return pos;
 }
+
+// The length of the longest start of `text` made of whole characters. The common forms are checked
+// in line: ASCII eight bytes at a time, and two- and three-byte characters whose lead byte allows
+// every continuation byte (most of the letters and all of the common CJK ones); the rest by the table.
+inline std::size_t WellFormedPrefixLength(std::string_view text) {
+  const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+  const std::size_t size = text.size();
+  const auto continues = [&](std::size_t at) { return at < size && (bytes[at] & 0xC0) == 0x80; };
+  std::size_t pos = 0;
+  while (pos < size) {
+    const unsigned char lead = bytes[pos];
+    if (lead < 0x80) {
+      pos += AsciiPrefixLength(text.substr(pos));
+    } else if (lead >= 0xC2 && lead <= 0xDF && continues(pos + 1)) {
+      pos += 2;
+    } else if (lead >= 0xE1 && lead != 0xED && lead <= 0xEF && continues(pos + 1) && continues(pos + 2)) {
+      pos += 3;
+      pos += ThreeByteRunLength(bytes + pos, size - pos);
+    } else {
+      const Sequence sequence = ScanSequence(text, pos);
+      if (!sequence.whole) return pos;
+      pos += sequence.length;
+    }
+  }
+  return size;
+}
+
+// Whether the whole text is well-formed UTF-8.
+inline bool IsWellFormed(std::string_view text) { return WellFormedPrefixLength(text) == text.size(); }
 
 // Writes `text` to `out` with every malformed run replaced by U+FFFD.
 template <typename Output>
@@ -87,10 +120,8 @@ void AppendWellFormed(std::string_view text, Output& out) {
   std::size_t clean = 0;  // start of the run of whole characters not yet written
   std::size_t pos = 0;
   while (pos < text.size()) {
-    if (static_cast<unsigned char>(text[pos]) < 0x80) {
-      pos += AsciiPrefixLength(text.substr(pos));
-      continue;
-    }
+    pos += WellFormedPrefixLength(text.substr(pos));
+    if (pos == text.size()) break;
     const Sequence sequence = ScanSequence(text, pos);
     if (!sequence.whole) {
       out.append(text.substr(clean, pos - clean));

@@ -134,7 +134,7 @@ void CDropletDlg::RefreshDevices() {
     watch.codePage = options_.codePage;
     watcher_ = std::make_unique<DeviceWatcher>(watch);
   }
-  deviceListOutcome_ = watcher_->WaitForStartup(options_.startupQueryBound);
+  deviceListOutcome_ = watcher_->WaitForStartup(options_.startupQueryBound, options_.startupWait);
   OnDevicesChanged();
   // From now on each change reaches the window's thread as a task; the window drops it once closed.
   watcher_->SetListener([this, tasks = view_.Tasks()] { tasks->Post([this] { OnDevicesChanged(); }); });

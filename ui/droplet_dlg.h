@@ -26,9 +26,11 @@ struct DialogOptions {
   // Each device query gives up after this long, so that a hung device cannot keep the dialog shut.
   std::chrono::milliseconds deviceListBound{20000};
   std::chrono::milliseconds devicePropertiesBound{10000};
-  // At start-up the dialog waits this long at most for the property queries; a device that has not
-  // answered by then is shown by its serial until it does.
+  // At start-up the dialog waits for the property queries while the devices answer at the pace of
+  // the others (StartupWait), and this long at most; a device that has not answered by then is shown
+  // by its serial until it does.
   std::chrono::milliseconds startupQueryBound{1500};
+  StartupWait startupWait = StartupWait::Paced;
   std::string programPath;  // for the file association
   // The window's stand-ins for files whose names the code page cannot hold; none on Linux.
   std::shared_ptr<PathAliases> aliases;

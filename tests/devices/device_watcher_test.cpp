@@ -52,7 +52,7 @@ TEST_F(WatcherTest, NoDeviceAttached) {
   tools.On("adb", "devices", "out * daemon not running; starting now at tcp:5037\\n* daemon started successfully\\n"
                              "List of devices attached\\n\\n");
   tools.On("adb", "track-devices", "out 0000\nhang");
-  const ListingOutcome outcome = Start().WaitForStartup(10s);
+  const ListingOutcome outcome = Start().WaitForStartup(10s, StartupWait::Every);
   EXPECT_EQ(outcome.start, StartResult::Started);
   EXPECT_TRUE(watcher->Devices().empty());
 }
@@ -63,7 +63,7 @@ TEST_F(WatcherTest, StartupListsInAdbsOrderWhateverTheQueriesTake) {
   tools.On("adb", "-s slow shell getprop", "sleep 300\nout [ro.product.model]: [Slow]\\n[ro.build.version.sdk]: [30]\\n");
   tools.On("adb", "-s quick shell getprop", "out [ro.product.model]: [Quick]\\n");
   tools.On("adb", "track-devices", "hang");
-  Start().WaitForStartup(kBound);
+  Start().WaitForStartup(kBound, StartupWait::Every);
   EXPECT_EQ(Labels(), (Strings{"Slow", "Quick", "gone（离线：请重新插拔数据线）"}));
   const DeviceList devices = watcher->Devices();
   ASSERT_EQ(devices.size(), 3u);
@@ -76,7 +76,7 @@ TEST_F(WatcherTest, LabelsAreInTheProgramsCodePageAndListingLinesSplitAcrossRead
   tools.On("adb", "-s M1 shell getprop",
            "out [ro.product.manufacturer]: [\\xe5\\xb0\\x8f\\xe7\\xb1\\xb3]\\n[ro.product.model]: [Mi 10]\\n");
   tools.On("adb", "track-devices", "hang");
-  Start().WaitForStartup(kBound);
+  Start().WaitForStartup(kBound, StartupWait::Every);
   EXPECT_EQ(Labels(), (Strings{"小米Mi 10", "B"}));
 }
 
@@ -94,6 +94,36 @@ TEST_F(WatcherTest, AHungDeviceIsShownByItsSerialAndDoesNotHoldUpTheOthers) {
   EXPECT_TRUE(LabelsBecome({"stuck", "Fine", "quiet"}));
 }
 
+// The bound is far off: the start-up ends because the other devices answered and the silent one has
+// taken far longer than they did. It is shown by its serial, then by its label once it answers.
+TEST_F(WatcherTest, StartupWaitsAtThePaceOfTheDevicesThatAnswer) {
+  tools.On("adb", "devices", "out List of devices attached\\nsilent\\tdevice\\nfine\\tdevice\\nslower\\tdevice\\n");
+  tools.On("adb", "-s silent shell getprop", "await answer\nout [ro.product.model]: [Silent]\\n");
+  tools.On("adb", "-s fine shell getprop", "out [ro.product.model]: [Fine]\\n");
+  tools.On("adb", "-s slower shell getprop", "sleep 50\nout [ro.product.model]: [Slower]\\n");
+  tools.On("adb", "track-devices", "hang");
+  DeviceWatcher& started = Start();
+  auto startup = std::async(std::launch::async, [&] { started.WaitForStartup(10min); });
+  ASSERT_EQ(startup.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(Labels().at(0), "silent");
+  tools.Signal("answer");
+  EXPECT_TRUE(LabelsBecome({"Silent", "Fine", "Slower"}));
+}
+
+TEST_F(WatcherTest, StartupThatWaitsForEveryDeviceWaitsForTheSilentOne) {
+  tools.On("adb", "devices", "out List of devices attached\\nsilent\\tdevice\\nfine\\tdevice\\n");
+  tools.On("adb", "-s silent shell getprop", "pidfile silent\nawait answer\nout [ro.product.model]: [Silent]\\n");
+  tools.On("adb", "-s fine shell getprop", "out [ro.product.model]: [Fine]\\n");
+  tools.On("adb", "track-devices", "hang");
+  DeviceWatcher& started = Start();
+  auto startup = std::async(std::launch::async, [&] { started.WaitForStartup(10min, StartupWait::Every); });
+  ASSERT_TRUE(WaitUntil([&] { return tools.Pids("silent").size() == 1 && Labels() == Strings{"silent", "Fine"}; }, kBound));
+  EXPECT_EQ(startup.wait_for(0s), std::future_status::timeout);
+  tools.Signal("answer");
+  ASSERT_EQ(startup.wait_for(kBound), std::future_status::ready);
+  EXPECT_EQ(Labels(), (Strings{"Silent", "Fine"}));
+}
+
 TEST_F(WatcherTest, AQueryThatRanOutOfTimeIsAskedAgain) {
   tools.On("adb", "devices", "out List of devices attached\\nlate\\tdevice\\n");
   // The first query hangs; the one after it is answered.
@@ -102,7 +132,7 @@ TEST_F(WatcherTest, AQueryThatRanOutOfTimeIsAskedAgain) {
   WatchOptions options;
   options.propertiesBound = 1s;
   options.queryRetryPause = 100ms;
-  Start(options).WaitForStartup(5s);
+  Start(options).WaitForStartup(5s, StartupWait::Every);
   ASSERT_TRUE(WaitUntil([&] { return tools.Pids("late").size() == 1; }, kBound));
   ASSERT_TRUE(WaitUntil([&] { return CallsOf({"-s", "late", "shell", "getprop"}) >= 2; }, kBound));
   tools.Signal("answer");
@@ -120,7 +150,7 @@ TEST_F(WatcherTest, FollowsTheTrackersFrames) {
                // one read holding two frames, the first split from its end
                "out 0012A\\tdevice\\nB\\tde\nsleep 50\nout vice\\n0009B\\tdevice\\n\n" +
                "hang");
-  Start().WaitForStartup(kBound);
+  Start().WaitForStartup(kBound, StartupWait::Every);
   EXPECT_TRUE(LabelsBecome({"AcmeX1"}));
   tools.Signal("appears");
   EXPECT_TRUE(LabelsBecome({"AcmeX1", "B（未授权：请在手机上允许 USB 调试）"}));
@@ -140,7 +170,7 @@ TEST_F(WatcherTest, ADeviceTheTrackerCallsOfflineIsCheckedAgainWithTheListing) {
   tools.On("adb", "track-devices", "await frame\n" + TrackerFrame({"A\toffline"}) + "\nhang");
   WatchOptions options;
   options.recheckPause = 20ms;
-  Start(options).WaitForStartup(kBound);
+  Start(options).WaitForStartup(kBound, StartupWait::Every);
   tools.Signal("frame");
   ASSERT_TRUE(WaitUntil([&] { return CallsOf({"devices"}) >= 2; }, kBound));
   EXPECT_TRUE(LabelsBecome({"A（未授权：请在手机上允许 USB 调试）"}));
@@ -152,7 +182,7 @@ TEST_F(WatcherTest, ATrackerThatEndsIsStartedAgain) {
   WatchOptions options;
   options.firstPause = 20ms;
   options.longestPause = 100ms;
-  Start(options).WaitForStartup(kBound);
+  Start(options).WaitForStartup(kBound, StartupWait::Every);
   EXPECT_TRUE(LabelsBecome({}));
   EXPECT_TRUE(WaitUntil([&] { return CallsOf({"track-devices"}) >= 4; }, kBound));
 }
@@ -163,7 +193,7 @@ TEST_F(WatcherTest, GoingAwayEndsTheTrackerAndEveryQueryAtOnce) {
   tools.On("adb", "track-devices", "pidfile children\n" + TrackerFrame({"A\tdevice"}) + "\nhang");
   WatchOptions options;
   options.propertiesBound = 60s;  // longer than the fake's hang: only the stop can end the query early
-  Start(options).WaitForStartup(kBound);
+  Start(options).WaitForStartup(kBound, StartupWait::Every);
   ASSERT_TRUE(WaitUntil([&] { return tools.Pids("children").size() == 2; }, kBound));
   auto gone = std::async(std::launch::async, [&] { watcher.reset(); });
   EXPECT_EQ(gone.wait_for(20s), std::future_status::ready);
@@ -335,7 +365,7 @@ TEST_F(WatcherThreadsTest, ADeviceThatFlipsWhileItsQueryRunsIsAskedOnceMore) {
   for (int i = 0; i < 500; ++i) flips += TrackerFrame({"A\toffline"}) + "\n" + TrackerFrame({"A\tdevice"}) + "\n";
   tools.On("adb", "track-devices", TrackerFrame({"A\tdevice"}) + "\nawait flips\n" + flips +
                                        TrackerFrame({"A\tdevice", "Z\tunauthorized"}) + "\nhang");
-  Start(Options()).WaitForStartup(kBound);
+  Start(Options()).WaitForStartup(kBound, StartupWait::Every);
   ASSERT_TRUE(WaitUntil([&] { return properties.Running() == 1; }, kBound));
   tools.Signal("flips");
   ASSERT_TRUE(LabelsBecome({"A", "Z（未授权：请在手机上允许 USB 调试）"}));
@@ -372,7 +402,7 @@ TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabe
     options.startThread = threads.Starter();
     options.recheckPause = 10ms;
     DeviceWatcher watcher(options);
-    watcher.WaitForStartup(kBound);
+    watcher.WaitForStartup(kBound, StartupWait::Every);
     const auto labels = [&] {
       Strings shown;
       for (const Device& device : watcher.Devices()) shown.push_back(device.label);

@@ -73,10 +73,12 @@ TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   EXPECT_TRUE(view_.Messages().empty());
 }
 
+// The bound is far off: what opens the dialog is that the other device has answered and the slow
+// one has taken far longer than it.
 TEST_F(DialogTest, StartupDoesNotWaitForADeviceThatIsSlowToAnswer) {
   tools_.On("adb", "-s SLOW shell getprop", "await answer\nout [ro.product.model]: [Late]\\n");
   DialogOptions options;
-  options.startupQueryBound = 200ms;
+  options.startupQueryBound = 10min;
   Open("", "out List of devices attached\\nSLOW\\tdevice\\nS1\\tdevice\\n", options);
   // The dialog opened before the slow device answered: it is shown by its serial until it does.
   ASSERT_EQ(view_.Devices().size(), 3u);

@@ -10,6 +10,7 @@ namespace droplet::test {
 inline DialogOptions ScriptedDeviceOptions() {
   DialogOptions options;
   options.startupQueryBound = std::chrono::minutes(1);
+  options.startupWait = StartupWait::Every;
   return options;
 }
 
