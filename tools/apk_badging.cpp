@@ -30,8 +30,10 @@ std::string QuotedAfter(std::string_view line, std::string_view marker, CodePage
 
 bool StartsWith(std::string_view line, std::string_view prefix) { return line.substr(0, prefix.size()) == prefix; }
 
+// An API level: digits only; anything else (a codename, a sign) is not known, 0.
 int Number(std::string_view text) {
   int value = 0;
+  if (text.empty() || text.front() < '0' || text.front() > '9') return 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   return error == std::errc() && end == text.data() + text.size() ? value : 0;
 }

@@ -48,11 +48,13 @@ TEST(ParseBadging, LabelsAndOddValues) {
       {"only the application line", "application: label='Plain' icon=''\nsdkVersion:'Q'\n", "Plain", 0},
       {"escaped quote", "application-label:'Bob\\'s app'\n", "Bob's app", 0},
       {"no closing quote", "application-label:'cut\nsdkVersion:'21'\n", "", 21},
+      {"a negative level is not known", "sdkVersion:'-7'\ntargetSdkVersion:'-2'\n", "", 0},
   };
   for (const Case& c : cases) {
     const ApkBadging badging = ParseBadging(c.text, CodePage::Utf8);
     EXPECT_EQ(badging.label, c.label) << c.name;
     EXPECT_EQ(badging.minSdk, c.minSdk) << c.name;
+    EXPECT_GE(badging.targetSdk, 0) << c.name;
     EXPECT_TRUE(badging.abis.empty()) << c.name;
   }
   // In GBK, a trail byte that reads as a backslash escapes no quote.
