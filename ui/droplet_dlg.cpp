@@ -147,9 +147,6 @@ void CDropletDlg::OnDevicesChanged() {
   for (const Device& device : watcher_->Devices()) serials.push_back(device.serial);
   // An operation whose device went ends now, rather than wait for a tool that cannot finish.
   m_operations->DevicesPresent(serials);
-  // Two calls can overlap (the start-up's own and the watcher's first): each reads the latest list
-  // and the selection under the lock, so that they apply in turn and none applies an older list.
-  std::lock_guard lock(devicesMutex_);
   DeviceList devices = watcher_->Devices();
   const int item = view_.SelectedDevice();
   const bool allWereSelected = IsAllReadyItem(item, m_devices);
@@ -178,10 +175,7 @@ void CDropletDlg::OnDevicesChanged() {
   view_.ShowDevices(labels, selected);
 }
 
-DeviceList CDropletDlg::Devices() const {
-  std::lock_guard lock(devicesMutex_);
-  return m_devices;
-}
+DeviceList CDropletDlg::Devices() const { return m_devices; }
 
 std::optional<std::string> CDropletDlg::PathProblemOf(const std::string& path) {
   try {
@@ -317,10 +311,7 @@ std::string CDropletDlg::LastPackage() const {
   return m_strPackage->Last();
 }
 
-DeviceList CDropletDlg::ReadyDevices() const {
-  std::lock_guard lock(devicesMutex_);
-  return ReadyOf(m_devices);
-}
+DeviceList CDropletDlg::ReadyDevices() const { return ReadyOf(m_devices); }
 
 std::vector<TargetDevice> CDropletDlg::ReadyTargets() const {
   std::vector<TargetDevice> targets;
@@ -336,9 +327,7 @@ std::optional<std::vector<TargetDevice>> CDropletDlg::InstallTargets() {
 }
 
 bool CDropletDlg::AllReadyDevicesSelected() {
-  const int item = view_.SelectedDevice();
-  std::lock_guard lock(devicesMutex_);
-  return IsAllReadyItem(item, m_devices);
+  return IsAllReadyItem(view_.SelectedDevice(), m_devices);
 }
 
 std::optional<Device> CDropletDlg::SelectedReadyDevice() {
@@ -348,12 +337,8 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   }
   const int item = view_.SelectedDevice();
   Device device;  // a copy: the list may change while a message box is open
-  std::string lost;
-  {
-    std::lock_guard lock(devicesMutex_);
-    if (item >= 0 && static_cast<std::size_t>(item) < m_devices.size()) device = m_devices[item];
-    lost = lostSelection_;
-  }
+  if (item >= 0 && static_cast<std::size_t>(item) < m_devices.size()) device = m_devices[item];
+  const std::string lost = lostSelection_;
   if (device.serial.empty()) {
     Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
     return std::nullopt;
@@ -366,7 +351,6 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
 }
 
 std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
-  std::lock_guard lock(devicesMutex_);
   const Device* device = FindDevice(m_devices, serial);
   return device && !device->label.empty() ? device->label : serial;
 }

@@ -3,7 +3,6 @@
 // dialog or Qt window) forwards its messages here and implements IDialogView for it.
 #include <chrono>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -126,8 +125,7 @@ class CDropletDlg {
   bool startupPathTooLong_ = false;
   std::vector<std::string> morePaths_;  // the command line's paths after the first
   ListingOutcome deviceListOutcome_;
-  mutable std::mutex devicesMutex_;  // m_devices is read by tests from other threads
-  DeviceList m_devices;
+  DeviceList m_devices;  // the window's thread only, as the whole dialog
   std::string lostSelection_;  // the serial of the selected device that went away, until another is selected
   std::unique_ptr<DeviceWatcher> watcher_;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
