@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include "operations/device_install.h"
@@ -119,7 +120,14 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
   {
     std::vector<std::jthread> workers;
     const std::size_t count = std::min(plan.devices.size(), std::max<std::size_t>(maxConcurrent, 1));
-    for (std::size_t i = 0; i < count; ++i) workers.emplace_back(work);
+    for (std::size_t i = 0; i < count; ++i) {
+      try {
+        workers.emplace_back(work);
+      } catch (const std::system_error&) {
+        break;  // no more threads to be had: those started share the work
+      }
+    }
+    if (workers.empty()) work();
   }
   if (Leaving(context)) return {};
 
