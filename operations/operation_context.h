@@ -9,6 +9,7 @@
 #include "operations/known_packages.h"
 #include "operations/operation_sink.h"
 #include "operations/operation_texts.h"
+#include "operations/tool_bound.h"
 #include "tools/code_page.h"
 #include "tools/command_runner.h"
 #include "tools/tool_runner.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "operations/apk_path.h"
+#include "operations/tool_bound.h"
 #include "tools/command_runner.h"
 
 namespace droplet {
@@ -13,10 +14,6 @@ namespace droplet {
 inline constexpr const char* kBusyCaption = "处理中,请稍后...";
 inline constexpr const char* kDoneCaption = "处理完成";
 inline constexpr const char* kNoOutputText = "数据读取失败";
-
-// How long an operation's tool may run; one that has not ended by then is ended, so that a hung
-// device cannot hold up the requests after it.
-inline constexpr std::chrono::milliseconds kToolBound = std::chrono::minutes(30);
 
 // The remedies' questions: the same install again with one more option, or the old version removed
 // first.
