@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "apk/apk_file.h"
+#include "tools/zip/zip_file.h"
 #include "apk/apk_icon.h"
 #include "apk/apk_manifest.h"
 #include "apk/entry_bytes.h"
@@ -30,7 +30,7 @@ std::vector<std::string> Abis(const std::vector<ZipEntry>& entries) {
   return abis;
 }
 
-ManifestResult ReadManifestEntry(ApkFile& file, const ZipEntry& entry, const ApkLimits& limits) {
+ManifestResult ReadManifestEntry(ZipFile& file, const ZipEntry& entry, const ApkLimits& limits) {
   ManifestResult result;
   EntryBytes bytes = ReadEntryBytes(file, entry, limits.maxManifestSize);
   if (bytes.error != ApkError::None) {
@@ -51,7 +51,7 @@ ManifestResult ReadManifestEntry(ApkFile& file, const ZipEntry& entry, const Apk
 
 ApkReadResult ReadApkFacts(const std::string& path, const ApkReadOptions& options) {
   ApkReadResult result;
-  ApkFile file(path);
+  ZipFile file(path);
   const auto fail = [&](ApkError error) {
     result.error = error;
     result.facts = {};

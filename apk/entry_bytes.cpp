@@ -7,28 +7,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/zip/zip_inflater.h"
+
 namespace droplet {
 namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-class Inflater {
- public:
-  Inflater() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
-  ~Inflater() {
-    if (ok_) inflateEnd(&stream_);
-  }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-  bool Ok() const { return ok_; }
-  z_stream& Stream() { return stream_; }
-
- private:
-  z_stream stream_{};
-  bool ok_ = false;
-};
-
-bool Inflate(ApkFile& file, const ZipEntry& entry, std::string& out) {
+bool Inflate(ZipFile& file, const ZipEntry& entry, std::string& out) {
   Inflater inflater;
   if (!inflater.Ok()) return false;
   z_stream& z = inflater.Stream();
@@ -58,7 +44,7 @@ bool Inflate(ApkFile& file, const ZipEntry& entry, std::string& out) {
 
 }  // namespace
 
-EntryBytes ReadEntryBytes(ApkFile& file, const ZipEntry& entry, std::uint64_t maxSize) {
+EntryBytes ReadEntryBytes(ZipFile& file, const ZipEntry& entry, std::uint64_t maxSize) {
   EntryBytes result;
   if (entry.size > maxSize) {
     result.error = ApkError::TooLarge;

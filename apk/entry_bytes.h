@@ -4,7 +4,7 @@
 #include <string>
 
 #include "apk/apk_error.h"
-#include "apk/apk_file.h"
+#include "tools/zip/zip_file.h"
 #include "tools/zip/zip_archive.h"
 
 namespace droplet {
@@ -15,6 +15,6 @@ struct EntryBytes {
 };
 
 // The bytes of `entry` (listed by ListZip from the same file), at most `maxSize` of them.
-EntryBytes ReadEntryBytes(ApkFile& file, const ZipEntry& entry, std::uint64_t maxSize);
+EntryBytes ReadEntryBytes(ZipFile& file, const ZipEntry& entry, std::uint64_t maxSize);
 
 }  // namespace droplet

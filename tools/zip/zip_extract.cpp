@@ -2,8 +2,7 @@
 // may not grow past the entry's recorded size, and its CRC-32 must match.
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_file.h"
-
-#include <zlib.h>
+#include "tools/zip/zip_inflater.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -15,22 +14,6 @@ namespace droplet {
 namespace {
 
 constexpr std::size_t kChunk = 256 * 1024;
-
-class Inflater {
- public:
-  Inflater() { ok_ = inflateInit2(&stream_, -MAX_WBITS) == Z_OK; }
-  ~Inflater() {
-    if (ok_) inflateEnd(&stream_);
-  }
-  Inflater(const Inflater&) = delete;
-  Inflater& operator=(const Inflater&) = delete;
-  bool Ok() const { return ok_; }
-  z_stream& Stream() { return stream_; }
-
- private:
-  z_stream stream_{};
-  bool ok_ = false;
-};
 
 // Streams the entry's bytes to `out`.
 ZipError Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {

@@ -16,6 +16,7 @@ bool ZipFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {
   in_.clear();
   in_.seekg(static_cast<std::streamoff>(offset));
   in_.read(static_cast<char*>(buffer), static_cast<std::streamsize>(count));
+  bytesRead_ += static_cast<std::uint64_t>(in_.gcount());
   return static_cast<std::size_t>(in_.gcount()) == count;
 }
 
