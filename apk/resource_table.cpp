@@ -9,7 +9,7 @@ namespace {
 using namespace apk_bytes;
 
 constexpr std::uint16_t kTableType = 0x0002, kStringPoolType = 0x0001, kPackageType = 0x0200,
-                        kTypeType = 0x0201, kTypeSpecType = 0x0202;
+                        kTypeType = 0x0201, kTypeFlagsType = 0x0202;
 constexpr std::size_t kTableHeaderSize = 12, kPackageHeaderMin = 284, kTypeHeaderMin = 20, kSpecHeaderSize = 16;
 constexpr std::uint8_t kSparse = 0x01, kOffset16 = 0x02;
 constexpr std::uint16_t kComplex = 0x0001, kCompact = 0x0008;
@@ -58,13 +58,13 @@ ApkError ParsePackage(const Chunk& chunk, const ResourceLimits& limits, Resource
     if (child.type == kTypeType) {
       if (typesLeft-- == 0) return ApkError::TooLarge;
       if (const ApkError error = ParseType(child, package); error != ApkError::None) return error;
-    } else if (child.type == kTypeSpecType) {
+    } else if (child.type == kTypeFlagsType) {
       if (child.headerSize < kSpecHeaderSize) return ApkError::BadResources;
       const std::uint8_t id = U8(child.bytes, 8);
       const std::uint32_t count = U32(child.bytes, 12);
       if (id == 0 || count > (child.bytes.size() - child.headerSize) / 4) return ApkError::BadResources;
-      if (package.typeSpecEntryCounts.size() < id) package.typeSpecEntryCounts.resize(id);
-      package.typeSpecEntryCounts[id - 1] = count;
+      if (package.typeEntryCounts.size() < id) package.typeEntryCounts.resize(id);
+      package.typeEntryCounts[id - 1] = count;
     }  // string pools (read above), libraries, overlayables: nothing this reader needs
   }
   for (std::size_t i = 0; i < package.types.size(); ++i) {

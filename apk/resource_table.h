@@ -1,5 +1,5 @@
 #pragma once
-// Android's resource table (resources.arsc): its packages, their type specs and types, each type
+// Android's resource table (resources.arsc): its packages, their type flag chunks and types, each type
 // with its configuration, and the entries found by resource id. The table keeps views into the
 // bytes it was parsed from (which must outlive it) and reads an entry only when asked for, so that
 // it costs little more than those bytes.
@@ -30,7 +30,7 @@ struct ResourcePackage {
   std::uint32_t id = 0;  // 0x7f for an app's own
   StringPool typeNames;
   StringPool keys;
-  std::vector<std::uint32_t> typeSpecEntryCounts;  // by type id - 1; 0 where no spec was seen
+  std::vector<std::uint32_t> typeEntryCounts;  // by type id - 1; 0 where no flags chunk was seen
   std::vector<ResourceType> types;
   std::vector<std::vector<std::size_t>> typesById;  // by type id - 1: where its configurations are in `types`
 };

@@ -16,7 +16,7 @@ void UninstallFiles(const UninstallFilesOperation& operation, const OperationCon
   std::map<std::string, bool> tried;  // each package once, and whether its uninstall succeeded
   for (const std::string& path : operation.apkPaths) {
     if (Leaving(context)) return;
-    context.sink->SetLog(log.Next(outcome_table_texts::Heading(log.Parts(), operation.apkPaths.size(), path)));
+    context.sink->SetLog(log.Next(outcome_table_texts::Heading(log.Items(), operation.apkPaths.size(), path)));
     std::optional<std::string> package = context.packages->ForFile(path);
     StepOutcome step;
     if (!package) {
@@ -38,7 +38,7 @@ void UninstallFiles(const UninstallFilesOperation& operation, const OperationCon
     add(path, step);
   }
   const std::string summary =
-      outcome_table_texts::Summary(log.Succeeded(), log.Parts(), outcome_table_texts::kUninstallVerb);
+      outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kUninstallVerb);
   context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn));
 }
 

@@ -94,7 +94,7 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
     context.sink->SetLog(last);
     return queued;
   }
-  const std::string summary = outcome_table_texts::Summary(log.Succeeded(), log.Parts(), outcome_table_texts::kInstallVerb);
+  const std::string summary = outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kInstallVerb);
   context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn));
   return queued;
 }
@@ -144,7 +144,7 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
   const std::string summary =
       plan.groups.size() == 1
           ? multi_device_texts::Summary(log.Succeeded(), plan.devices.size())
-          : outcome_table_texts::Summary(log.Succeeded(), log.Parts(), outcome_table_texts::kInstallVerb);
+          : outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kInstallVerb);
   context.sink->SetLog(log.Text(summary, outcome_table_texts::kDeviceColumn));
   return remedies.Ask(plan, context);
 }

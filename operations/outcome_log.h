@@ -15,7 +15,7 @@ class OutcomeLog {
   std::string Next(const std::string& heading);
   void Add(const std::string& text, OutcomeRow row);
 
-  std::size_t Parts() const { return rows_.size(); }
+  std::size_t Items() const { return rows_.size(); }
   std::size_t Succeeded() const;
   // Every part, `summary` and the table, whose first column is `column`.
   std::string Text(const std::string& summary, const std::string& column) const;

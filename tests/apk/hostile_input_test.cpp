@@ -119,7 +119,7 @@ TEST(HostileInputTest, BrokenResourceTablesAreRefused) {
   ASSERT_EQ(ParseResourceTable(good).error, ApkError::None);
   const std::size_t package = kTablePoolAt + ChunkSize(good, kTablePoolAt);
   const std::size_t typePool = package + 288, keyPool = typePool + ChunkSize(good, typePool);
-  const std::size_t spec = keyPool + ChunkSize(good, keyPool), type = spec + ChunkSize(good, spec);
+  const std::size_t flags = keyPool + ChunkSize(good, keyPool), type = flags + ChunkSize(good, flags);
   struct Case {
     const char* label;
     std::string bytes;
@@ -132,7 +132,7 @@ TEST(HostileInputTest, BrokenResourceTablesAreRefused) {
       {"type names past the package", Patched(good, package + 268, 0x7FFFFFFF), ApkError::BadResources},
       {"keys inside the package header", Patched(good, package + 276, 8), ApkError::BadResources},
       {"a huge string count in the global pool", Patched(good, kTablePoolAt + 8, 0x40000000), ApkError::BadResources},
-      {"a type spec with a huge count", Patched(good, spec + 12, 0x40000000), ApkError::BadResources},
+      {"a type flags chunk with a huge count", Patched(good, flags + 12, 0x40000000), ApkError::BadResources},
       {"a type with a huge entry count", Patched(good, type + 12, 0x40000000), ApkError::BadResources},
       {"entries that start past their chunk", Patched(good, type + 16, 0x7FFFFFFF), ApkError::BadResources},
       {"a type chunk of size zero", Patched(good, type + 4, 0), ApkError::BadResources},
@@ -159,7 +159,7 @@ TEST(HostileInputTest, EntriesThatPointOutsideTheirChunkAreNotFound) {
   const std::string good = GoodTable();
   const std::size_t package = kTablePoolAt + ChunkSize(good, kTablePoolAt);
   const std::size_t typePool = package + 288, keyPool = typePool + ChunkSize(good, typePool);
-  const std::size_t spec = keyPool + ChunkSize(good, keyPool), type = spec + ChunkSize(good, spec);
+  const std::size_t flags = keyPool + ChunkSize(good, keyPool), type = flags + ChunkSize(good, flags);
   const std::size_t offsets = type + 20 + 64;
   for (const std::uint32_t offset : {0x7FFFFFF0u, 0xFFFFFFF0u, static_cast<std::uint32_t>(ChunkSize(good, type))}) {
     const std::string bytes = Patched(good, offsets, offset);
