@@ -4,6 +4,7 @@
 #include "association/apk_association.h"
 #include "association/association_texts.h"
 #include "association/association_writer.h"
+#include "association/default_apps_texts_win32.h"
 #include "association/registry.h"
 
 namespace droplet {
@@ -11,7 +12,9 @@ namespace droplet {
 AssociationReport AssociateApkFiles(const std::string& programPath) {
   const auto registry = MakeSystemRegistry();
   const AssociationOutcome outcome = RegisterApkAssociation(*registry, ".apk", programPath, SystemCodePage());
-  return {OutcomeLine(outcome), !outcome.protectedChoice.empty()};
+  AssociationReport report{OutcomeLine(outcome), std::nullopt};
+  if (!outcome.protectedChoice.empty()) report.defaultApps = DefaultAppsOffer{kDefaultAppsQuestion, kDefaultAppsNotOpened};
+  return report;
 }
 
 bool OpenDefaultAppsSettings() {

@@ -218,6 +218,8 @@ ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& ser
     result.log += pushed ? bundle_install_texts::ObbPushed(shownPath)
                          : bundle_install_texts::ObbNotPushed(shownPath) + push.text;
     if (!pushed) {
+      result.problem = bundle_install_texts::ObbNotPushed(shownPath);
+      result.problem.pop_back();  // its line end
       result.complete = false;
       break;
     }

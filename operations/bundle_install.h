@@ -32,6 +32,7 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetD
 // Pushes the plan's OBB files, stopping at the first that fails; one log line each.
 struct ObbPushResult {
   std::string log;
+  std::string problem;  // the file that could not be copied, in one sentence; empty when all were
   bool complete = true;
 };
 ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& serial, const OperationContext& context);

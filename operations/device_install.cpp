@@ -20,7 +20,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& 
     run.toolText = bundle_install_texts::InstallingSplits(apks);
   } else if (IsBundlePath(apks.at(0))) {
     plan = PlanBundleInstall(apks[0], device, options, context);
-    if (!plan.error.empty()) return run.toolText = plan.error, run;
+    if (!plan.error.empty()) return run.toolText = run.problem = plan.error, run;
     command = plan.command;
     if (!plan.entries.empty()) {
       run.toolText = bundle_install_texts::InstallingSplits(ShownNames(plan.entries, context.codePage));
@@ -29,22 +29,23 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& 
     command = InstallCommand(serial, apks[0], options);
   }
   if (std::string tooLong = CommandLengthProblem(command, context.codePage); !tooLong.empty()) {
-    return run.toolText = std::move(tooLong), run;
+    return run.toolText = run.problem = std::move(tooLong), run;
   }
 
   const Capture capture = CaptureTool(command, context);
   if (capture.left) return InstallRun{};  // the program ends: nothing more to judge or tell
   run.toolText += LogTextFor(capture, command.tool, context.toolBound);
-  if (capture.start != StartResult::Started) return run;
+  if (capture.start != StartResult::Started) return run.problem = ToolNotRunText(capture.start, command.tool), run;
   run.verdict = JudgeCapture(capture, command, context.toolBound, context.codePage);
   if (plan.obbs.empty()) return run;
   if (run.verdict->kind != Verdict::Kind::Success) {
-    run.obbText = bundle_install_texts::kNotInstalledSoNoObb;
+    run.obbText = run.obbProblem = bundle_install_texts::kNotInstalledSoNoObb;
     run.obbComplete = false;
     return run;
   }
   const ObbPushResult pushed = PushObbFiles(plan, serial, context);
   run.obbText = pushed.log;
+  run.obbProblem = pushed.problem;
   run.obbComplete = pushed.complete;
   return run;
 }
@@ -60,15 +61,15 @@ OutcomeSubject InstallSubject(const std::optional<ApkBadging>& apk, const std::s
 }
 
 InstallReport ReportInstall(const InstallRun& run, const OutcomeSubject& subject) {
-  if (!run.verdict) return {run.toolText, FirstLineOf(run.toolText)};
-  const std::string verdictText = VerdictText(*run.verdict, OperationMode::Install, subject);
+  if (!run.verdict) return {run.toolText, run.problem};
+  const VerdictExplanation explanation = ExplainVerdict(*run.verdict, OperationMode::Install, subject);
   InstallReport report;
   if (run.verdict->kind != Verdict::Kind::Success) {
-    report.cause = FailureCause(verdictText);
+    report.cause = explanation.cause;
   } else if (!run.obbComplete) {
-    report.cause = FirstLineOf(run.obbText);
+    report.cause = run.obbProblem;
   }
-  std::string shown = verdictText;
+  std::string shown = VerdictText(explanation, OperationMode::Install);
   if (!run.obbText.empty()) shown += "\n" + run.obbText;
   while (shown.ends_with('\n')) shown.pop_back();
   report.log = VerdictLog(shown, run.toolText);

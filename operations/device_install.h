@@ -13,9 +13,11 @@
 namespace droplet {
 
 struct InstallRun {
-  std::optional<Verdict> verdict;  // nothing when adb did not run; `toolText` then says why
+  std::optional<Verdict> verdict;  // nothing when adb did not run; `problem` then says why
+  std::string problem;             // why adb did not run, in one sentence
   std::string toolText;            // a bundle's splits, then adb's output as the log shows it
   std::string obbText;             // an .xapk's OBB files after a successful install, one line each
+  std::string obbProblem;          // the OBB file that could not be copied, in one sentence
   bool obbComplete = true;
   // The app is on the device, and so are its OBB files.
   bool Succeeded() const { return verdict && verdict->kind == Verdict::Kind::Success && obbComplete; }

@@ -48,7 +48,7 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
   outcome.row.name = cell.name;
   if (!declined.empty()) {
     outcome.log = PreInstallDeclinedText(declined);
-    outcome.row.cause = FirstLineOf(outcome.log);
+    outcome.row.cause = PreInstallDeclinedCause(declined);
     return outcome;
   }
   const InstallRequest& install = cell.install;

@@ -43,7 +43,7 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
   const std::string toolText = LogTextFor(capture, command.tool, context.toolBound);
   if (capture.start != StartResult::Started) {
     outcome.log = toolText;
-    outcome.cause = FirstLineOf(toolText);
+    outcome.cause = ToolNotRunText(capture.start, command.tool);
     return outcome;
   }
   OutcomeSubject subject;
@@ -51,18 +51,17 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
   subject.deviceLabel = device.Name();
   subject.manufacturer = device.manufacturer;
   const Verdict verdict = JudgeCapture(capture, command, context.toolBound, context.codePage);
-  const std::string verdictText = VerdictText(verdict, OperationMode::Uninstall, subject);
-  outcome.log = VerdictLog(verdictText, toolText);
+  const VerdictExplanation explanation = ExplainVerdict(verdict, OperationMode::Uninstall, subject);
+  outcome.log = VerdictLog(VerdictText(explanation, OperationMode::Uninstall), toolText);
   outcome.succeeded = verdict.kind == Verdict::Kind::Success;
-  if (!outcome.succeeded) outcome.cause = FailureCause(verdictText);
+  if (!outcome.succeeded) outcome.cause = explanation.cause;
   return outcome;
 }
 
 StepOutcome PackageNotFoundStep(const Inspection& inspection, const std::string& apkPath) {
   StepOutcome outcome;
   if (!inspection.ran) {
-    outcome.log = inspection.toolText;
-    outcome.cause = FirstLineOf(inspection.toolText);
+    outcome.log = outcome.cause = inspection.toolText;  // the one sentence that says why
   } else {
     outcome.cause = PackageNameNotReadText(apkPath);
     outcome.log = VerdictLog(outcome.cause, inspection.toolText);

@@ -59,8 +59,8 @@ std::string DeviceGoneText(const std::string& serial, bool waiting) {
          "请重新连接设备，等它出现在列表中后再试一次。";
 }
 
-std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound) {
-  switch (capture.start) {
+std::string ToolNotRunText(StartResult start, const std::string& tool) {
+  switch (start) {
     case StartResult::ToolNotFound:
       return "未找到 " + tool + " 程序（已在" + ToolSearchDescription() + "中查找）。" + ToolInstallHint(tool);
     case StartResult::PipeFailed:
@@ -70,6 +70,11 @@ std::string LogTextFor(const Capture& capture, const std::string& tool, std::chr
     case StartResult::Started:
       break;
   }
+  return {};
+}
+
+std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound) {
+  if (capture.start != StartResult::Started) return ToolNotRunText(capture.start, tool);
   std::string ended;
   if (capture.timedOut) {
     ended = tool + " 运行超过 " + DurationText(bound) + "仍未结束，已被终止，操作没有完成。请检查设备是否还在响应（必要时重新连接设备），然后重试。";

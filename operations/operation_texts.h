@@ -45,6 +45,10 @@ std::string OperationFailedText(const std::string& what);
 // An operation ended because its device left the device list (`waiting`: before it ran).
 std::string DeviceGoneText(const std::string& serial, bool waiting);
 
+// Why a tool did not run, in one sentence (with what to install when it is missing); empty for one
+// that started.
+std::string ToolNotRunText(StartResult start, const std::string& tool);
+
 // What the log shows for a capture: the tool's output, or why there is none; and when the tool was
 // ended (it ran past `bound`, or its output passed the capture's limit), a line that says so.
 std::string LogTextFor(const Capture& capture, const std::string& tool, std::chrono::milliseconds bound = kToolBound);

@@ -46,7 +46,7 @@ std::string ExitNote(const ExitStatus& exit) {
 }
 
 // A tool that Droplet ended: why, that the outcome is not known, and how to learn it.
-std::string CutOffText(const Verdict& verdict, const std::string& verb) {
+VerdictExplanation ExplainCutOff(const Verdict& verdict, const std::string& verb) {
   std::string why;
   std::string retry = "然后重试。";
   switch (verdict.cut) {
@@ -66,31 +66,24 @@ std::string CutOffText(const Verdict& verdict, const std::string& verb) {
       why = "adb 被本程序终止";
       break;
   }
-  return why + "，" + verb + "结果未知。\n解决办法：在设备上查看应用是否已" + verb + "；如果没有，" + retry;
+  return {.cause = why + "，" + verb + "结果未知。", .remedy = "在设备上查看应用是否已" + verb + "；如果没有，" + retry};
 }
 
-std::string FailureText(const Verdict& verdict, const std::string& verb, const OutcomeSubject& subject) {
-  const std::string failed = verb + "失败：";
-  if (verdict.kind == Verdict::Kind::CutOff) return failed + CutOffText(verdict, verb);
+VerdictExplanation ExplainFailure(const Verdict& verdict, const std::string& verb, const OutcomeSubject& subject) {
+  if (verdict.kind == Verdict::Kind::CutOff) return ExplainCutOff(verdict, verb);
   if (verdict.kind == Verdict::Kind::AdbError) {
     const Explanation text = ExplainAdbProblem(verdict.problem);
-    return failed + std::string(text.cause) + "\n解决办法：" + std::string(text.remedy);
+    return {.cause = std::string(text.cause), .remedy = std::string(text.remedy)};
   }
   if (verdict.kind == Verdict::Kind::Unknown) {
-    return failed + "没有收到 adb 的成功回复" + ExitNote(verdict.exit) + "。\n解决办法：" + kSeeOutput;
+    return {.cause = "没有收到 adb 的成功回复" + ExitNote(verdict.exit) + "。", .remedy = kSeeOutput};
   }
-  if (verdict.code.empty()) {
-    return failed + "adb 报告" + verb + "失败，但没有给出错误代码。\n解决办法：" + kSeeOutput;
-  }
+  if (verdict.code.empty()) return {.cause = "adb 报告" + verb + "失败，但没有给出错误代码。", .remedy = kSeeOutput};
   const Explanation* text = ExplainFailureCode(verdict.code);
-  if (!text) {
-    return failed + "设备报告了错误代码 " + verdict.code + "，本程序还不认识它。\n解决办法：" + kSeeOutput;
-  }
-  std::string result = failed + std::string(text->cause) + "（" + verdict.code + "）\n解决办法：" +
-                       std::string(text->remedy);
-  const std::string hint = VendorHint(verdict.code, subject.manufacturer);
-  if (!hint.empty()) result += "\n" + hint;
-  return result;
+  if (!text) return {.cause = "设备报告了错误代码 " + verdict.code + "，本程序还不认识它。", .remedy = kSeeOutput};
+  return {.cause = std::string(text->cause) + "（" + verdict.code + "）",
+          .remedy = std::string(text->remedy),
+          .hint = VendorHint(verdict.code, subject.manufacturer)};
 }
 
 // "Android 7.1" from the device's own release text, else from its API level.
@@ -102,20 +95,21 @@ std::string DeviceVersionText(int sdk, const std::string& release) {
 
 }  // namespace
 
+VerdictExplanation ExplainVerdict(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject) {
+  if (verdict.kind == Verdict::Kind::Success) return {.success = SuccessText(mode, subject)};
+  return ExplainFailure(verdict, Verb(mode), subject);
+}
+
+std::string VerdictText(const VerdictExplanation& explanation, OperationMode mode) {
+  if (!explanation.success.empty()) return explanation.success;
+  std::string text = Verb(mode) + "失败：" + explanation.cause + "\n解决办法：" + explanation.remedy;
+  if (!explanation.hint.empty()) text += "\n" + explanation.hint;
+  return text;
+}
+
 std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject) {
-  if (verdict.kind == Verdict::Kind::Success) return SuccessText(mode, subject);
-  return FailureText(verdict, Verb(mode), subject);
+  return VerdictText(ExplainVerdict(verdict, mode, subject), mode);
 }
-
-std::string FailureCause(const std::string& verdictText) {
-  std::string cause = FirstLineOf(verdictText);
-  for (const std::string failed : {"安装失败：", "卸载失败："}) {
-    if (cause.starts_with(failed)) cause.erase(0, failed.size());
-  }
-  return cause;
-}
-
-std::string FirstLineOf(const std::string& text) { return text.substr(0, text.find('\n')); }
 
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText) {
   return verdictText + "\n\n" + toolText;
@@ -158,8 +152,10 @@ std::vector<std::string> PreInstallProblems(const ApkBadging& apk, int deviceSdk
 
 std::string PreInstallQuestion(const std::string& problem) { return problem + "仍要安装吗？"; }
 
+std::string PreInstallDeclinedCause(const std::string& problem) { return "没有安装：" + problem; }
+
 std::string PreInstallDeclinedText(const std::string& problem) {
-  return "没有安装：" + problem + "\n如果仍要安装，请再点“安装”，并在提问时选“是”。";
+  return PreInstallDeclinedCause(problem) + "\n如果仍要安装，请再点“安装”，并在提问时选“是”。";
 }
 
 }  // namespace droplet

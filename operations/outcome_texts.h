@@ -19,13 +19,20 @@ struct OutcomeSubject {
   std::string manufacturer;  // for the hints of some makers' phones
 };
 
-// "安装成功：…", or "安装失败：" with the cause and "解决办法：" with what to do; one line or more.
-std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject);
+// What a verdict means for the user, as parts: after a success only `success` ("安装成功：…"); after
+// a failure its cause in one line, what to do, and a line of advice for the device's maker (or none).
+// The log joins them (VerdictText); a table shows the cause alone.
+struct VerdictExplanation {
+  std::string success;
+  std::string cause;
+  std::string remedy;
+  std::string hint;
+};
+VerdictExplanation ExplainVerdict(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject);
 
-// A failure's verdict in one line: its first, without the leading "安装失败：" or "卸载失败：".
-std::string FailureCause(const std::string& verdictText);
-// The first line of a text.
-std::string FirstLineOf(const std::string& text);
+// "安装成功：…", or "安装失败：" with the cause and "解决办法：" with what to do; one line or more.
+std::string VerdictText(const VerdictExplanation& explanation, OperationMode mode);
+std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject);
 
 // The verdict, a blank line, and the tool's whole output.
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText);
@@ -41,5 +48,7 @@ std::vector<std::string> PreInstallProblems(const ApkBadging& apk, int deviceSdk
 // The question for one of them, and what the log says when the user answers No.
 std::string PreInstallQuestion(const std::string& problem);
 std::string PreInstallDeclinedText(const std::string& problem);
+// Its first line, the cause a table shows.
+std::string PreInstallDeclinedCause(const std::string& problem);
 
 }  // namespace droplet

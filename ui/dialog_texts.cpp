@@ -32,10 +32,6 @@ std::string SkippedFilesText(const std::vector<std::string>& problems, std::size
   return text;
 }
 
-std::string DefaultAppsQuestion() {
-  return "要现在打开系统的“默认应用”设置吗？在其中为 .apk 文件选择 Droplet 即可。";
-}
-
 std::string InstallingText(const std::string& path) { return "正在安装:" + path; }
 
 std::string UninstallingText(const std::string& app) { return "正在卸载:" + app; }
@@ -52,10 +48,6 @@ std::string OmittedOutputText(std::size_t omitted, const std::string* file) {
   const std::string bytes = std::to_string(omitted);
   return file ? "…（已省略 " + bytes + " 字节，完整输出见 " + *file + "）…"
               : "…（已省略 " + bytes + " 字节；完整输出未能保存到临时文件夹，请检查临时文件夹是否可写）…";
-}
-
-std::string DefaultAppsNotOpenedText() {
-  return "未能打开系统的“默认应用”设置。请从“开始 > 设置 > 应用 > 默认应用”打开它，再为 .apk 文件选择 Droplet。";
 }
 
 }  // namespace droplet

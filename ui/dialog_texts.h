@@ -46,9 +46,4 @@ std::string FilesText(const std::vector<std::string>& paths);
 // The files that cannot be used, each with its problem, and what happens to the others.
 std::string SkippedFilesText(const std::vector<std::string>& problems, std::size_t usable);
 
-// Offered after the association when the user's own choice of another program stands.
-std::string DefaultAppsQuestion();
-// When the system's default-apps settings could not be opened.
-std::string DefaultAppsNotOpenedText();
-
 }  // namespace droplet

@@ -289,9 +289,8 @@ void CDropletDlg::OnAssociateClicked() {
   try {
     const AssociationReport report = AssociateApkFiles(options_.programPath);
     SetLog(report.line);
-    if (report.offerDefaultAppsSettings && view_.AskYesNo(DefaultAppsQuestion(), true) &&
-        !OpenDefaultAppsSettings()) {
-      SetLog(report.line + "\n" + DefaultAppsNotOpenedText());
+    if (report.defaultApps && view_.AskYesNo(report.defaultApps->question, true) && !OpenDefaultAppsSettings()) {
+      SetLog(report.line + "\n" + report.defaultApps->notOpened);
     }
   } catch (const std::exception& error) {
     Message(error.what());

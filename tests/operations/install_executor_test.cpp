@@ -190,6 +190,42 @@ TEST_F(InstallExecutorTest, ADeclinedCheckLeavesThoseDevicesOutAndTheOthersInsta
   EXPECT_NE(sink->LastLog().find("\nOld\t失败\t没有安装：该应用需要 Android 8.0"), std::string::npos) << sink->LastLog();
 }
 
+// A table's cause is the failure's own sentence: why adb did not run, not the list of APKs logged
+// before it; the OBB file that was not copied, not the one before it that was.
+TEST_F(InstallExecutorTest, ATablesCauseIsTheFailuresOwnSentence) {
+  test::TempDir dir;
+  const std::string base = dir.WriteFile("notes.apk", "b");
+  const std::string split = dir.WriteFile("notes-arm64.apk", "s");
+  packages->Remember(base, "com.example.notes");
+  packages->Remember(split, "com.example.notes");
+  const std::string manifest = R"({"package_name":"com.a","split_apks":[{"file":"com.a.apk","id":"base"}],
+    "expansions":[{"file":"main.obb","install_path":"Android/obb/com.a/main.obb"},
+                  {"file":"patch.obb","install_path":"Android/obb/com.a/patch.obb"}]})";
+  const std::string xapk = dir.WriteFile(
+      "a.xapk", test::BuildZip({{"manifest.json", manifest}, {"com.a.apk", "a"}, {"main.obb", "m"}, {"patch.obb", "p"}}));
+  struct Case {
+    const char* label;
+    std::function<void(test::ScriptedTools&)> script;
+    Lines files;
+    std::string row;
+  } cases[] = {
+      {"the APKs of one app without adb", [](auto& t) { t.Missing("adb *"); }, {base, split, "c.apk"},
+       base + "、" + split + "\t失败\t未找到 adb 程序"},
+      {"the second OBB file not copied",
+       [](auto& t) {
+         t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
+         t.On("adb -s S1 push */2.obb *", "adb: error: failed to copy", 1).On("adb *", "Success");
+       },
+       {xapk, "c.apk"}, xapk + "\t失败\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/patch.obb，请检查设备的存储空间后重新安装。\n"},
+  };
+  for (const Case& c : cases) {
+    tools = std::make_shared<test::ScriptedTools>();
+    c.script(*tools);
+    Run({{kPhone}, c.files});
+    EXPECT_NE(sink->LastLog().find("\n" + c.row), std::string::npos) << c.label << ": " << sink->LastLog();
+  }
+}
+
 // A bundle's splits are chosen by the device's ABIs and density as its properties gave them; only a
 // device whose properties have not come yet is asked for them.
 TEST_F(InstallExecutorTest, ABundlesSplitsFitTheDeviceAsItsPropertiesTell) {

@@ -100,7 +100,7 @@ TEST(VerdictText, AToolThatWasEndedLeavesTheOutcomeNotKnown) {
   for (const Case& c : cases) {
     const std::string text = VerdictText(c.verdict, c.mode, Subject());
     EXPECT_TRUE(StartsWith(text, c.mode == OperationMode::Install ? "安装失败：" : "卸载失败：")) << text;
-    EXPECT_EQ(FailureCause(text), c.cause) << text;
+    EXPECT_EQ(ExplainVerdict(c.verdict, c.mode, Subject()).cause, c.cause) << text;
     EXPECT_NE(text.find("\n解决办法：在设备上查看应用是否已"), std::string::npos) << text;
     EXPECT_EQ(text.find("成功"), std::string::npos) << text;
   }

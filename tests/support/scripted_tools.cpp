@@ -9,9 +9,20 @@ std::string LineOf(const std::vector<std::string>& call) {
   return line;
 }
 
-bool Matches(const std::string& pattern, const std::string& line) {
-  if (pattern.ends_with('*')) return line.starts_with(std::string_view(pattern).substr(0, pattern.size() - 1));
-  return line == pattern;
+// Each '*' stands for any run of characters; the rest must stand in the line in its order.
+bool Matches(std::string_view pattern, std::string_view line) {
+  const std::size_t star = pattern.find('*');
+  if (star == std::string_view::npos) return line == pattern;
+  if (!line.starts_with(pattern.substr(0, star))) return false;
+  std::size_t at = star;
+  pattern.remove_prefix(star + 1);
+  for (std::size_t next = pattern.find('*'); next != std::string_view::npos; next = pattern.find('*')) {
+    at = line.find(pattern.substr(0, next), at);
+    if (at == std::string_view::npos) return false;
+    at += next;
+    pattern.remove_prefix(next + 1);
+  }
+  return line.size() >= at + pattern.size() && line.ends_with(pattern);
 }
 
 }  // namespace

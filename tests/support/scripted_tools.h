@@ -11,8 +11,8 @@ namespace droplet::test {
 
 class ScriptedTools final : public ToolRunner {
  public:
-  // When a command, its tool and arguments joined by single blanks, equals `pattern` (or starts with
-  // what stands before a final '*'), it answers `text` and ends with `exitCode`. The first matching
+  // When a command, its tool and arguments joined by single blanks, matches `pattern` (where each '*'
+  // stands for any run of characters), it answers `text` and ends with `exitCode`. The first matching
   // rule wins; a command that no rule matches prints nothing and ends with 0.
   ScriptedTools& On(std::string pattern, std::string text, int exitCode = 0);
   // The commands that match `pattern` are not started: the tool is not found.

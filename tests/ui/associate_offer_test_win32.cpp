@@ -7,9 +7,9 @@
 
 #include <string>
 
+#include "association/default_apps_texts_win32.h"
 #include "tests/support/system_owners_win32.h"
 #include "tests/ui/recording_view.h"
-#include "ui/dialog_texts.h"
 #include "ui/droplet_dlg.h"
 
 namespace droplet::test {
@@ -67,10 +67,10 @@ TEST_F(AssociationOfferTest, OfferedOnlyWhileAnotherProgramsChoiceStands) {
       continue;
     }
     ASSERT_EQ(questions.size(), 1u);
-    EXPECT_EQ(questions[0].text, DefaultAppsQuestion());
+    EXPECT_EQ(questions[0].text, kDefaultAppsQuestion);
     EXPECT_TRUE(questions[0].defaultYes);
     EXPECT_NE(log.find("WinRAR.apk"), std::string::npos) << log;
-    EXPECT_EQ(log.find(DefaultAppsNotOpenedText()) != std::string::npos, c.answer) << log;
+    EXPECT_EQ(log.find(kDefaultAppsNotOpened) != std::string::npos, c.answer) << log;
     EXPECT_TRUE(view.Messages().empty());
   }
 }
