@@ -22,19 +22,6 @@
 namespace droplet {
 namespace {
 
-DeviceList ReadyOf(const DeviceList& devices) {
-  DeviceList ready;
-  for (const Device& device : devices) {
-    if (device.Ready()) ready.push_back(device);
-  }
-  return ready;
-}
-
-// The device box's last item, "every ready device", shown when two or more are ready.
-bool IsAllReadyItem(int item, const DeviceList& devices) {
-  return item >= 0 && static_cast<std::size_t>(item) == devices.size() && ReadyOf(devices).size() >= 2;
-}
-
 // What an operation needs to know of its device, from its property listing.
 TargetDevice TargetOf(const Device& device) {
   TargetDevice target{device.serial, device.label, device.Property("ro.product.manufacturer")};
@@ -147,35 +134,11 @@ void CDropletDlg::OnDevicesChanged() {
   for (const Device& device : watcher_->Devices()) serials.push_back(device.serial);
   // An operation whose device went ends now, rather than wait for a tool that cannot finish.
   m_operations->DevicesPresent(serials);
-  DeviceList devices = watcher_->Devices();
-  const int item = view_.SelectedDevice();
-  const bool allWereSelected = IsAllReadyItem(item, m_devices);
-  const bool wasSelected = item >= 0 && static_cast<std::size_t>(item) < m_devices.size();
-  // The device selected now; with none, the one whose going left nothing selected, should it come back.
-  const std::string wanted = wasSelected ? m_devices[item].serial : lostSelection_;
-  int selected = -1;
-  for (std::size_t i = 0; i < devices.size() && selected < 0; ++i) {
-    if (devices[i].serial == wanted) selected = static_cast<int>(i);
-  }
-  if (allWereSelected) {
-    // "Every ready device" stays chosen while there are two; with fewer, nothing is chosen.
-    if (ReadyOf(devices).size() >= 2) selected = static_cast<int>(devices.size());
-  } else if (selected >= 0) {
-    lostSelection_.clear();
-  } else if (wasSelected) {
-    lostSelection_ = wanted;  // a request now says that this device went away
-  } else if (m_devices.empty() && lostSelection_.empty() && !devices.empty()) {
-    selected = 0;  // the first devices to come: the first one is selected, as at start-up
-  }
-  std::vector<std::string> labels;
-  for (const Device& device : devices) labels.push_back(device.label);
-  const std::size_t ready = ReadyOf(devices).size();
-  if (ready >= 2) labels.push_back(multi_device_texts::AllReadyDevicesLabel(ready));
-  m_devices = std::move(devices);
-  view_.ShowDevices(labels, selected);
+  const DeviceBoxModel::Shown shown = deviceBox_.Update(watcher_->Devices(), view_.SelectedDevice());
+  view_.ShowDevices(shown.labels, shown.selected);
 }
 
-DeviceList CDropletDlg::Devices() const { return m_devices; }
+DeviceList CDropletDlg::Devices() const { return deviceBox_.Devices(); }
 
 std::optional<std::string> CDropletDlg::PathProblemOf(const std::string& path) {
   try {
@@ -310,11 +273,9 @@ std::string CDropletDlg::LastPackage() const {
   return m_strPackage->Last();
 }
 
-DeviceList CDropletDlg::ReadyDevices() const { return ReadyOf(m_devices); }
-
 std::vector<TargetDevice> CDropletDlg::ReadyTargets() const {
   std::vector<TargetDevice> targets;
-  for (const Device& device : ReadyDevices()) targets.push_back(TargetOf(device));
+  for (const Device& device : deviceBox_.ReadyDevices()) targets.push_back(TargetOf(device));
   return targets;
 }
 
@@ -325,19 +286,16 @@ std::optional<std::vector<TargetDevice>> CDropletDlg::InstallTargets() {
   return std::vector<TargetDevice>{TargetOf(*device)};
 }
 
-bool CDropletDlg::AllReadyDevicesSelected() {
-  return IsAllReadyItem(view_.SelectedDevice(), m_devices);
-}
+bool CDropletDlg::AllReadyDevicesSelected() { return deviceBox_.IsAllReady(view_.SelectedDevice()); }
 
 std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   if (AllReadyDevicesSelected()) {
     Message(multi_device_texts::kUninstallNeedsOneDevice);
     return std::nullopt;
   }
-  const int item = view_.SelectedDevice();
   Device device;  // a copy: the list may change while a message box is open
-  if (item >= 0 && static_cast<std::size_t>(item) < m_devices.size()) device = m_devices[item];
-  const std::string lost = lostSelection_;
+  if (const Device* selected = deviceBox_.DeviceAt(view_.SelectedDevice())) device = *selected;
+  const std::string lost = deviceBox_.LostSelection();
   if (device.serial.empty()) {
     Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
     return std::nullopt;
@@ -350,7 +308,7 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
 }
 
 std::string CDropletDlg::DeviceLabel(const std::string& serial) const {
-  const Device* device = FindDevice(m_devices, serial);
+  const Device* device = FindDevice(deviceBox_.Devices(), serial);
   return device && !device->label.empty() ? device->label : serial;
 }
 

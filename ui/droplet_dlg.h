@@ -11,6 +11,7 @@
 #include "operations/pending_operation.h"
 #include "tools/code_page.h"
 #include "tools/tool_runner.h"
+#include "ui/device_box.h"
 #include "ui/dialog_view.h"
 #include "ui/path_aliases.h"
 
@@ -86,7 +87,6 @@ class CDropletDlg {
   std::optional<Device> SelectedReadyDevice();
   // The device box's last item, "all ready devices", is chosen (shown when two or more are ready).
   bool AllReadyDevicesSelected();
-  DeviceList ReadyDevices() const;
   std::vector<TargetDevice> ReadyTargets() const;
   // The devices an install is for: every ready device when the last item is chosen, else the
   // selected one; nothing (after telling the user why) when that cannot be used.
@@ -125,8 +125,7 @@ class CDropletDlg {
   bool startupPathTooLong_ = false;
   std::vector<std::string> morePaths_;  // the command line's paths after the first
   ListingOutcome deviceListOutcome_;
-  DeviceList m_devices;  // the window's thread only, as the whole dialog
-  std::string lostSelection_;  // the serial of the selected device that went away, until another is selected
+  DeviceBoxModel deviceBox_;  // the device list and the box's selection; the window's thread only, as the whole dialog
   std::unique_ptr<DeviceWatcher> watcher_;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
   std::shared_ptr<DialogSink> sink_;            // how the workers reach the window

@@ -17,6 +17,7 @@
 #include <QScrollBar>
 #include <algorithm>
 
+#include "ui/device_box.h"
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dropped_files.h"
 #include "ui/qt/message_box_qt.h"
@@ -210,28 +211,34 @@ void DropletWindow::SetCaption(const std::string& text) { setWindowTitle(ToQStri
 
 void DropletWindow::ShowDevices(const std::vector<std::string>& labels, int selected) {
   const bool hadSelection = SelectedDevice() >= 0;
-  const int count = static_cast<int>(labels.size());
-  int widest = 0;
-  const QFontMetrics metrics(devices_->view()->font());
-  for (int i = 0; i < count; ++i) {
-    const QString label = ToQString(labels[i]);
-    widest = std::max(widest, metrics.horizontalAdvance(label));
-    if (i >= devices_->count()) {
+  std::vector<std::string> shown;
+  for (int i = 0; i < devices_->count(); ++i) shown.push_back(ToCore(devices_->itemText(i)));
+  for (const std::size_t item : ItemsToSet(shown, labels)) {
+    const QString label = ToQString(labels[item]);
+    if (item < shown.size()) {
+      devices_->setItemText(static_cast<int>(item), label);
+    } else {
       devices_->addItem(label);
-    } else if (devices_->itemText(i) != label) {
-      devices_->setItemText(i, label);
     }
   }
+  const int count = static_cast<int>(labels.size());
   while (devices_->count() > count) devices_->removeItem(devices_->count() - 1);
+  int widest = 0;
+  const QFontMetrics metrics(devices_->view()->font());
+  for (const std::string& label : labels) widest = std::max(widest, metrics.horizontalAdvance(ToQString(label)));
   // The drop-down list is as wide as its longest label (room for a scroll bar and the frame).
   devices_->view()->setMinimumWidth(widest + devices_->view()->verticalScrollBar()->sizeHint().width() + 16);
-  if (selected >= 0 && selected < count) {
-    devices_->setCurrentIndex(selected);
-    devices_->setEditText(devices_->itemText(selected));
-  } else if (hadSelection) {
-    // Text the user typed stays; a selection that went away leaves the box empty.
-    devices_->setCurrentIndex(-1);
-    devices_->setEditText(QString());
+  switch (SelectionEditFor(selected, labels.size(), hadSelection)) {
+    case SelectionEdit::Select:
+      devices_->setCurrentIndex(selected);
+      devices_->setEditText(devices_->itemText(selected));
+      break;
+    case SelectionEdit::Clear:
+      devices_->setCurrentIndex(-1);
+      devices_->setEditText(QString());
+      break;
+    case SelectionEdit::Keep:
+      break;
   }
 }
 

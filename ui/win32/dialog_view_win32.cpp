@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "ui/device_box.h"
 #include "ui/win32/edit_line_breaks.h"
 #include "ui/win32/window_dc_win32.h"
 #include "tools/path_text.h"
@@ -156,18 +157,18 @@ void DialogViewWin32::ShowDevices(const std::vector<std::string>& labels, int se
   HWND box = GetDlgItem(dialog_, IDC_DEVICES);
   if (!box) return;
   const bool hadSelection = SelectedDevice() >= 0;
-  const auto count = static_cast<std::size_t>(DeviceCount());
-  for (std::size_t i = 0; i < labels.size(); ++i) {
+  std::vector<std::string> shown;
+  for (int i = 0; i < DeviceCount(); ++i) shown.push_back(ComboItemText(box, static_cast<WPARAM>(i)));
+  for (const std::size_t i : ItemsToSet(shown, labels)) {
     const auto item = static_cast<WPARAM>(i);
-    if (i < count) {
-      if (ComboItemText(box, item) == labels[i]) continue;
-      SendMessageA(box, CB_DELETESTRING, item, 0);
-    }
+    if (i < shown.size()) SendMessageA(box, CB_DELETESTRING, item, 0);
     SendMessageA(box, CB_INSERTSTRING, item, reinterpret_cast<LPARAM>(labels[i].c_str()));
   }
-  for (std::size_t i = count; i > labels.size(); --i) SendMessageA(box, CB_DELETESTRING, i - 1, 0);
-  // With nothing to select and nothing selected, text typed into the box stays.
-  if (selected >= 0 || hadSelection) SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(selected), 0);
+  for (std::size_t i = shown.size(); i > labels.size(); --i) SendMessageA(box, CB_DELETESTRING, i - 1, 0);
+  const SelectionEdit edit = SelectionEditFor(selected, labels.size(), hadSelection);
+  if (edit != SelectionEdit::Keep) {
+    SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(edit == SelectionEdit::Select ? selected : -1), 0);
+  }
   SendMessageA(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(DroppedWidth(box, labels)), 0);
 }
 
