@@ -114,7 +114,7 @@ void DeviceWatcher::Run(std::stop_token stop) {
 }
 
 void DeviceWatcher::ListAtStartup(std::stop_token stop) {
-  const Capture listing = RunCommandCapture(DeviceListCommand(), options_.listBound, stop);
+  const Capture listing = options_.tools->RunBytes(DeviceListCommand(), options_.listBound, stop);
   DeviceList devices = ParseDeviceListing(listing.text);
   std::vector<std::string> ready;
   for (Device& device : devices) {
@@ -185,7 +185,7 @@ void DeviceWatcher::Recheck(std::stop_token stop) {
   for (int round = 0; round < kRechecks; ++round) {
     if (!Pause(stop, pause)) break;
     pause = std::min(pause * 2, kLongestRecheckPause);
-    const Capture listing = RunCommandCapture(DeviceListCommand(), options_.listBound, stop);
+    const Capture listing = options_.tools->RunBytes(DeviceListCommand(), options_.listBound, stop);
     if (listing.stopped) break;
     StartQueries(RefineStates(ParseDeviceListing(listing.text)));
     std::lock_guard lock(mutex_);
@@ -248,7 +248,7 @@ void DeviceWatcher::Query(std::stop_token stop, const std::string& serial, int a
   const Capture capture =
       options_.readProperties
           ? options_.readProperties(serial, stop)
-          : RunCommandCaptureUtf8(DevicePropertiesCommand(serial), options_.propertiesBound, options_.codePage, stop);
+          : options_.tools->Run(DevicePropertiesCommand(serial), options_.propertiesBound, options_.codePage, stop);
   DeviceProperties properties = ParseDeviceProperties(capture.text, options_.codePage);
   bool changed = false;
   bool retry = false;

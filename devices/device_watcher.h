@@ -25,6 +25,7 @@
 #include "devices/query_pool.h"
 #include "devices/thread_starter.h"
 #include "tools/command_runner.h"
+#include "tools/tool_runner.h"
 
 namespace droplet {
 
@@ -61,8 +62,10 @@ struct WatchOptions {
   // become "unauthorized" since. While one is offline, "adb devices" is asked again after this pause
   // (doubled each time up to 5 s, ten times at most).
   std::chrono::milliseconds recheckPause{300};
-  // How a ready device's properties are read; without one, "adb -s SERIAL shell getprop" within
-  // propertiesBound, converted from UTF-8.
+  // What runs the listings ("adb devices") and the property queries.
+  std::shared_ptr<ToolRunner> tools = ProcessToolRunner();
+  // How a ready device's properties are read; without one, "adb -s SERIAL shell getprop" run by
+  // `tools` within propertiesBound, converted from UTF-8.
   std::function<Capture(const std::string& serial, std::stop_token stop)> readProperties;
   // How the watcher's threads are started.
   ThreadStarter startThread = StartThread;

@@ -8,6 +8,9 @@ class ProcessRunner final : public ToolRunner {
   Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) override {
     return RunCommandCaptureUtf8(command, bound, codePage, stop);
   }
+  Capture RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) override {
+    return RunCommandCapture(command, bound, stop);
+  }
 };
 
 }  // namespace

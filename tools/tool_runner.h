@@ -15,6 +15,9 @@ class ToolRunner {
   // The command's output converted from UTF-8 into `codePage`, and how it ended (RunCommandCaptureUtf8).
   // May be called from several threads at once.
   virtual Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) = 0;
+  // The command's output as the tool printed it (RunCommandCapture): a device listing, whose serials
+  // go back to adb byte for byte.
+  virtual Capture RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) = 0;
 };
 
 // Starts each command as a hidden child process.

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <map>
 #include <mutex>
@@ -15,6 +16,7 @@
 
 #include "devices/device_watcher.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/scripted_tools.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/process_probe.h"
 
@@ -69,6 +71,37 @@ TEST_F(WatcherTest, StartupListsInAdbsOrderWhateverTheQueriesTake) {
   ASSERT_EQ(devices.size(), 3u);
   EXPECT_EQ(devices[0].Property("ro.build.version.sdk"), "30");
   EXPECT_EQ(CallsOf({"-s", "gone", "shell", "getprop"}), 0u);  // a device that is not ready is not asked
+}
+
+// The listing and the queries through the tool runner, with scripted answers; only the tracker is
+// the fake adb's.
+TEST_F(WatcherTest, TheListingAndTheQueriesAreTheToolRunnersAnswers) {
+  tools.On("adb", "track-devices", "hang");
+  struct Case {
+    const char* label;
+    std::function<void(ScriptedTools&)> script;
+    Strings labels;
+    StartResult start;
+  } cases[] = {
+      {"ready devices by their properties, the others by their state",
+       [](ScriptedTools& t) {
+         t.On("adb devices", "List of devices attached\nA1\tdevice\nU1\tunauthorized\nB1\tdevice\n");
+         t.On("adb -s A1 shell getprop", "[ro.product.manufacturer]: [Acme]\n[ro.product.model]: [X1]\n");
+       },
+       {"AcmeX1", "U1（未授权：请在手机上允许 USB 调试）", "B1"}, StartResult::Started},
+      {"no adb", [](ScriptedTools& t) { t.Missing("adb *"); }, {}, StartResult::ToolNotFound},
+  };
+  for (const Case& c : cases) {
+    auto scripted = std::make_shared<ScriptedTools>();
+    c.script(*scripted);
+    WatchOptions options;
+    options.tools = scripted;
+    EXPECT_EQ(Start(options).WaitForStartup(kBound, StartupWait::Every).start, c.start) << c.label;
+    EXPECT_EQ(Labels(), c.labels) << c.label;
+    const Strings calls = scripted->CallLines();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "adb -s U1 shell getprop"), 0) << "a device that is not ready is not asked";
+    watcher.reset();
+  }
 }
 
 TEST_F(WatcherTest, LabelsAreInTheProgramsCodePageAndListingLinesSplitAcrossReadsStayApart) {

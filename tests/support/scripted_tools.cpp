@@ -67,4 +67,8 @@ Capture ScriptedTools::Run(const ToolCommand& command, CaptureBound, CodePage, c
   return silent;
 }
 
+Capture ScriptedTools::RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) {
+  return Run(command, bound, CodePage::Utf8, stop);
+}
+
 }  // namespace droplet::test

@@ -23,7 +23,9 @@ class ScriptedTools final : public ToolRunner {
   // The same, each joined by single blanks.
   std::vector<std::string> CallLines() const;
 
+  // Both answer from the table, the text as it was given.
   Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) override;
+  Capture RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) override;
 
  private:
   struct Rule {
