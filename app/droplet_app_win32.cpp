@@ -8,22 +8,16 @@
 
 namespace droplet {
 
-CDropletApp::CDropletApp() {
-  devices_ = std::make_unique<DeviceWatcher>();
-  gdiplus_.emplace();
-}
+CDropletApp::CDropletApp() { gdiplus_.emplace(); }
 
 BOOL CDropletApp::InitInstance() {
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterForRestart();
 
-  DialogOptions options;
-  options.programPath = ProgramPath();
-  MainDialog dialog(m_hInstance, std::move(options));
+  MainDialog dialog(m_hInstance, DropletStartup::Options(ProgramPath()));
   dialog.SetStartupPaths(StartupPathArguments(GetCommandLineW()));
-  dialog.Logic().UseDeviceWatcher(std::move(devices_));
-  dialog.DoModal();  // however it ends, the program ends
+  startup_.Run(dialog.Logic(), [&dialog] { dialog.DoModal(); });  // however it ends, the program ends
   return FALSE;
 }
 

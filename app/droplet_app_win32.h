@@ -1,10 +1,9 @@
 #pragma once
 // Droplet's application object: program-wide settings, then the main dialog, modal, until it closes.
-#include <memory>
 #include <optional>
 
+#include "app/droplet_startup.h"
 #include "app/win_app_win32.h"
-#include "devices/device_watcher.h"
 #include "ui/win32/gdiplus_session_win32.h"
 
 namespace droplet {
@@ -21,7 +20,7 @@ class CDropletApp final : public WinApp {
   int ExitInstance() override;
 
  private:
-  std::unique_ptr<DeviceWatcher> devices_;  // handed to the dialog
+  DropletStartup startup_;  // first: the device watcher, handed to the dialog
   std::optional<GdiplusSession> gdiplus_;
 };
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "app/droplet_startup.h"
 #include "app/file_argument.h"
 #include "res/version.h"
 #include "tools/child_reaper_posix.h"
@@ -45,22 +46,21 @@ int main(int argc, char** argv) {
                stderr);
     return 1;
   }
-  // The device list is read from here on, on threads of its own, while Qt and the window are built.
-  auto devices = std::make_unique<droplet::DeviceWatcher>();
+  droplet::DropletStartup startup;  // the device list is read from here on, while Qt and the window are built
   QApplication app(argc, argv);  // takes Qt's own options out of argv
   if (startupPaths.empty() && argc > 1) startupPaths.emplace_back(argv[1]);
   QGuiApplication::setDesktopFileName(QStringLiteral("droplet"));
   droplet::InstallQtTranslation(app);
 
   {
-    droplet::DialogOptions options;
-    options.programPath = QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString();
-    droplet::DropletWindow window(std::move(options));
+    droplet::DropletWindow window(droplet::DropletStartup::Options(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
     window.Logic().SetStartupPaths(startupPaths);
-    window.Logic().UseDeviceWatcher(std::move(devices));
-    // The device list (and whatever labels come within a short bound) before the window shows.
-    window.Logic().OnInitDialog();
-    window.exec();
+    startup.Run(window.Logic(), [&window] {
+      // The device list (and whatever labels come within a short bound) before the window shows.
+      window.Logic().OnInitDialog();
+      window.exec();
+    });
   }  // the window goes: its device watcher and its operation worker are stopped and joined, and a
      // running tool goes on alone
   // Last, the reaper of finished tools: nothing of ours runs past main but a tool left to finish.

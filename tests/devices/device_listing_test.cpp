@@ -118,6 +118,17 @@ TEST(DeviceLabelTest, ReadyDevicesByManufacturerAndModelOthersBySerialAndWhatToD
       {"device", {{"ro.product.manufacturer", "OnePlus"}, {"ro.product.model", "ONEPLUS A6000"}}, "ONEPLUS A6000"},
       {"device", {{"ro.product.manufacturer", "Google"}, {"ro.product.model", "Pixel 7"}}, "GooglePixel 7"},
       {"device", {}, "R58"},  // nothing usable (the query gave up, or printed "error: device offline")
+      // The name it is sold by, where the device gives one, from the first property that holds it.
+      {"device", {{"ro.product.manufacturer", "Xiaomi"}, {"ro.product.model", "23049RAD8C"},
+                  {"ro.product.marketname", "Redmi Note 12"}}, "Xiaomi23049RAD8C（Redmi Note 12）"},
+      {"device", {{"ro.product.manufacturer", "OPPO"}, {"ro.product.model", "PHB110"},
+                  {"ro.config.marketing_name", ""}, {"ro.vendor.oplus.market.name", "Find X5 Pro"}},
+       "OPPOPHB110（Find X5 Pro）"},
+      {"device", {{"ro.product.model", "V2227A"}, {"ro.vivo.market.name", "vivo X90"}}, "V2227A（vivo X90）"},
+      {"device", {{"ro.product.manufacturer", "HUAWEI"}, {"ro.product.model", "NOH-AN00"},
+                  {"ro.config.marketing_name", "HUAWEI Mate 40 Pro"}}, "HUAWEINOH-AN00（HUAWEI Mate 40 Pro）"},
+      {"device", {{"ro.product.model", "Pixel 7"}, {"ro.product.marketname", "pixel 7"}}, "Pixel 7"},  // no repeat
+      {"device", {{"ro.vivo.market.name", "vivo X90"}}, "R58（vivo X90）"},
       {"unauthorized", both, "R58（未授权：请在手机上允许 USB 调试）"},
       {"offline", {}, "R58（离线：请重新插拔数据线）"},
       {"no permissions (missing udev rules? user is in the plugdev group); see [http://developer.android.com/tools/device.html]",
