@@ -214,7 +214,7 @@ TEST_F(InstallExecutorTest, ATablesCauseIsTheFailuresOwnSentence) {
       {"the second OBB file not copied",
        [](auto& t) {
          t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
-         t.On("adb -s S1 push */2.obb *", "adb: error: failed to copy", 1).On("adb *", "Success");
+         t.On("adb -s S1 push *2.obb *", "adb: error: failed to copy", 1).On("adb *", "Success");
        },
        {xapk, "c.apk"}, xapk + "\t失败\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/patch.obb，请检查设备的存储空间后重新安装。\n"},
   };
