@@ -336,6 +336,27 @@ class OperationsTest : public QObject {
     QCOMPARE(devices->currentText(), QString());
   }
 
+  // With a device that is not ready first, a ready one is chosen, its label after the name it is sold
+  // by; too wide for the box, the label is shortened in the field and whole in the list and tooltip.
+  void aReadyDeviceIsChosenWithItsMarketingName() {
+    test::FakeTools tools;
+    tools.On("adb", "devices", "out List of devices attached\\nU1\\tunauthorized\\nSER1\\tdevice\\n");
+    tools.On("adb", "-s SER1 shell getprop",
+             "out [ro.product.manufacturer]: [Xiaomi]\\n[ro.product.model]: [23049RAD8C]\\n"
+             "[ro.product.marketname]: [Redmi Note 12 Pro+ 5G Explorer Edition]\\n");
+    tools.On("adb", "track-devices", "hang");
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.Logic().OnInitDialog();
+    window.show();
+    auto* devices = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
+    const QString whole = Q("Xiaomi23049RAD8C（Redmi Note 12 Pro+ 5G Explorer Edition）");
+    QCOMPARE(devices->itemText(1), whole);
+    QCOMPARE(window.SelectedDevice(), 1);
+    QCOMPARE(devices->toolTip(), whole);
+    const QString field = devices->currentText();
+    QVERIFY2(field != whole && field.contains(Q("…")) && field.startsWith("Xia"), qPrintable(field));
+  }
+
   void closingWhileAToolRunsEndsPromptly() {
     test::FakeTools tools;
     test::TempDir dir;

@@ -306,6 +306,29 @@ class WindowTest : public QObject {
     QCOMPARE(window.SelectedDevice(), 1);
   }
 
+  // A label wider than the field is shortened in the middle there; the list and the tooltip hold it
+  // whole, and the device stays selected.
+  void aLongLabelIsElidedInTheFieldOnly() {
+    DropletWindow window(DialogOptions{});
+    const std::string longLabel = "Xiaomi23049RAD8C（Redmi Note 12 Pro+ 5G Explorer Edition）";
+    window.ShowDevices({longLabel, "AcmeX1"}, 0);
+    auto* box = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
+    const QString whole = QString::fromStdString(longLabel);
+    const QString field = box->lineEdit()->text();
+    QVERIFY2(field.contains(QString::fromUtf8("…")) && field.startsWith("Xia") && field.endsWith(QString::fromUtf8("）")),
+             qPrintable(field));
+    QVERIFY(box->fontMetrics().horizontalAdvance(field) < box->lineEdit()->width());
+    QCOMPARE(box->itemText(0), whole);
+    QCOMPARE(box->toolTip(), whole);
+    QCOMPARE(window.SelectedDevice(), 0);
+    window.SelectDevice(1);
+    QCOMPARE(box->lineEdit()->text(), QString("AcmeX1"));
+    QCOMPARE(box->toolTip(), QString("AcmeX1"));
+    QCOMPARE(window.SelectedDevice(), 1);
+    window.SelectDevice(0);
+    QCOMPARE(box->lineEdit()->text(), field);
+  }
+
   void mulDivRoundsHalfAwayFromZero_data() {
     QTest::addColumn<int>("a");
     QTest::addColumn<int>("b");

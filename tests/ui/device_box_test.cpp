@@ -1,6 +1,7 @@
 // The device box's rules as the device list changes under a selection: by serial, the selection
 // that went away, the "every ready device" item, the first devices to come.
 #include "ui/device_box.h"
+#include "ui/elided_label.h"
 
 #include <gtest/gtest.h>
 
@@ -81,6 +82,33 @@ TEST(DeviceBoxEdits, OnlyItemsThatReadOtherwiseChangeAndTypedTextStays) {
   EXPECT_EQ(SelectionEditFor(2, 2, true), SelectionEdit::Clear) << "an item that is not there";
   EXPECT_EQ(SelectionEditFor(-1, 2, true), SelectionEdit::Clear);
   EXPECT_EQ(SelectionEditFor(-1, 2, false), SelectionEdit::Keep);
+}
+
+// Each byte one unit wide: the tests' stand-in for a font.
+int Bytes(const std::string& text) { return static_cast<int>(text.size()); }
+
+TEST(ElidedInMiddle, KeepsWholeCharactersFromBothEndsAroundAnEllipsis) {
+  const std::string ellipsis = "…";
+  const int e = Bytes(ellipsis);
+  struct Case {
+    const char* label;
+    std::string text;
+    int room;
+    CodePage codePage;
+    std::string shown;
+  } cases[] = {
+      {"fits", "AcmeX1", 6, CodePage::Utf8, "AcmeX1"},
+      {"one too many", "AcmeX1", 2 + e, CodePage::Utf8, "A" + ellipsis + "1"},
+      {"the odd one in front", "Xiaomi23049RAD8C", 5 + e, CodePage::Utf8, "Xia" + ellipsis + "8C"},
+      {"no room at all", "AcmeX1", 0, CodePage::Utf8, ellipsis},
+      {"characters of three bytes stay whole", "小米手机", 6 + e, CodePage::Utf8, "小" + ellipsis + "机"},
+      {"and GBK's of two", "\xD0\xA1\xC3\xD7\xCA\xD6\xBB\xFA", 4 + e, CodePage::Gbk, "\xD0\xA1" + ellipsis + "\xBB\xFA"},
+  };
+  for (const Case& c : cases) {
+    const std::string shown = ElidedInMiddle(c.text, c.room, Bytes, c.codePage);
+    EXPECT_EQ(shown, c.shown) << c.label;
+    if (shown != c.text) EXPECT_LE(Bytes(shown), std::max(c.room, e)) << c.label;
+  }
 }
 
 }  // namespace

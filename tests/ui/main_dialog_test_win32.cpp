@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <atomic>
@@ -116,6 +117,45 @@ TEST(MainDialog, WithoutDevicesTheBoxIsEmptyAndNothingSelected) {
   EXPECT_TRUE(DeviceItems(hwnd).empty());
   EXPECT_EQ(dialog.View().SelectedDevice(), -1);
   EXPECT_EQ(ControlText(hwnd, IDC_LOG), "日志");
+}
+
+// With a device that is not ready first, a ready one is chosen; a label wider than the box is
+// shortened in the middle in its field, and stays whole in the list and the tooltip.
+TEST(MainDialog, AReadyDeviceIsChosenAndALongLabelIsShortenedInTheFieldOnly) {
+  FakeTools tools;
+  tools.On("adb", "devices", "out List of devices attached\\nU1\\tunauthorized\\nS1\\tdevice\\nS2\\tdevice\\n\\n");
+  tools.On("adb", "-s S1 shell getprop",
+           "out [ro.product.manufacturer]: [Xiaomi]\\n[ro.product.model]: [23049RAD8C]\\n"
+           "[ro.product.marketname]: [Redmi Note 12 Pro+ 5G Explorer Edition]\\n");
+  tools.On("adb", "-s S2 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+  MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
+  HWND hwnd = dialog.Create();
+  HWND box = GetDlgItem(hwnd, IDC_DEVICES);
+  const std::string whole = "Xiaomi23049RAD8C（Redmi Note 12 Pro+ 5G Explorer Edition）";
+  ASSERT_EQ(DeviceItems(hwnd).size(), 4u);
+  EXPECT_EQ(DeviceItems(hwnd)[1], whole);
+  EXPECT_EQ(SendMessageA(box, CB_GETCURSEL, 0, 0), 1);
+  const std::string field = ControlText(hwnd, IDC_DEVICES);
+  EXPECT_TRUE(field.starts_with("Xia") && field.find("…") != std::string::npos && field.ends_with("）")) << field;
+  EXPECT_LT(field.size(), whole.size());
+  const auto tip = [&] {
+    std::string text(256, '\0');
+    TTTOOLINFOA tool{sizeof tool};
+    tool.hwnd = hwnd;
+    tool.uId = reinterpret_cast<UINT_PTR>(box);
+    tool.lpszText = text.data();
+    SendMessageA(dialog.View().DeviceTip(), TTM_GETTEXTA, text.size(), reinterpret_cast<LPARAM>(&tool));
+    return std::string(text.c_str());
+  };
+  ASSERT_NE(dialog.View().DeviceTip(), nullptr);
+  EXPECT_EQ(tip(), whole);
+
+  // The user picks another device: its label, whole since it fits.
+  SendMessageA(box, CB_SETCURSEL, 2, 0);
+  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDC_DEVICES, CBN_SELCHANGE), reinterpret_cast<LPARAM>(box));
+  EXPECT_TRUE(PumpUntil([&] { return tip() == "AcmeX1"; }, 10s));
+  EXPECT_EQ(ControlText(hwnd, IDC_DEVICES), "AcmeX1");
+  EXPECT_EQ(dialog.View().SelectedDevice(), 2);
 }
 
 TEST_F(MainDialogTest, ARealDropInspectsItsFileAndShowsTheOutputAsLines) {

@@ -18,6 +18,7 @@
 #include <algorithm>
 
 #include "ui/device_box.h"
+#include "ui/elided_label.h"
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dropped_files.h"
 #include "ui/qt/message_box_qt.h"
@@ -166,6 +167,7 @@ void DropletWindow::CreateControls() {
         break;
       case ControlKind::DeviceCombo:
         control = devices_ = MakeDeviceBox(this);
+        connect(devices_, &QComboBox::currentIndexChanged, this, [this] { ShowSelectedLabel(); });
         break;
       case ControlKind::Label:
         control = MakeLabel(text, this);
@@ -231,15 +233,34 @@ void DropletWindow::ShowDevices(const std::vector<std::string>& labels, int sele
   switch (SelectionEditFor(selected, labels.size(), hadSelection)) {
     case SelectionEdit::Select:
       devices_->setCurrentIndex(selected);
-      devices_->setEditText(devices_->itemText(selected));
+      ShowSelectedLabel();
       break;
     case SelectionEdit::Clear:
       devices_->setCurrentIndex(-1);
       devices_->setEditText(QString());
+      devices_->setToolTip(QString());
       break;
     case SelectionEdit::Keep:
       break;
   }
+}
+
+void DropletWindow::ShowSelectedLabel() {
+  const int current = devices_->currentIndex();
+  if (current < 0) return;
+  const QString label = devices_->itemText(current);
+  devices_->setToolTip(label);
+  devices_->setEditText(FieldLabel(label));
+}
+
+QString DropletWindow::FieldLabel(const QString& label) const {
+  const QLineEdit* field = devices_->lineEdit();
+  const QFontMetrics metrics(field->font());
+  // The field's own margins: its text margins and the two pixels a line edit keeps on each side.
+  const QMargins margins = field->textMargins();
+  const int room = field->contentsRect().width() - margins.left() - margins.right() - 4;
+  const auto width = [&metrics](const std::string& text) { return metrics.horizontalAdvance(ToQString(text)); };
+  return ToQString(ElidedInMiddle(ToCore(label), room, width, CodePage::Utf8));
 }
 
 int DropletWindow::DeviceCount() { return devices_->count(); }
@@ -249,7 +270,10 @@ void DropletWindow::SelectDevice(int index) { devices_->setCurrentIndex(index); 
 int DropletWindow::SelectedDevice() {
   // Text typed into the box that names no device leaves no device selected.
   const int current = devices_->currentIndex();
-  if (current >= 0 && devices_->itemText(current) == devices_->currentText()) return current;
+  const QString text = devices_->currentText();
+  if (current >= 0 && (devices_->itemText(current) == text || FieldLabel(devices_->itemText(current)) == text)) {
+    return current;
+  }
   return devices_->findText(devices_->currentText(), Qt::MatchExactly);
 }
 

@@ -62,6 +62,10 @@ class DropletWindow final : public QDialog, public IDialogView {
 
  private:
   void CreateControls();
+  // The selected device's label in the device box's field, shortened in the middle where it is wider
+  // than the field; the whole label in the box's tooltip (and in its list).
+  void ShowSelectedLabel();
+  QString FieldLabel(const QString& label) const;
 
   DialogBaseUnits units_;
   std::map<int, QWidget*> controls_;

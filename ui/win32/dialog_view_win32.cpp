@@ -2,7 +2,10 @@
 
 #include <algorithm>
 
+#include <commctrl.h>
+
 #include "ui/device_box.h"
+#include "ui/elided_label.h"
 #include "ui/win32/edit_line_breaks.h"
 #include "ui/win32/window_dc_win32.h"
 #include "tools/path_text.h"
@@ -99,6 +102,8 @@ void DialogViewWin32::Attach(HWND dialog) {
 void DialogViewWin32::Detach() {
   wakeTarget_->store(nullptr);
   tasks_->Close();
+  if (deviceTip_ && IsWindow(deviceTip_)) DestroyWindow(deviceTip_);  // an owned window may have gone first
+  deviceTip_ = nullptr;
   dialog_ = nullptr;
 }
 
@@ -168,8 +173,52 @@ void DialogViewWin32::ShowDevices(const std::vector<std::string>& labels, int se
   const SelectionEdit edit = SelectionEditFor(selected, labels.size(), hadSelection);
   if (edit != SelectionEdit::Keep) {
     SendMessageA(box, CB_SETCURSEL, static_cast<WPARAM>(edit == SelectionEdit::Select ? selected : -1), 0);
+    ShowSelectedLabel();
   }
   SendMessageA(box, CB_SETDROPPEDWIDTH, static_cast<WPARAM>(DroppedWidth(box, labels)), 0);
+}
+
+void DialogViewWin32::ShowSelectedLabel() {
+  HWND box = GetDlgItem(dialog_, IDC_DEVICES);
+  COMBOBOXINFO parts{sizeof parts};
+  if (!box || !GetComboBoxInfo(box, &parts)) return;
+  const int item = SelectedDevice();
+  const std::string label = item >= 0 ? ComboItemText(box, static_cast<WPARAM>(item)) : std::string();
+  if (!deviceTip_ && item >= 0) {
+    deviceTip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr, WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX,
+                                 CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, dialog_, nullptr,
+                                 nullptr, nullptr);
+    for (HWND part : {box, parts.hwndItem}) {
+      TTTOOLINFOA tool{sizeof tool};
+      tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
+      tool.hwnd = dialog_;
+      tool.uId = reinterpret_cast<UINT_PTR>(part);
+      tool.lpszText = const_cast<char*>("");
+      SendMessageA(deviceTip_, TTM_ADDTOOLA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
+  if (deviceTip_) {
+    for (HWND part : {box, parts.hwndItem}) {
+      TTTOOLINFOA tool{sizeof tool};
+      tool.hwnd = dialog_;
+      tool.uId = reinterpret_cast<UINT_PTR>(part);
+      tool.lpszText = const_cast<char*>(label.c_str());
+      SendMessageA(deviceTip_, TTM_UPDATETIPTEXTA, 0, reinterpret_cast<LPARAM>(&tool));
+    }
+  }
+  if (item < 0 || !parts.hwndItem) return;
+  RECT field{};
+  GetClientRect(parts.hwndItem, &field);
+  const LRESULT margins = SendMessageA(parts.hwndItem, EM_GETMARGINS, 0, 0);
+  const int room = field.right - field.left - LOWORD(margins) - HIWORD(margins) - 2;
+  const FontDc dc(parts.hwndItem);
+  const auto width = [&dc](const std::string& text) {
+    SIZE size{};
+    return dc.Get() && GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size) ? size.cx : 0;
+  };
+  const std::string shown = ElidedInMiddle(label, room, width, SystemCodePage());
+  // The box's own text: its field shows it, and its selection stays.
+  if (shown != label) SetWindowTextA(box, shown.c_str());
 }
 
 int DialogViewWin32::DeviceCount() {

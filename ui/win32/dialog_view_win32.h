@@ -17,6 +17,9 @@ namespace droplet {
 
 // The private message that asks the dialog's thread to run the queued window tasks.
 inline constexpr UINT kRunWindowTasksMessage = WM_APP + 1;
+// The private message that asks the device box to show its newly chosen item's label
+// (DialogViewWin32::ShowSelectedLabel), once the box has shown it whole.
+inline constexpr UINT kShowDeviceLabelMessage = WM_APP + 2;
 
 class DialogViewWin32 final : public IDialogView {
  public:
@@ -45,6 +48,12 @@ class DialogViewWin32 final : public IDialogView {
   bool AskYesNo(const std::string& text, bool defaultYes) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
+  // The selected device's label in the device box's field, shortened in the middle where it is
+  // wider than the field; the whole label in the box's tooltip (and in its list).
+  void ShowSelectedLabel();
+  // The device box's tooltip; nullptr until a device was selected.
+  HWND DeviceTip() const { return deviceTip_; }
+
  private:
   std::wstring ForWindow(const std::string& text) const;
   // An edit box's text, its line breaks as a multi-line box takes them.
@@ -57,6 +66,7 @@ class DialogViewWin32 final : public IDialogView {
   void HoldPathBoxFiles(const std::string& text);
 
   HWND dialog_ = nullptr;
+  HWND deviceTip_ = nullptr;  // the device box's tooltip: made with the first selection, destroyed with the dialog
   std::shared_ptr<PathAliasesWin32> aliases_;
   std::vector<std::shared_ptr<const void>> pathBoxFiles_;  // keep the stand-ins of the files the path box names
   // Read by the wake callback on worker threads, which may outlive this object.

@@ -87,6 +87,9 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
     case kRunWindowTasksMessage:
       view_.Tasks()->RunPending();
       return true;
+    case kShowDeviceLabelMessage:
+      view_.ShowSelectedLabel();
+      return true;
     case WM_DESTROY:
       view_.Detach();
       return false;
@@ -126,6 +129,10 @@ bool MainDialog::OnCommand(WORD id, WORD code) {
     case IDCANCEL:  // Escape
       if (dlg_.ConfirmClose()) End(IDCANCEL);
       return true;
+    case IDC_DEVICES:
+      // The box shows the chosen item whole after this; its shortened label comes after that.
+      if (code == CBN_SELCHANGE) PostMessageA(Handle(), kShowDeviceLabelMessage, 0, 0);
+      return false;
     case IDC_INSTALL:
     case IDC_UNINSTALL:
     case IDC_ASSOCIATE:
