@@ -69,7 +69,10 @@ TEST_F(RealAdbTest, ListsTheReadyDeviceByManufacturerAndModelAndTheOtherBySerial
                                                {locked.Serial(), locked.Serial() + "（未授权：请在手机上允许 USB 调试）"},
                                            }));
   EXPECT_EQ(view.Devices().size(), 2u);
-  EXPECT_EQ(view.SelectedDevice(), 0);
+  // The ready one is chosen, wherever adb lists it: an install on the other could only fail.
+  const int selected = view.SelectedDevice();
+  ASSERT_TRUE(selected == 0 || selected == 1) << selected;
+  EXPECT_EQ(dialog.Devices()[static_cast<std::size_t>(selected)].serial, ready.Serial());
   // Only the ready device is asked for its properties; the other one never got past the key check.
   EXPECT_THAT(OpenedServices(ready), ElementsAre("shell:getprop"));
   EXPECT_THAT(locked.Events(), IsEmpty());
