@@ -101,7 +101,8 @@ TEST(ElidedInMiddle, KeepsWholeCharactersFromBothEndsAroundAnEllipsis) {
       {"one too many", "AcmeX1", 2 + e, CodePage::Utf8, "A" + ellipsis + "1"},
       {"the odd one in front", "Xiaomi23049RAD8C", 5 + e, CodePage::Utf8, "Xia" + ellipsis + "8C"},
       {"no room at all", "AcmeX1", 0, CodePage::Utf8, ellipsis},
-      {"characters of three bytes stay whole", "小米手机", 6 + e, CodePage::Utf8, "小" + ellipsis + "机"},
+      {"UTF-8's characters of three bytes stay whole", "\xE5\xB0\x8F\xE7\xB1\xB3\xE6\x89\x8B\xE6\x9C\xBA", 6 + e,
+       CodePage::Utf8, "\xE5\xB0\x8F" + ellipsis + "\xE6\x9C\xBA"},  // 小米手机 → 小…机
       {"and GBK's of two", "\xD0\xA1\xC3\xD7\xCA\xD6\xBB\xFA", 4 + e, CodePage::Gbk, "\xD0\xA1" + ellipsis + "\xBB\xFA"},
   };
   for (const Case& c : cases) {
