@@ -207,8 +207,8 @@ TEST(BundleInstallTest, RefusesToInstallOrPlaceFilesForAnotherApp) {
     ScriptDevice(tools, "out Success\\n", c.basePackage);
     TempDir dir;
     const std::string bundle = dir.WriteFile("a.xapk", c.bytes);
-    const Capture inspection = InspectBundle(bundle, Context());
-    EXPECT_EQ(inspection.text == c.error, c.inspectionRefused) << c.label << ": " << inspection.text;
+    const BundleBase base = UnpackBundleBase(bundle, Context());
+    EXPECT_EQ(base.error == c.error, c.inspectionRefused) << c.label << ": " << base.error;
     const InstallRun run = Install(bundle);
     EXPECT_FALSE(run.verdict) << c.label;
     EXPECT_EQ(run.toolText, c.error) << c.label;
