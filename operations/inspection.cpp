@@ -56,7 +56,7 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
   } else {
     inspection.summary = readerError.empty() ? InspectionSummary({}) : readerError;
   }
-  if (showSummary) context.sink->SetLog(inspection.summary);
+  if (showSummary && !inspection.badging.package.empty()) context.sink->SetLog(inspection.summary);
   const Capture capture = CaptureTool(InspectCommand(base.file), context);
   if (capture.left) return inspection;  // the program ends: nothing more to keep or tell
   AddToolAnswer(inspection, inspection.badging.package.empty() ? inspection.summary : std::string(), capture, context);

@@ -17,7 +17,7 @@ struct Inspection {
 };
 
 // Runs an inspection and keeps what it found in the context's known packages. With `showSummary`
-// the reader's summary goes to the log before aapt runs.
+// the reader's summary goes to the log before aapt runs (when the reader read the file).
 Inspection InspectFile(const std::string& apkPath, const OperationContext& context, bool showSummary = false);
 
 // The summary and, below it after a blank line, the rest of the inspection: the log of one inspection.

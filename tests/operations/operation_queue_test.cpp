@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "apk/apk_texts.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
@@ -78,12 +79,15 @@ TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(packages->Last(), "com.example.a");
   EXPECT_EQ(packages->ForFile(apk), "com.example.a");
-  // The summary first, then aapt's output; the UTF-8 label is shown in the program's own code page.
+  // Files that Droplet's reader cannot read: why, then the summary of aapt's answer and its output;
+  // the UTF-8 label is shown in the program's own code page.
   const std::string log = sink->Events()[1];
-  EXPECT_EQ(log.rfind("log:应用：中文\n包名：com.example.a\n", 0), 0u) << log;
+  const std::string head = std::string("log:") + ApkErrorText(ApkError::NotZip) + "\n应用：中文\n包名：com.example.a\n";
+  EXPECT_EQ(log.rfind(head, 0), 0u) << log;
   const std::string raw = "\n\npackage: name='com.example.a'\napplication-label:'中文'";
   EXPECT_EQ(log.substr(log.size() - std::min(log.size(), raw.size())), raw) << log;
-  EXPECT_EQ(sink->Events()[4].rfind("log:无法读取该文件的包名", 0), 0u) << sink->Events()[4];
+  EXPECT_EQ(sink->Events()[4], std::string("log:") + ApkErrorText(ApkError::CannotOpen) + "\n\npackage: name=''")
+      << sink->Events()[4];
 }
 
 TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {

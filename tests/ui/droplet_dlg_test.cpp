@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations/file_probe.h"
+#include "tests/apk/apk_file.h"
 #include "tools/tool_commands.h"
 #include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
@@ -134,10 +135,11 @@ TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
 
 TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\n");
-  Open(apk_);
+  const std::string apk = dir_.WriteFile("real app.apk", ApkBytes({.package = "com.example.first", .versionCode = 1}));
+  Open(apk);
   Settle();
-  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_);
-  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk);
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk}}));
   EXPECT_EQ(view_.Text(IDC_LOG),
             "应用：（没有名称）\n包名：com.example.first\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
             "原生代码：无（适合任何处理器）\n\npackage: name='com.example.first' versionCode='1'");
@@ -515,7 +517,7 @@ TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
   const std::filesystem::path aapt = LocateTool("aapt").value();
   std::filesystem::copy_file(aapt, std::filesystem::path(onlyAapt.Path()) / aapt.filename());
   ScopedEnvVar path("PATH", onlyAapt.Path());
-  Open(apk_);
+  Open(dir_.WriteFile("real app.apk", ApkBytes({.package = "com.example.first"})));
   Settle();
   const std::string log = view_.Text(IDC_LOG);
   EXPECT_EQ(log.rfind("应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
@@ -680,9 +682,10 @@ class SeveralFilesTest : public DialogTest {
     return calls;
   }
 
-  const std::string base_ = dir_.WriteFile("notes.apk", "b");
-  const std::string split_ = dir_.WriteFile("notes-arm64.apk", "s");
-  const std::string game_ = dir_.WriteFile("game.apk", "g");
+  const std::string base_ = dir_.WriteFile("notes.apk", ApkBytes({.package = "com.example.notes", .versionCode = 1}));
+  const std::string split_ =
+      dir_.WriteFile("notes-arm64.apk", ApkBytes({.package = "com.example.notes", .versionCode = 1, .abis = {"arm64-v8a"}}));
+  const std::string game_ = dir_.WriteFile("game.apk", ApkBytes({.package = "com.example.game", .versionCode = 1}));
   const std::string text_ = dir_.WriteFile("readme.txt", "t");
 };
 
