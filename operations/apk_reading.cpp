@@ -16,7 +16,8 @@ std::string InCodePage(std::string text, CodePage codePage) {
 ApkBadging BadgingOf(const ApkFacts& facts, CodePage codePage) {
   ApkBadging badging;
   badging.package = InCodePage(facts.package, codePage);
-  badging.versionCode = std::to_string(facts.versionCode);
+  // A manifest without a version code gives 0, which aapt leaves out as well.
+  if (facts.versionCode != 0) badging.versionCode = std::to_string(facts.versionCode);
   badging.versionName = InCodePage(facts.versionName, codePage);
   badging.label = InCodePage(facts.label, codePage);
   badging.minSdk = facts.minSdk;
