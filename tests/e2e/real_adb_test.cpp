@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <map>
 
 #include "operations/operation_texts.h"
@@ -136,9 +135,7 @@ TEST_F(RealAdbTest, WithoutAaptTheDroppedApkAndABundleAreInspectedCheckedInstall
                                                                  {"splits/base-x86.apk", "not for this device"},
                                                                  {"splits/base-arm64_v8a.apk", arm}}));
   const std::string newer = dir.WriteFile("newer.apk", ApkBytes({.package = "com.droplet.e2e.newer", .minSdk = 33}));
-  TempDir onlyAdb;
-  std::filesystem::create_symlink(LocateTool("adb").value(), onlyAdb.Path() + "/adb");
-  const ScopedEnvVar path("PATH", onlyAdb.Path());
+  const OnlyToolOnPath onlyAdb("adb");  // Debian's
   ASSERT_FALSE(LocateTool("aapt"));
 
   RecordingView view;

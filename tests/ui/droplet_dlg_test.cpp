@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -787,9 +788,7 @@ class WithoutAaptTest : public DialogTest {
  protected:
   void SetUp() override {
     DialogTest::SetUp();
-    const std::filesystem::path adb = LocateTool("adb").value();  // the fake one
-    std::filesystem::copy_file(adb, std::filesystem::path(onlyAdb_.Path()) / adb.filename());
-    path_.emplace("PATH", onlyAdb_.Path());
+    onlyAdb_.emplace("adb");  // the fake one
     ASSERT_FALSE(LocateTool("aapt"));
     tools_.On("adb", "-s OLD shell getprop",
               "out [ro.product.model]: [Old]\\n[ro.build.version.sdk]: [24]\\n"
@@ -802,8 +801,7 @@ class WithoutAaptTest : public DialogTest {
     EXPECT_TRUE(view_.Messages().empty());
   }
 
-  TempDir onlyAdb_;
-  std::optional<ScopedEnvVar> path_;
+  std::optional<OnlyToolOnPath> onlyAdb_;
 };
 
 TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsInstall) {
