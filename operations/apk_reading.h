@@ -10,7 +10,8 @@
 
 namespace droplet {
 
-// The facts as the summary and the checks use them, their texts converted from UTF-8 into `codePage`.
+// The facts as the summary and the checks use them, their texts converted from UTF-8 into `codePage`
+// as names from a file are shown (ShownName).
 ApkBadging BadgingOf(const ApkFacts& facts, CodePage codePage);
 
 // The package of an APK file: read by the reader, without a process; asked of aapt only when the

@@ -13,6 +13,8 @@
 #include "apk/apk_texts.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
+#include "tests/apk/apk_file.h"
+#include "tests/apk/res_builder.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/process_probe.h"
@@ -88,6 +90,37 @@ TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
   EXPECT_EQ(log.substr(log.size() - std::min(log.size(), raw.size())), raw) << log;
   EXPECT_EQ(sink->Events()[4], std::string("log:") + ApkErrorText(ApkError::CannotOpen) + "\n\npackage: name=''")
       << sink->Events()[4];
+}
+
+// The reader's summary is in the log before aapt has answered; aapt's output follows below it.
+TEST_F(QueueFixture, TheSummaryIsShownAtOnceAndAaptsOutputBelowItWhenItComes) {
+  TempDir dir;
+  const std::string apk = dir.WriteFile("a.apk", ApkBytes({.package = "com.example.a", .versionCode = 3}));
+  tools.On("aapt", "d badging " + apk, "await answer\nout package: name='com.example.a' versionCode='3'\n");
+  queue.Push(InspectOperation{apk});
+  const std::string summary =
+      "应用：（没有名称）\n包名：com.example.a\n版本：版本代码 3\n最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）";
+  EXPECT_TRUE(WaitUntil([&] { return sink->Events().size() >= 2; }, 30s));
+  EXPECT_EQ(sink->Events()[1], "log:" + summary);
+  tools.Signal("answer");
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(sink->Events()[2], "log:" + summary + "\n\npackage: name='com.example.a' versionCode='3'");
+  EXPECT_EQ(packages->ForFile(apk), "com.example.a");
+}
+
+// Without aapt: the reader's facts alone, and the texts of the file shown so that they cannot break
+// a line or pass for Droplet's own words.
+TEST_F(QueueFixture, WithoutAaptTheReadersSummaryStandsAloneWithTheFilesTextsEscaped) {
+  const OnlyToolOnPath onlyAdb("adb");
+  TempDir dir;
+  const std::string apk =
+      dir.WriteFile("a.apk", ApkBytes({.package = "com.example.a", .versionName = Utf8(u8"1\n安装成功"), .label = "A\tB"}));
+  queue.Push(InspectOperation{apk});
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(sink->Events()[2], std::string("log:应用：A\\tB\n包名：com.example.a\n版本：1\\n安装成功\n"
+                                           "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n\n") +
+                                   inspection_texts::kAaptNotNeeded);
+  EXPECT_EQ(packages->ForFile(apk), "com.example.a");
 }
 
 TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
