@@ -46,14 +46,16 @@ elseif(DROPLET_BUILD_QT)
   set(CPACK_DEBIAN_PACKAGE_SECTION "utils")
   set(CPACK_DEBIAN_PACKAGE_PRIORITY "optional")
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)  # the Qt 6 and C++ libraries it links
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adb, aapt")
-  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "qt6-translations-l10n")
+  # Droplet reads APKs itself; aapt, where it is installed, adds its own reading to the log.
+  set(CPACK_DEBIAN_PACKAGE_DEPENDS "adb")
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "aapt, qt6-translations-l10n")
   # Below the summary line (CPACK_PACKAGE_DESCRIPTION_SUMMARY).
   set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
       "Droplet is one small window with a Simplified Chinese interface. It lists the
 attached Android devices by maker and model, takes an APK file by drag and
-drop, a typed path or its command line, reads the package name with aapt,
-and installs the APK on the chosen device with adb, or uninstalls it.")
+drop, a typed path or its command line, reads the app's name, package and
+version from the file itself (and shows what aapt says of it where aapt is
+installed), and installs the APK on the chosen device with adb, or uninstalls it.")
 endif()
 
 include(CPack)

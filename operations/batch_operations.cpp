@@ -50,8 +50,8 @@ void InspectFiles(const InspectFilesOperation& operation, const OperationContext
     const Inspection inspection = InspectFile(path, context);
     const std::string heading =
         outcome_table_texts::Heading(i, operation.apkPaths.size(), path);
-    summaries += heading + "\n" + (inspection.ran ? InspectionSummary(inspection.badging) : inspection.toolText) + "\n\n";
-    if (inspection.ran) outputs += heading + "\n" + inspection.toolText + "\n\n";
+    summaries += heading + "\n" + inspection.summary + "\n\n";
+    if (!inspection.toolText.empty()) outputs += heading + "\n" + inspection.toolText + "\n\n";
   }
   while (!outputs.empty() && outputs.back() == '\n') outputs.pop_back();
   context.sink->SetLog(summaries + outputs);

@@ -3,6 +3,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "operations/apk_reading.h"
 #include "operations/command_limits.h"
 #include "operations/operation_texts.h"
 #include "tools/bundle/bundle_limits.h"
@@ -78,13 +79,6 @@ OpenedBundle OpenBundle(const std::string& bundlePath, const PrivateFolder& fold
   return bundle;
 }
 
-// The package of an unpacked APK, as aapt reads it; nothing when it cannot be read.
-std::optional<std::string> PackageOf(const std::string& apkFile, const OperationContext& context) {
-  const Capture capture = RunTool(InspectCommand(apkFile), context);
-  if (capture.start != StartResult::Started || capture.left) return std::nullopt;
-  return ParsePackageName(capture.text, context.codePage);
-}
-
 // Why the standalone APK chosen for the device may not be installed in place of the one the
 // inspection read (which names the app): they must be of one package. Empty when it may.
 std::string StandaloneProblem(const OpenedBundle& bundle, const std::string& bundlePath, const std::string& chosenFile,
@@ -126,23 +120,23 @@ bool IsBundlePath(const std::string& path) {
   return kind != BundleKind::Apk && kind != BundleKind::Unknown;
 }
 
-Capture InspectBundle(const std::string& bundlePath, const OperationContext& context) {
-  Capture failed{"", StartResult::Started};
+BundleBase UnpackBundleBase(const std::string& bundlePath, const OperationContext& context) {
+  BundleBase base;
   PrivateFolderFailure failure{};
-  const std::unique_ptr<PrivateFolder> folder = PrivateFolder::Create(&failure);
-  if (!folder) return failed.text = NoPrivateFolderText(failure), failed;
-  const OpenedBundle bundle = OpenBundle(bundlePath, *folder, context.codePage);
-  if (!bundle.error.empty()) return failed.text = bundle.error, failed;
-  if (bundle.kind == BundleKind::Apk) return RunTool(InspectCommand(bundlePath), context);
-  const std::string& base = InspectedEntry(bundle.layout);
-  const ZipEntry* entry = ZipIndex(bundle.listing.entries).Find(base);
-  if (std::string refusal = UnpackRefusal(bundle.listing, {entry}, *folder); !refusal.empty()) {
-    return failed.text = std::move(refusal), failed;
+  base.folder = PrivateFolder::Create(&failure);
+  if (!base.folder) return base.error = NoPrivateFolderText(failure), std::move(base);
+  const OpenedBundle bundle = OpenBundle(bundlePath, *base.folder, context.codePage);
+  if (!bundle.error.empty()) return base.error = bundle.error, std::move(base);
+  if (bundle.kind == BundleKind::Apk) return base.file = bundlePath, std::move(base);
+  const ZipEntry* entry = ZipIndex(bundle.listing.entries).Find(InspectedEntry(bundle.layout));
+  if (std::string refusal = UnpackRefusal(bundle.listing, {entry}, *base.folder); !refusal.empty()) {
+    return base.error = std::move(refusal), std::move(base);
   }
-  const std::string file = folder->FileFor("base.apk");
+  const std::string file = base.folder->FileFor("base.apk");
   const ZipExtractResult extracted = ExtractZipEntry(bundlePath, *entry, file);
-  if (!extracted.ok) return failed.text = zip_texts::ErrorText(extracted.error), failed;
-  return RunTool(InspectCommand(file), context);
+  if (!extracted.ok) return base.error = zip_texts::ErrorText(extracted.error), std::move(base);
+  base.file = file;
+  return base;
 }
 
 BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetDevice& target,

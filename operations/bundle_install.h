@@ -37,9 +37,15 @@ struct ObbPushResult {
 };
 ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& serial, const OperationContext& context);
 
-// The inspection (aapt d badging) of the bundle's base APK, unpacked into a private folder; the
-// text of the capture is an error sentence when the bundle could not be read.
-Capture InspectBundle(const std::string& bundlePath, const OperationContext& context);
+// The APK that a bundle's inspection reads: its base APK, unpacked into a private folder that goes
+// with this value; the bundle's own file when it is an APK under a bundle's name. `error` is a
+// sentence that says why there is none.
+struct BundleBase {
+  std::string error;
+  std::string file;
+  std::unique_ptr<PrivateFolder> folder;
+};
+BundleBase UnpackBundleBase(const std::string& bundlePath, const OperationContext& context);
 
 // True for the file names of bundles (by extension, any case); an APK is no bundle.
 bool IsBundlePath(const std::string& path);

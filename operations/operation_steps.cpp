@@ -1,31 +1,11 @@
 #include "operations/operation_steps.h"
 
-#include "operations/bundle_install.h"
 #include "operations/command_limits.h"
 #include "operations/outcome_texts.h"
 #include "operations/verdict.h"
 #include "tools/tool_output.h"
 
 namespace droplet {
-
-Inspection InspectFile(const std::string& apkPath, const OperationContext& context) {
-  const ToolCommand command = InspectCommand(apkPath);
-  const std::optional<FileFacts> inspected = ProbePath(apkPath);  // the file as the tool will read it
-  // A bundle's inspection is its base APK's.
-  const Capture capture = IsBundlePath(apkPath)
-                              ? InspectBundle(apkPath, context)
-                              : CaptureTool(command, context);
-  Inspection inspection{LogTextFor(capture, command.tool, context.toolBound), capture.start == StartResult::Started};
-  if (!inspection.ran || capture.left) return inspection;
-  inspection.badging = ParseBadging(capture.text, context.codePage);
-  if (const std::optional<std::string> package = ParsePackageName(capture.text, context.codePage)) {
-    inspection.badging.package = *package;
-    context.packages->Remember(apkPath, *package, inspection.badging, inspected);
-  } else {
-    inspection.badging.package.clear();
-  }
-  return inspection;
-}
 
 StepOutcome UninstallStep(const TargetDevice& device, const std::string& package, const OperationContext& context) {
   StepOutcome outcome;
@@ -60,12 +40,8 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
 
 StepOutcome PackageNotFoundStep(const Inspection& inspection, const std::string& apkPath) {
   StepOutcome outcome;
-  if (!inspection.ran) {
-    outcome.log = outcome.cause = inspection.toolText;  // the one sentence that says why
-  } else {
-    outcome.cause = PackageNameNotReadText(apkPath);
-    outcome.log = VerdictLog(outcome.cause, inspection.toolText);
-  }
+  outcome.cause = PackageNameNotReadText(apkPath);
+  outcome.log = VerdictLog(outcome.cause, InspectionLog(inspection));
   return outcome;
 }
 

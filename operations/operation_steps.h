@@ -5,20 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "operations/inspection.h"
 #include "operations/operation_context.h"
 #include "operations/pending_operation.h"
-#include "tools/apk_badging.h"
 
 namespace droplet {
-
-struct Inspection {
-  std::string toolText;  // aapt's output, or why there is none
-  bool ran = false;
-  ApkBadging badging;    // its package is empty when no name was found
-};
-
-// Runs an inspection and keeps what it found in the context's known packages.
-Inspection InspectFile(const std::string& apkPath, const OperationContext& context);
 
 struct StepOutcome {
   std::string log;             // the verdict, a blank line, the tool's output
@@ -28,7 +19,7 @@ struct StepOutcome {
 
 StepOutcome UninstallStep(const TargetDevice& device, const std::string& package, const OperationContext& context);
 
-// What the log says of a file whose inspection found no package (or did not run).
+// What the log says of a file whose inspection found no package.
 StepOutcome PackageNotFoundStep(const Inspection& inspection, const std::string& apkPath);
 
 // An uninstall whose package is not known: the file is inspected first.

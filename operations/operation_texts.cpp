@@ -51,6 +51,13 @@ std::string PackageNameNotReadText(const std::string& apkPath) {
   return "未能从文件 " + apkPath + " 读取包名，没有卸载任何应用。请确认它是完好的 APK 文件。";
 }
 
+namespace inspection_texts {
+std::string PackageNamesDiffer(const std::string& aaptPackage, const std::string& readerPackage) {
+  return "注意：aapt 读出的包名（" + aaptPackage + "）与本程序读出的（" + readerPackage +
+         "）不同，卸载和安装前的检查以 aapt 的为准。如果结果不对，请确认文件完好，或换用新版的 aapt。";
+}
+}  // namespace inspection_texts
+
 std::string OperationFailedText(const std::string& what) { return "操作失败：" + what; }
 
 std::string DeviceGoneText(const std::string& serial, bool waiting) {

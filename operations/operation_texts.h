@@ -68,12 +68,19 @@ std::string ObbNotPushed(const std::string& devicePath);
 // An .xapk's manifest names a package that is not the base APK's own.
 std::string ObbPackageMismatch(const std::string& manifestPackage, const std::string& basePackage);
 inline constexpr const char* kBasePackageNotRead =
-    "未能读出基础 APK 的包名，无法确认数据文件（OBB）该放到哪里，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
+    "未能读出基础 APK 的包名，无法确认数据文件（OBB）该放到哪里，已拒绝安装。请确认安装包完好，或重新下载后再试。";
 // Of standalone APKs, the one that fits the device is of another app than the one inspected.
 std::string StandaloneOfAnotherApp(const std::string& chosen, const std::string& inspected);
 inline constexpr const char* kStandalonePackageNotRead =
-    "未能读出安装包里 APK 的包名，无法确认适合此设备的 APK 与检查过的属于同一个应用，已拒绝安装。请确认安装包完好，并确认 aapt 可以运行。";
+    "未能读出安装包里 APK 的包名，无法确认适合此设备的 APK 与检查过的属于同一个应用，已拒绝安装。请确认安装包完好，或重新下载后再试。";
 }  // namespace bundle_install_texts
+
+// Inspections: what the log says of aapt beside the program's own reading of the file.
+namespace inspection_texts {
+inline constexpr const char* kAaptNotNeeded = "未找到 aapt，也不需要它：以上信息由本程序直接从安装包读出。";
+// aapt printed another package name than the program read: aapt's is the one used.
+std::string PackageNamesDiffer(const std::string& aaptPackage, const std::string& readerPackage);
+}  // namespace inspection_texts
 
 // Installing on every ready device at once.
 namespace multi_device_texts {

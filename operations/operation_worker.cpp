@@ -15,11 +15,10 @@ namespace {
 
 using Remedies = std::vector<PendingOperation>;
 
-// The summary before aapt's output.
+// The summary at once, then aapt's output below it.
 void Inspect(const InspectOperation& operation, const OperationContext& context) {
-  const Inspection inspection = InspectFile(operation.apkPath, context);
-  context.sink->SetLog(inspection.ran ? VerdictLog(InspectionSummary(inspection.badging), inspection.toolText)
-                                      : inspection.toolText);
+  const Inspection inspection = InspectFile(operation.apkPath, context, true);
+  if (!Leaving(context)) context.sink->SetLog(InspectionLog(inspection));
 }
 
 Remedies Run(const PendingOperation& operation, const OperationContext& context) {

@@ -7,12 +7,16 @@
 #include <chrono>
 #include <map>
 
+#include "operations/operation_texts.h"
+#include "tests/apk/apk_file.h"
 #include "tests/e2e/fake_device.h"
 #include "tests/support/private_adb_server.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/whole_file.h"
+#include "tests/tools/zip/zip_builder.h"
+#include "tools/tool_locator.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
 #include "ui/droplet_dlg.h"
@@ -116,6 +120,66 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   EXPECT_THAT(OpenedServices(device),
               ElementsAre("shell:getprop", "exec:cmd package 'install' -S " + std::to_string(bytes.size()),
                           uninstall, uninstall));
+  EXPECT_THAT(view.Messages(), IsEmpty());
+}
+
+// With the real adb and no aapt anywhere (PATH holds adb alone), Droplet's own reading of the APK
+// carries the inspection, the check before an install, the install, the uninstall and a bundle's
+// split choice.
+TEST_F(RealAdbTest, WithoutAaptTheDroppedApkAndABundleAreInspectedCheckedInstalledAndUninstalled) {
+  FakeDevice device({});  // Android 10 (API 29), arm64
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TempDir dir;
+  const std::string apk = BuildTestApk(dir.Path(), "hello", "com.droplet.e2e.hello");  // while aapt is found
+  const std::string base = ReadWholeFile(BuildTestApk(dir.Path(), "base", "com.droplet.e2e.split"));
+  const std::string arm = ReadWholeFile(BuildTestApk(dir.Path(), "arm", "com.droplet.e2e.split"));
+  const std::string bundle = dir.WriteFile("app.apks", BuildZip({{"toc.pb", "toc"},
+                                                                 {"splits/base-master.apk", base},
+                                                                 {"splits/base-x86.apk", "not for this device"},
+                                                                 {"splits/base-arm64_v8a.apk", arm}}));
+  const std::string newer = dir.WriteFile("newer.apk", ApkBytes({.package = "com.droplet.e2e.newer", .minSdk = 33}));
+  const OnlyToolOnPath onlyAdb("adb");  // Debian's
+  ASSERT_FALSE(LocateTool("aapt"));
+
+  RecordingView view;
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
+  dialog.OnInitDialog();
+  const auto run = [&](auto request) {
+    request();
+    ASSERT_TRUE(Settled(dialog, kOperationBound));
+  };
+
+  run([&] { dialog.OnDropFiles(apk); });
+  EXPECT_EQ(view.Text(IDC_LOG), std::string("应用：（没有名称）\n包名：com.droplet.e2e.hello\n版本：（没有版本号）\n"
+                                            "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n\n") +
+                                    inspection_texts::kAaptNotNeeded);
+  run([&] { dialog.OnInstallClicked(); });
+  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("安装成功：com.droplet.e2e.hello → DropletFake Device\n"));
+  view.AlwaysAnswer(true);  // the uninstall question
+  run([&] { dialog.OnUninstallClicked(); });
+  EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
+
+  view.Answer({false});  // the app needs a newer Android: not installed
+  run([&] { dialog.OnDropFiles(newer); });
+  run([&] { dialog.OnInstallClicked(); });
+  EXPECT_THAT(view.Questions().back().text, StartsWith("该应用需要 Android 13 或更高版本，设备为 Android 10。"));
+  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("没有安装：该应用需要 Android 13"));
+
+  run([&] { dialog.OnDropFiles(bundle); });
+  EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.split");
+  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.split\n"));
+  run([&] { dialog.OnInstallClicked(); });
+  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("splits/base-master.apk、splits/base-arm64_v8a.apk"));
+  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("Success"));
+
+  std::vector<std::string> installs;
+  for (const std::string& event : device.Events()) {
+    if (event.rfind("install", 0) == 0 || event.rfind("uninstall", 0) == 0) installs.push_back(event.substr(0, event.find(' ')));
+  }
+  EXPECT_THAT(installs, ElementsAre("install", "uninstall", "install-create", "install-write", "install-write",
+                                    "install-commit"))
+      << ::testing::PrintToString(device.Events());
   EXPECT_THAT(view.Messages(), IsEmpty());
 }
 

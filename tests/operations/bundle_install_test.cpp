@@ -1,6 +1,7 @@
 #include "operations/bundle_install.h"
 #include "operations/device_install.h"
 #include "operations/operation_texts.h"
+#include "tests/apk/apk_file.h"
 #include "tests/support/fake_tools.h"
 #include "tests/tools/zip/zip_builder.h"
 #include "tools/bundle/bundle_texts.h"
@@ -207,13 +208,56 @@ TEST(BundleInstallTest, RefusesToInstallOrPlaceFilesForAnotherApp) {
     ScriptDevice(tools, "out Success\\n", c.basePackage);
     TempDir dir;
     const std::string bundle = dir.WriteFile("a.xapk", c.bytes);
-    const Capture inspection = InspectBundle(bundle, Context());
-    EXPECT_EQ(inspection.text == c.error, c.inspectionRefused) << c.label << ": " << inspection.text;
+    const BundleBase base = UnpackBundleBase(bundle, Context());
+    EXPECT_EQ(base.error == c.error, c.inspectionRefused) << c.label << ": " << base.error;
     const InstallRun run = Install(bundle);
     EXPECT_FALSE(run.verdict) << c.label;
     EXPECT_EQ(run.toolText, c.error) << c.label;
     EXPECT_TRUE(CallOf(tools, "install-multiple").empty()) << c.label;
     EXPECT_TRUE(CallOf(tools, "push").empty()) << c.label;
+  }
+}
+
+// With no aapt anywhere, the packages that a bundle's install checks (the base's, for the OBB files'
+// folder; a standalone APK's, against the inspected one) are read by Droplet's reader.
+TEST(BundleInstallTest, WithoutAaptThePackagesItChecksAreRead) {
+  const std::string appA = test::ApkBytes({.package = "com.a"});
+  const std::string appB = test::ApkBytes({.package = "com.b"});
+  const auto xapk = [&](const std::string& package) {
+    return BuildZip({{"manifest.json", R"({"package_name":")" + package +
+                                           R"(","split_apks":[{"file":"com.a.apk","id":"base"}],)"
+                                           R"("expansions":[{"file":"main.obb","install_path":"Android/obb/)" +
+                                           package + R"(/main.1.obb"}]})"},
+                     {"com.a.apk", appA},
+                     {"main.obb", "o"}});
+  };
+  const std::string inspected = "standalones/standalone-armeabi_v7a.apk", fitting = "standalones/standalone-arm64_v8a.apk";
+  struct Case {
+    const char* label;
+    std::string bytes;
+    std::string error;  // empty: installed
+  };
+  const std::vector<Case> cases = {
+      {"an xapk whose OBB file goes to its base's folder", xapk("com.a"), ""},
+      {"an xapk whose manifest names another app than its base", xapk("com.victim"),
+       bundle_install_texts::ObbPackageMismatch("com.victim", "com.a")},
+      {"standalone APKs of one app", BuildZip({{"toc.pb", "toc"}, {inspected, appA}, {fitting, appA}}), ""},
+      {"standalone APKs, the one that fits of another app than the one inspected",
+       BuildZip({{"toc.pb", "toc"}, {inspected, appA}, {fitting, appB}}),
+       bundle_install_texts::StandaloneOfAnotherApp(fitting, inspected)},
+  };
+  for (const Case& c : cases) {
+    FakeTools tools;
+    ScriptDevice(tools, "out Success\\n");
+    const test::OnlyToolOnPath onlyAdb("adb");
+    TempDir dir;
+    const InstallRun run = Install(dir.WriteFile("a.xapk", c.bytes));
+    EXPECT_EQ(Installed(run), c.error.empty()) << c.label << ": " << run.toolText;
+    if (!c.error.empty()) {
+      EXPECT_EQ(run.toolText, c.error) << c.label;
+    }
+    EXPECT_EQ(CallOf(tools, "install-multiple").empty(), !c.error.empty()) << c.label;
+    EXPECT_TRUE(tools.Calls("aapt").empty()) << c.label;
   }
 }
 

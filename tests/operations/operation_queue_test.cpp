@@ -10,8 +10,11 @@
 #include <string>
 #include <vector>
 
+#include "apk/apk_texts.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
+#include "tests/apk/apk_file.h"
+#include "tests/apk/res_builder.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/process_probe.h"
@@ -78,12 +81,46 @@ TEST_F(QueueFixture, InspectionKeepsThePackageNameOnlyWhenOneIsFound) {
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
   EXPECT_EQ(packages->Last(), "com.example.a");
   EXPECT_EQ(packages->ForFile(apk), "com.example.a");
-  // The summary first, then aapt's output; the UTF-8 label is shown in the program's own code page.
+  // Files that Droplet's reader cannot read: why, then the summary of aapt's answer and its output;
+  // the UTF-8 label is shown in the program's own code page.
   const std::string log = sink->Events()[1];
-  EXPECT_EQ(log.rfind("log:应用：中文\n包名：com.example.a\n", 0), 0u) << log;
+  const std::string head = std::string("log:") + ApkErrorText(ApkError::NotZip) + "\n应用：中文\n包名：com.example.a\n";
+  EXPECT_EQ(log.rfind(head, 0), 0u) << log;
   const std::string raw = "\n\npackage: name='com.example.a'\napplication-label:'中文'";
   EXPECT_EQ(log.substr(log.size() - std::min(log.size(), raw.size())), raw) << log;
-  EXPECT_EQ(sink->Events()[4].rfind("log:无法读取该文件的包名", 0), 0u) << sink->Events()[4];
+  EXPECT_EQ(sink->Events()[4], std::string("log:") + ApkErrorText(ApkError::CannotOpen) + "\n\npackage: name=''")
+      << sink->Events()[4];
+}
+
+// The reader's summary is in the log before aapt has answered; aapt's output follows below it.
+TEST_F(QueueFixture, TheSummaryIsShownAtOnceAndAaptsOutputBelowItWhenItComes) {
+  TempDir dir;
+  const std::string apk = dir.WriteFile("a.apk", ApkBytes({.package = "com.example.a", .versionCode = 3}));
+  tools.On("aapt", "d badging " + apk, "await answer\nout package: name='com.example.a' versionCode='3'\n");
+  queue.Push(InspectOperation{apk});
+  const std::string summary =
+      "应用：（没有名称）\n包名：com.example.a\n版本：版本代码 3\n最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）";
+  EXPECT_TRUE(WaitUntil([&] { return sink->Events().size() >= 2; }, 30s));
+  EXPECT_EQ(sink->Events()[1], "log:" + summary);
+  tools.Signal("answer");
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(sink->Events()[2], "log:" + summary + "\n\npackage: name='com.example.a' versionCode='3'");
+  EXPECT_EQ(packages->ForFile(apk), "com.example.a");
+}
+
+// Without aapt: the reader's facts alone, and the texts of the file shown so that they cannot break
+// a line or pass for Droplet's own words.
+TEST_F(QueueFixture, WithoutAaptTheReadersSummaryStandsAloneWithTheFilesTextsEscaped) {
+  const OnlyToolOnPath onlyAdb("adb");
+  TempDir dir;
+  const std::string apk =
+      dir.WriteFile("a.apk", ApkBytes({.package = "com.example.a", .versionName = Utf8(u8"1\n安装成功"), .label = "A\tB"}));
+  queue.Push(InspectOperation{apk});
+  ASSERT_TRUE(queue.WaitUntilIdle(30s));
+  EXPECT_EQ(sink->Events()[2], std::string("log:应用：A\\tB\n包名：com.example.a\n版本：1\\n安装成功\n"
+                                           "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n\n") +
+                                   inspection_texts::kAaptNotNeeded);
+  EXPECT_EQ(packages->ForFile(apk), "com.example.a");
 }
 
 TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {

@@ -188,8 +188,12 @@ class PackagingTest:
         assert fields.get("Version") == self.version, fields
         assert fields.get("Architecture") == "amd64", fields
         depends = [d.strip().split()[0] for d in fields.get("Depends", "").split(",")]
-        for needed in ("adb", "aapt", "libqt6widgets6", "libqt6gui6", "libqt6core6"):
+        for needed in ("adb", "libqt6widgets6", "libqt6gui6", "libqt6core6"):
             assert any(d == needed or d.startswith(needed) for d in depends), f"{needed} not in {depends}"
+        # Droplet reads APKs itself: aapt is welcome, not needed.
+        assert "aapt" not in depends, depends
+        recommends = [d.strip().split()[0] for d in fields.get("Recommends", "").split(",")]
+        assert "aapt" in recommends, recommends
         assert fields.get("Maintainer"), fields
         assert fields.get("Description", "").strip(), fields
 
@@ -255,8 +259,8 @@ class PackagingTest:
             assert z.read(folder + "Droplet.exe")[:2] == b"MZ"
         assert text.startswith(b"\xef\xbb\xbf"), "no byte-order mark: Notepad would not read it as UTF-8"
         text = text.decode("utf-8")
-        for mention in ("adb.exe", "AdbWinApi.dll", "AdbWinUsbApi.dll", "aapt.exe", "Platform-Tools", "Build-Tools",
-                        "Droplet.exe 所在的文件夹"):
+        for mention in ("adb.exe", "AdbWinApi.dll", "AdbWinUsbApi.dll", "Platform-Tools", "Droplet.exe 所在的文件夹",
+                        "不需要 aapt"):
             assert mention in text, f"使用说明.txt does not mention {mention}"
 
     def test_droplet_exe_from_the_zip_starts_under_wine(self):
@@ -268,8 +272,8 @@ class PackagingTest:
         with zipfile.ZipFile(self.packages()["zip"]) as z:
             z.extractall(unpacked)
         program_dir = os.path.join(unpacked, f"Droplet-{self.version}-windows-x64")
-        # As 使用说明.txt says: the tools beside Droplet.exe.
-        for tool in ("adb.exe", "aapt.exe"):
+        # As 使用说明.txt says: adb beside Droplet.exe, and no aapt.
+        for tool in ("adb.exe",):
             shutil.copy(os.path.join(self.windows_fakes, tool), program_dir)
         fake = os.path.join(self.work, "fake-windows")
         os.makedirs(fake)

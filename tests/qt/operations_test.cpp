@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "message_boxes.h"
+#include "tests/apk/apk_file.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/process_probe.h"
 #include "tests/ui/scripted_device_options.h"
@@ -162,7 +163,7 @@ class OperationsTest : public QObject {
   void startUpInstallAndUninstall() {
     test::FakeTools tools;
     test::TempDir dir;
-    const std::string apk = dir.WriteFile("演示 app.apk", "PK");
+    const std::string apk = dir.WriteFile("演示 app.apk", test::ApkBytes({.package = "com.example.demo", .versionCode = 7}));
     tools.On("adb", "devices", "out List of devices attached\\nSER1\\tdevice\\nSER 2\\tdevice\\n");
     tools.On("adb", "-s SER1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
     tools.On("adb", "-s SER 2 shell getprop", "out [ro.product.manufacturer]: [Beta]\\n[ro.product.model]: [Y2]\\n");

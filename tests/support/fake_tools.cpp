@@ -4,12 +4,15 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <random>
+#include <stdexcept>
 
 #include "fake_tools_bin.h"
 #include "tests/fixtures/fake_tool_protocol.h"
 #include "tests/support/whole_file.h"
 #include "tools/folder_tree.h"
+#include "tools/tool_locator.h"
 
 namespace droplet::test {
 namespace {
@@ -156,5 +159,20 @@ std::string TrackerFrame(const std::vector<std::string>& lines) {
 }
 
 std::string FakeToolsBinDir() { return DROPLET_FAKE_TOOLS_BIN; }
+
+namespace {
+
+// Copies the tool found now into `folder` and gives back the folder.
+const std::string& WithCopyOf(const std::string& tool, const std::string& folder) {
+  const std::optional<std::string> found = LocateTool(tool);
+  if (!found) throw std::runtime_error(tool + " is not found, so it cannot be the one tool on PATH");
+  const std::filesystem::path from(*found);
+  std::filesystem::copy_file(from, std::filesystem::path(folder) / from.filename());
+  return folder;
+}
+
+}  // namespace
+
+OnlyToolOnPath::OnlyToolOnPath(const std::string& tool) : path_("PATH", WithCopyOf(tool, dir_.Path())) {}
 
 }  // namespace droplet::test

@@ -81,6 +81,19 @@ class FakeTools {
   ScopedEnvVar path_;
 };
 
+// While it lives, PATH holds one folder with a copy of `tool` as it is found now (the fake one while
+// a FakeTools lives): every other tool, aapt say, is found nowhere.
+class OnlyToolOnPath {
+ public:
+  explicit OnlyToolOnPath(const std::string& tool);
+  OnlyToolOnPath(const OnlyToolOnPath&) = delete;
+  OnlyToolOnPath& operator=(const OnlyToolOnPath&) = delete;
+
+ private:
+  TempDir dir_;
+  ScopedEnvVar path_;
+};
+
 // A script line that writes one frame of "adb track-devices": the length in four hexadecimal digits,
 // then the lines ("serial\tstate"), each with its line feed.
 std::string TrackerFrame(const std::vector<std::string>& lines);

@@ -5,11 +5,17 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "apk/apk_texts.h"
 #include "operations/file_probe.h"
+#include "operations/operation_texts.h"
+#include "tests/apk/apk_file.h"
+#include "tests/apk/res_builder.h"
+#include "tests/tools/zip/zip_builder.h"
 #include "tools/tool_commands.h"
 #include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
@@ -134,10 +140,11 @@ TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
 
 TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\n");
-  Open(apk_);
+  const std::string apk = dir_.WriteFile("real app.apk", ApkBytes({.package = "com.example.first", .versionCode = 1}));
+  Open(apk);
   Settle();
-  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_);
-  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk);
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk}}));
   EXPECT_EQ(view_.Text(IDC_LOG),
             "应用：（没有名称）\n包名：com.example.first\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
             "原生代码：无（适合任何处理器）\n\npackage: name='com.example.first' versionCode='1'");
@@ -515,7 +522,7 @@ TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
   const std::filesystem::path aapt = LocateTool("aapt").value();
   std::filesystem::copy_file(aapt, std::filesystem::path(onlyAapt.Path()) / aapt.filename());
   ScopedEnvVar path("PATH", onlyAapt.Path());
-  Open(apk_);
+  Open(dir_.WriteFile("real app.apk", ApkBytes({.package = "com.example.first"})));
   Settle();
   const std::string log = view_.Text(IDC_LOG);
   EXPECT_EQ(log.rfind("应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
@@ -680,9 +687,10 @@ class SeveralFilesTest : public DialogTest {
     return calls;
   }
 
-  const std::string base_ = dir_.WriteFile("notes.apk", "b");
-  const std::string split_ = dir_.WriteFile("notes-arm64.apk", "s");
-  const std::string game_ = dir_.WriteFile("game.apk", "g");
+  const std::string base_ = dir_.WriteFile("notes.apk", ApkBytes({.package = "com.example.notes", .versionCode = 1}));
+  const std::string split_ =
+      dir_.WriteFile("notes-arm64.apk", ApkBytes({.package = "com.example.notes", .versionCode = 1, .abis = {"arm64-v8a"}}));
+  const std::string game_ = dir_.WriteFile("game.apk", ApkBytes({.package = "com.example.game", .versionCode = 1}));
   const std::string text_ = dir_.WriteFile("readme.txt", "t");
 };
 
@@ -771,6 +779,116 @@ TEST_F(SeveralFilesTest, OnEveryReadyDeviceEachDeviceGetsEachInstall) {
                             "Solo：" + base_ + "、" + split_ + "\t成功\t—\n"
                             "Solo：" + game_ + "\t失败\t设备处于离线状态（offline）。"))
       << log;
+}
+
+// With no aapt anywhere (only adb is on PATH), Droplet's own reader of the APK is the whole
+// inspection: the summary, the package that uninstall removes, the checks before an install and a
+// bundle's split choice; aapt's missing-tool message is shown nowhere.
+class WithoutAaptTest : public DialogTest {
+ protected:
+  void SetUp() override {
+    DialogTest::SetUp();
+    onlyAdb_.emplace("adb");  // the fake one
+    ASSERT_FALSE(LocateTool("aapt"));
+    tools_.On("adb", "-s OLD shell getprop",
+              "out [ro.product.model]: [Old]\\n[ro.build.version.sdk]: [24]\\n"
+              "[ro.build.version.release]: [7.0]\\n[ro.product.cpu.abilist]: [arm64-v8a,armeabi-v7a]\\n"
+              "[ro.sf.lcd_density]: [420]\\n");
+  }
+  void ExpectNoAaptMessage() {
+    EXPECT_EQ(view_.Text(IDC_LOG).find("未找到 aapt 程序"), std::string::npos) << view_.Text(IDC_LOG);
+    EXPECT_EQ(view_.Text(IDC_LOG).find(ToolInstallHint("aapt")), std::string::npos) << view_.Text(IDC_LOG);
+    EXPECT_TRUE(view_.Messages().empty());
+  }
+
+  std::optional<OnlyToolOnPath> onlyAdb_;
+};
+
+TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsInstall) {
+  tools_.On("adb", "-s OLD uninstall org.example.noaapt", "out Success\\n");
+  const std::string apk = dir_.WriteFile(
+      "reader.apk", ApkBytes({.package = "org.example.noaapt", .versionCode = 12, .versionName = "1.2",
+                              .label = Utf8(u8"读取器"), .minSdk = 26, .targetSdk = 34, .abis = {"x86_64"}}));
+  Open("", "out List of devices attached\\nOLD\\tdevice\\n\\n");
+  dialog_->OnDropFiles(apk);
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            std::string("应用：读取器\n包名：org.example.noaapt\n版本：1.2（12）\n最低系统：Android 8.0（API 26）\n"
+                        "目标系统：Android 14（API 34）\n原生代码：x86_64\n\n") +
+                inspection_texts::kAaptNotNeeded);
+  EXPECT_EQ(dialog_->LastPackage(), "org.example.noaapt");
+  ExpectNoAaptMessage();
+
+  view_.Answer({false});  // No to the first problem leaves the install out
+  dialog_->OnInstallClicked();
+  Settle();
+  const auto questions = view_.Questions();
+  ASSERT_EQ(questions.size(), 1u);
+  EXPECT_EQ(questions[0].text.rfind("该应用需要 Android 8.0 或更高版本，设备为 Android 7.0。", 0), 0u) << questions[0].text;
+  const std::vector<Args> calls = tools_.Calls("adb");
+  EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const Args& call) { return call.size() > 2 && call[2] == "install"; }));
+
+  view_.Answer({true});
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "OLD", "uninstall", "org.example.noaapt"}));
+  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：org.example.noaapt → Old\n\nSuccess");
+}
+
+// An APK typed in by hand and never inspected: the uninstall reads its package first.
+TEST_F(WithoutAaptTest, ATypedInApkIsUninstalledByThePackageItHolds) {
+  tools_.On("adb", "-s OLD uninstall org.example.typed", "out Success\\n");
+  Open("", "out List of devices attached\\nOLD\\tdevice\\n\\n");
+  TypePath(dir_.WriteFile("typed.apk", ApkBytes({.package = "org.example.typed"})));
+  view_.AlwaysAnswer(true);
+  dialog_->OnUninstallClicked();
+  Settle();
+  EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "OLD", "uninstall", "org.example.typed"}));
+  ExpectNoAaptMessage();
+}
+
+// A file the reader cannot read says why, and no more: aapt would have been the only other reader.
+TEST_F(WithoutAaptTest, AFileTheReaderCannotReadSaysWhy) {
+  Open(apk_);  // "not really a zip"
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG), ApkErrorText(ApkError::NotZip));
+  EXPECT_EQ(dialog_->LastPackage(), "");
+  ExpectNoAaptMessage();
+}
+
+TEST_F(WithoutAaptTest, ABundleIsInspectedByItsBaseAndItsFittingSplitsInstalled) {
+  tools_.On("adb", "-s OLD install-multiple *", "out Success\\n");
+  const std::string base = ApkBytes({.package = "org.example.bundle", .versionCode = 5, .minSdk = 21});
+  const std::string arm = ApkBytes({.package = "org.example.bundle", .versionCode = 5, .abis = {"arm64-v8a"}});
+  const std::string bundle = dir_.WriteFile(
+      "app.apks", BuildZip({{"toc.pb", "toc"}, {"splits/base-master.apk", base}, {"splits/base-arm64_v8a.apk", arm},
+                            {"splits/base-x86.apk", ApkBytes({.package = "org.example.bundle", .abis = {"x86"}})}}));
+  Open(bundle, "out List of devices attached\\nOLD\\tdevice\\n\\n");
+  Settle();
+  const std::string inspected = view_.Text(IDC_LOG);
+  EXPECT_EQ(inspected.rfind("应用：（没有名称）\n包名：org.example.bundle\n版本：版本代码 5\n", 0), 0u) << inspected;
+  EXPECT_EQ(dialog_->LastPackage(), "org.example.bundle");
+  dialog_->OnInstallClicked();
+  Settle();
+  const Args call = tools_.Calls("adb").back();
+  ASSERT_EQ(call.size(), 5u) << ::testing::PrintToString(call);
+  EXPECT_EQ(call[2], "install-multiple");
+  EXPECT_EQ(view_.Text(IDC_LOG).find("安装成功：org.example.bundle"), 0u) << view_.Text(IDC_LOG);
+  ExpectNoAaptMessage();
+}
+
+// Where aapt reads another package name than the reader, the log says so and aapt's is used.
+TEST_F(DialogTest, APackageNameOfAaptsOtherThanTheReadersIsSaidAndUsed) {
+  tools_.On("aapt", "d badging *", "out package: name='org.example.aapts' versionCode='1'\\n");
+  const std::string apk = dir_.WriteFile("differs.apk", ApkBytes({.package = "org.example.readers", .versionCode = 1}));
+  Open(apk);
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            std::string("应用：（没有名称）\n包名：org.example.aapts\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
+                        "原生代码：无（适合任何处理器）\n") +
+                inspection_texts::PackageNamesDiffer("org.example.aapts", "org.example.readers") +
+                "\n\npackage: name='org.example.aapts' versionCode='1'");
+  EXPECT_EQ(dialog_->LastPackage(), "org.example.aapts");
 }
 
 }  // namespace

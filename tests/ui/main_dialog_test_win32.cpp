@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "tests/apk/apk_file.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
@@ -37,8 +38,10 @@ class MainDialogTest : public ::testing::Test {
     tools_.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Xiaomi]\\n[ro.product.model]: [MI 9]\\n");
     tools_.On("adb", "-s S2 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
     tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\nsdkVersion:'21'\\n");
-    apk_ = dir_.WriteFile("first app.apk", "not really a zip");
-    other_ = dir_.WriteFile("second.apk", "another");
+    // Real APKs that Droplet's reader reads as aapt does.
+    const std::string bytes = ApkBytes({.package = "com.example.first", .versionCode = 1, .minSdk = 21});
+    apk_ = dir_.WriteFile("first app.apk", bytes);
+    other_ = dir_.WriteFile("second.apk", bytes);
   }
   void TearDown() override { dialog_.reset(); }
 

@@ -1,0 +1,73 @@
+#include "operations/inspection.h"
+
+#include "apk/apk_reader.h"
+#include "apk/apk_texts.h"
+#include "operations/apk_reading.h"
+#include "operations/bundle_install.h"
+#include "operations/file_probe.h"
+#include "operations/operation_texts.h"
+#include "operations/outcome_texts.h"
+#include "tools/tool_output.h"
+
+namespace droplet {
+namespace {
+
+// What aapt adds to what the reader found (`inspection`, whose summary is still empty when the
+// reader could not read the file, `readerError` saying why).
+void AddToolAnswer(Inspection& inspection, const std::string& readerError, const Capture& capture,
+                   const OperationContext& context) {
+  const bool readerRead = readerError.empty();
+  if (capture.start == StartResult::ToolNotFound) {
+    if (readerRead) inspection.toolText = inspection_texts::kAaptNotNeeded;
+    return;
+  }
+  inspection.toolText = LogTextFor(capture, "aapt", context.toolBound);
+  const std::optional<std::string> package =
+      capture.start == StartResult::Started ? ParsePackageName(capture.text, context.codePage) : std::nullopt;
+  if (!package) return;
+  if (!readerRead) {
+    inspection.badging = ParseBadging(capture.text, context.codePage);
+    inspection.badging.package = *package;
+    inspection.summary = readerError + "\n" + InspectionSummary(inspection.badging);
+  } else if (*package != inspection.badging.package) {
+    const std::string readerPackage = inspection.badging.package;
+    inspection.badging.package = *package;
+    inspection.summary = InspectionSummary(inspection.badging) + "\n" +
+                         inspection_texts::PackageNamesDiffer(*package, readerPackage);
+  }
+}
+
+}  // namespace
+
+Inspection InspectFile(const std::string& apkPath, const OperationContext& context, bool showSummary) {
+  const std::optional<FileFacts> inspected = ProbePath(apkPath);  // the file as it is read
+  Inspection inspection;
+  // A bundle's inspection is its base APK's, unpacked for as long as the inspection reads it.
+  const BundleBase base = IsBundlePath(apkPath) ? UnpackBundleBase(apkPath, context) : BundleBase{{}, apkPath, nullptr};
+  if (!base.error.empty()) {
+    inspection.summary = base.error;
+    return inspection;
+  }
+  const ApkReadResult read = ReadApkFacts(base.file);
+  const std::string readerError = ApkErrorText(read.error);
+  if (read.error == ApkError::None && !read.facts.package.empty()) {
+    inspection.badging = BadgingOf(read.facts, context.codePage);
+    inspection.summary = InspectionSummary(inspection.badging);
+  } else {
+    inspection.summary = readerError.empty() ? InspectionSummary({}) : readerError;
+  }
+  if (showSummary && !inspection.badging.package.empty()) context.sink->SetLog(inspection.summary);
+  const Capture capture = CaptureTool(InspectCommand(base.file), context);
+  if (capture.left) return inspection;  // the program ends: nothing more to keep or tell
+  AddToolAnswer(inspection, inspection.badging.package.empty() ? inspection.summary : std::string(), capture, context);
+  if (!inspection.badging.package.empty()) {
+    context.packages->Remember(apkPath, inspection.badging.package, inspection.badging, inspected);
+  }
+  return inspection;
+}
+
+std::string InspectionLog(const Inspection& inspection) {
+  return inspection.toolText.empty() ? inspection.summary : VerdictLog(inspection.summary, inspection.toolText);
+}
+
+}  // namespace droplet
