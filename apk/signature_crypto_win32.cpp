@@ -1,0 +1,203 @@
+// CNG (bcrypt) for digests and signatures; crypt32 decodes a SubjectPublicKeyInfo into a CNG key.
+// Each handle is owned by one object that closes it. CNG takes ECDSA and DSA signatures as r and s
+// of fixed width one after the other, so their DER form is unpacked first.
+#include <windows.h>
+
+#include <bcrypt.h>
+#include <wincrypt.h>
+
+#include <algorithm>
+#include <string>
+
+#include "apk/der_reader.h"
+#include "apk/signature_crypto.h"
+
+namespace droplet::crypto {
+namespace {
+
+constexpr NTSTATUS kNotSupported = static_cast<NTSTATUS>(0xC00000BBL);
+
+class Provider {
+ public:
+  explicit Provider(const wchar_t* algorithm) {
+    if (BCryptOpenAlgorithmProvider(&handle_, algorithm, nullptr, 0) < 0) handle_ = nullptr;
+  }
+  ~Provider() {
+    if (handle_) BCryptCloseAlgorithmProvider(handle_, 0);
+  }
+  Provider(const Provider&) = delete;
+  Provider& operator=(const Provider&) = delete;
+  BCRYPT_ALG_HANDLE Get() const { return handle_; }
+
+ private:
+  BCRYPT_ALG_HANDLE handle_ = nullptr;
+};
+
+class HashObject {
+ public:
+  explicit HashObject(BCRYPT_ALG_HANDLE provider) {
+    if (!provider || BCryptCreateHash(provider, &handle_, nullptr, 0, nullptr, 0, 0) < 0) handle_ = nullptr;
+  }
+  ~HashObject() {
+    if (handle_) BCryptDestroyHash(handle_);
+  }
+  HashObject(const HashObject&) = delete;
+  HashObject& operator=(const HashObject&) = delete;
+  BCRYPT_HASH_HANDLE Get() const { return handle_; }
+
+ private:
+  BCRYPT_HASH_HANDLE handle_ = nullptr;
+};
+
+class Key {
+ public:
+  Key() = default;
+  ~Key() {
+    if (handle_) BCryptDestroyKey(handle_);
+  }
+  Key(const Key&) = delete;
+  Key& operator=(const Key&) = delete;
+  BCRYPT_KEY_HANDLE* Out() { return &handle_; }
+  BCRYPT_KEY_HANDLE Get() const { return handle_; }
+
+ private:
+  BCRYPT_KEY_HANDLE handle_ = nullptr;
+};
+
+// What crypt32 allocates for a decoded structure, freed with LocalFree.
+class Decoded {
+ public:
+  ~Decoded() {
+    if (data_) LocalFree(data_);
+  }
+  void** Out() { return reinterpret_cast<void**>(&data_); }
+  CERT_PUBLIC_KEY_INFO* Get() const { return data_; }
+
+ private:
+  CERT_PUBLIC_KEY_INFO* data_ = nullptr;
+};
+
+const wchar_t* AlgorithmName(Hash hash) {
+  switch (hash) {
+    case Hash::Sha1: return BCRYPT_SHA1_ALGORITHM;
+    case Hash::Sha256: return BCRYPT_SHA256_ALGORITHM;
+    case Hash::Sha384: return BCRYPT_SHA384_ALGORITHM;
+    case Hash::Sha512: return BCRYPT_SHA512_ALGORITHM;
+  }
+  return BCRYPT_SHA256_ALGORITHM;
+}
+
+const char* KeyOid(KeyKind kind) {
+  switch (kind) {
+    case KeyKind::RsaPkcs1:
+    case KeyKind::RsaPss: return szOID_RSA_RSA;
+    case KeyKind::Ecdsa: return szOID_ECC_PUBLIC_KEY;
+    case KeyKind::Dsa: return szOID_X957_DSA;
+  }
+  return "";
+}
+
+// An INTEGER's magnitude as `width` big-endian bytes; false when it is negative or wider.
+bool FixedWidth(std::string_view integer, std::size_t width, std::string& out) {
+  if (integer.empty() || (static_cast<unsigned char>(integer[0]) & 0x80)) return false;
+  while (integer.size() > 1 && integer[0] == '\0') integer.remove_prefix(1);
+  if (integer.size() > width) return false;
+  out += std::string(width - integer.size(), '\0');
+  out += integer;
+  return true;
+}
+
+// SEQUENCE { INTEGER r, INTEGER s } as r and s of `width` bytes each.
+bool UnpackPair(std::string_view signature, std::size_t width, std::string& out) {
+  der::Element sequence, r, s;
+  if (!der::Take(signature, der::kSequence, sequence) || !signature.empty()) return false;
+  std::string_view inside = sequence.contents;
+  return der::Take(inside, der::kInteger, r) && der::Take(inside, der::kInteger, s) && inside.empty() &&
+         FixedWidth(r.contents, width, out) && FixedWidth(s.contents, width, out);
+}
+
+DWORD KeyBits(BCRYPT_KEY_HANDLE key) {
+  DWORD bits = 0, written = 0;
+  if (BCryptGetProperty(key, BCRYPT_KEY_LENGTH, reinterpret_cast<PUCHAR>(&bits), sizeof bits, &written, 0) < 0) {
+    return 0;
+  }
+  return bits;
+}
+
+}  // namespace
+
+std::string Digest(Hash hash, const std::vector<std::string_view>& pieces) {
+  const Provider provider(AlgorithmName(hash));
+  const HashObject object(provider.Get());
+  if (!object.Get()) return {};
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {  // CNG takes at most 4 GiB at a time
+      const ULONG count = static_cast<ULONG>(std::min<std::size_t>(piece.size(), 0x40000000));
+      auto* bytes = reinterpret_cast<PUCHAR>(const_cast<char*>(piece.data()));
+      if (BCryptHashData(object.Get(), bytes, count, 0) < 0) return {};
+      piece.remove_prefix(count);
+    }
+  }
+  std::string digest(DigestSize(hash), '\0');
+  if (BCryptFinishHash(object.Get(), reinterpret_cast<PUCHAR>(digest.data()), static_cast<ULONG>(digest.size()), 0) < 0) {
+    return {};
+  }
+  return digest;
+}
+
+Verdict VerifySignature(KeyKind kind, Hash hash, std::string_view publicKey, std::string_view message,
+                        std::string_view signature) {
+  Decoded info;
+  DWORD infoSize = 0;
+  if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, reinterpret_cast<const BYTE*>(publicKey.data()),
+                           static_cast<DWORD>(publicKey.size()), CRYPT_DECODE_ALLOC_FLAG, nullptr, info.Out(),
+                           &infoSize)) {
+    return Verdict::Invalid;
+  }
+  if (std::string_view(info.Get()->Algorithm.pszObjId) != KeyOid(kind)) return Verdict::Invalid;
+  Key key;
+  if (!CryptImportPublicKeyInfoEx2(X509_ASN_ENCODING, info.Get(), 0, nullptr, key.Out())) {
+    // A key of the kinds CNG always has that it cannot read is a broken one; DSA it may lack.
+    return kind == KeyKind::Dsa ? Verdict::Unsupported : Verdict::Invalid;
+  }
+  std::string digest = Digest(hash, {message});
+  if (digest.empty()) return Verdict::Unsupported;
+  std::string packed;
+  NTSTATUS status = 0;
+  auto* hashBytes = reinterpret_cast<PUCHAR>(digest.data());
+  const ULONG hashSize = static_cast<ULONG>(digest.size());
+  switch (kind) {
+    case KeyKind::RsaPkcs1: {
+      BCRYPT_PKCS1_PADDING_INFO padding{AlgorithmName(hash)};
+      packed.assign(signature);
+      status = BCryptVerifySignature(key.Get(), &padding, hashBytes, hashSize, reinterpret_cast<PUCHAR>(packed.data()),
+                                     static_cast<ULONG>(packed.size()), BCRYPT_PAD_PKCS1);
+      break;
+    }
+    case KeyKind::RsaPss: {
+      BCRYPT_PSS_PADDING_INFO padding{AlgorithmName(hash), static_cast<ULONG>(digest.size())};
+      packed.assign(signature);
+      status = BCryptVerifySignature(key.Get(), &padding, hashBytes, hashSize, reinterpret_cast<PUCHAR>(packed.data()),
+                                     static_cast<ULONG>(packed.size()), BCRYPT_PAD_PSS);
+      break;
+    }
+    case KeyKind::Ecdsa:
+    case KeyKind::Dsa: {
+      const DWORD bits = KeyBits(key.Get());
+      // ECDSA: r and s as wide as the curve's order; DSA: as its subgroup (160 bits up to 1024-bit keys).
+      const std::size_t width = kind == KeyKind::Ecdsa ? (bits + 7) / 8 : (bits <= 1024 ? 20 : 32);
+      if (bits == 0) return Verdict::Unsupported;
+      if (!UnpackPair(signature, width, packed)) return Verdict::Invalid;
+      // CNG's DSA of FIPS 186-2 keys signs a 20-byte digest: a longer one is cut to the subgroup's width.
+      const ULONG signedSize = kind == KeyKind::Dsa ? std::min<ULONG>(hashSize, static_cast<ULONG>(width)) : hashSize;
+      status = BCryptVerifySignature(key.Get(), nullptr, hashBytes, signedSize, reinterpret_cast<PUCHAR>(packed.data()),
+                                     static_cast<ULONG>(packed.size()), 0);
+      break;
+    }
+  }
+  if (status >= 0) return Verdict::Valid;
+  // STATUS_INVALID_SIGNATURE, or a signature of the wrong size for the key
+  return status == kNotSupported ? Verdict::Unsupported : Verdict::Invalid;
+}
+
+}  // namespace droplet::crypto
