@@ -65,16 +65,20 @@ class Key {
 };
 
 // What crypt32 allocates for a decoded structure, freed with LocalFree.
+template <typename T>
 class Decoded {
  public:
+  Decoded() = default;
   ~Decoded() {
     if (data_) LocalFree(data_);
   }
-  void** Out() { return reinterpret_cast<void**>(&data_); }
-  CERT_PUBLIC_KEY_INFO* Get() const { return data_; }
+  Decoded(const Decoded&) = delete;
+  Decoded& operator=(const Decoded&) = delete;
+  void* Out() { return &data_; }
+  T* Get() const { return data_; }
 
  private:
-  CERT_PUBLIC_KEY_INFO* data_ = nullptr;
+  T* data_ = nullptr;
 };
 
 const wchar_t* AlgorithmName(Hash hash) {
@@ -116,12 +120,23 @@ bool UnpackPair(std::string_view signature, std::size_t width, std::string& out)
          FixedWidth(r.contents, width, out) && FixedWidth(s.contents, width, out);
 }
 
-DWORD KeyBits(BCRYPT_KEY_HANDLE key) {
-  DWORD bits = 0, written = 0;
-  if (BCryptGetProperty(key, BCRYPT_KEY_LENGTH, reinterpret_cast<PUCHAR>(&bits), sizeof bits, &written, 0) < 0) {
+// How wide r and s are: the curve's field for ECDSA (from the uncompressed point 04 || X || Y),
+// the subgroup's order q for DSA (from the key's parameters); 0 when it cannot be told.
+std::size_t PairWidth(KeyKind kind, const CERT_PUBLIC_KEY_INFO& info) {
+  if (kind == KeyKind::Ecdsa) {
+    const DWORD size = info.PublicKey.cbData;
+    return size >= 3 && size % 2 == 1 && info.PublicKey.pbData[0] == 0x04 ? (size - 1) / 2 : 0;
+  }
+  Decoded<CERT_DSS_PARAMETERS> parameters;
+  DWORD size = 0;
+  if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_DSS_PARAMETERS, info.Algorithm.Parameters.pbData,
+                           info.Algorithm.Parameters.cbData, CRYPT_DECODE_ALLOC_FLAG, nullptr, parameters.Out(), &size)) {
     return 0;
   }
-  return bits;
+  const CRYPT_UINT_BLOB& q = parameters.Get()->q;  // little-endian, as crypt32 gives integers
+  std::size_t width = q.cbData;
+  while (width > 0 && q.pbData[width - 1] == 0) --width;
+  return width;
 }
 
 }  // namespace
@@ -147,7 +162,7 @@ std::string Digest(Hash hash, const std::vector<std::string_view>& pieces) {
 
 Verdict VerifySignature(KeyKind kind, Hash hash, std::string_view publicKey, std::string_view message,
                         std::string_view signature) {
-  Decoded info;
+  Decoded<CERT_PUBLIC_KEY_INFO> info;
   DWORD infoSize = 0;
   if (!CryptDecodeObjectEx(X509_ASN_ENCODING, X509_PUBLIC_KEY_INFO, reinterpret_cast<const BYTE*>(publicKey.data()),
                            static_cast<DWORD>(publicKey.size()), CRYPT_DECODE_ALLOC_FLAG, nullptr, info.Out(),
@@ -183,13 +198,12 @@ Verdict VerifySignature(KeyKind kind, Hash hash, std::string_view publicKey, std
     }
     case KeyKind::Ecdsa:
     case KeyKind::Dsa: {
-      const DWORD bits = KeyBits(key.Get());
-      // ECDSA: r and s as wide as the curve's order; DSA: as its subgroup (160 bits up to 1024-bit keys).
-      const std::size_t width = kind == KeyKind::Ecdsa ? (bits + 7) / 8 : (bits <= 1024 ? 20 : 32);
-      if (bits == 0) return Verdict::Unsupported;
+      const std::size_t width = PairWidth(kind, *info.Get());
+      if (width == 0) return Verdict::Invalid;
       if (!UnpackPair(signature, width, packed)) return Verdict::Invalid;
-      // CNG's DSA of FIPS 186-2 keys signs a 20-byte digest: a longer one is cut to the subgroup's width.
-      const ULONG signedSize = kind == KeyKind::Dsa ? std::min<ULONG>(hashSize, static_cast<ULONG>(width)) : hashSize;
+      // Both sign the digest's leftmost bytes as wide as the group's order (SHA-512 with P-256: 32);
+      // CNG under Wine does not cut a longer digest itself.
+      const ULONG signedSize = std::min<ULONG>(hashSize, static_cast<ULONG>(width));
       status = BCryptVerifySignature(key.Get(), nullptr, hashBytes, signedSize, reinterpret_cast<PUCHAR>(packed.data()),
                                      static_cast<ULONG>(packed.size()), 0);
       break;

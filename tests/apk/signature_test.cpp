@@ -8,6 +8,7 @@
 #include "apk/apk_texts.h"
 #include "apk/pkcs7.h"
 #include "apk/signature_crypto.h"
+#include "tests/apk/platform_crypto.h"
 #include "tests/apk/signature_vectors.h"
 #include "tests/support/fake_tools.h"
 #include "tests/tools/zip/zip_builder.h"
@@ -58,10 +59,7 @@ TEST(SignatureCryptoTest, VerifiesEachAlgorithmAndRefusesChanges) {
     SCOPED_TRACE(c.label);
     const std::string key = Unhex(c.key), signature = Unhex(c.signature);
     const Verdict verdict = crypto::VerifySignature(c.kind, c.hash, key, message, signature);
-    if (verdict == Verdict::Unsupported) {
-      ADD_FAILURE() << "this system's crypto cannot check " << c.label;
-      continue;
-    }
+    if (verdict == Verdict::Unsupported && c.kind == KeyKind::Dsa && test::PlatformMayLackDsa()) continue;
     EXPECT_EQ(verdict, Verdict::Valid);
     std::string changed = signature;
     changed[changed.size() / 2] ^= 0x01;
