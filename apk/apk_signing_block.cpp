@@ -125,9 +125,11 @@ bool ParseSigningBlock(std::string_view block, const SigningLimits& limits, std:
   if (U64(block, 0) != size || U64(block, block.size() - kFooterSize) != size) return false;
   std::string_view rest = block.substr(8, block.size() - 8 - kFooterSize);
   while (!rest.empty()) {
-    if (pairs.size() == limits.maxPairs || !Fits(rest, 0, 8)) return false;
-    const std::uint64_t length = U64(rest, 0);
-    if (length < 4 || length > rest.size() - 8) return false;
+    const std::uint64_t length = Fits(rest, 0, 8) ? U64(rest, 0) : 0;
+    if (pairs.size() == limits.maxPairs || length < 4 || length > rest.size() - 8) {
+      pairs.clear();
+      return false;
+    }
     pairs.push_back({U32(rest, 8), rest.substr(12, static_cast<std::size_t>(length - 4))});
     rest.remove_prefix(static_cast<std::size_t>(8 + length));
   }

@@ -104,7 +104,7 @@ TEST_F(RealSignatureTest, ACopyChangedByOneByteDoesNotVerify) {
       SCOPED_TRACE(c.label);
       const ApkSignature read = ReadApkSignature(Changed(bytes, c.at));
       EXPECT_EQ(read.status, SignatureStatus::Invalid);
-      if (c.problem == SignatureProblem::DigestMismatch) EXPECT_EQ(read.problem, c.problem);
+      EXPECT_EQ(read.problem, c.problem);
       EXPECT_NE(ApkSignatureText(read).find("安卓会拒绝安装它"), std::string::npos);
     }
   }
