@@ -173,8 +173,12 @@ ApkSignature ReadApkSignature(const std::string& path, const SigningLimits& limi
       }
       [[fallthrough]];
     case BlockSearch::Malformed:
-      result.status = SignatureStatus::Invalid;
-      result.problem = SignatureProblem::Malformed;
+      // Android takes a block that does not hold together for none and looks for a v1 signature.
+      result = CheckJarSignature(file, listing.entries, limits);
+      if (result.scheme == SignatureScheme::None) {
+        result.status = SignatureStatus::Invalid;
+        result.problem = SignatureProblem::Malformed;
+      }
       break;
     case BlockSearch::TooLarge:
       result = Unchecked(SignatureProblem::TooLarge);

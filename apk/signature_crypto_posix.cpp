@@ -1,5 +1,6 @@
 // OpenSSL's libcrypto: EVP digests and EVP_DigestVerify over a key read from its
 // SubjectPublicKeyInfo. Each object is owned by one unique_ptr that frees it.
+#include <openssl/err.h>
 #include <openssl/evp.h>
 #include <openssl/rsa.h>
 #include <openssl/x509.h>
@@ -55,8 +56,10 @@ std::string Digest(Hash hash, const std::vector<std::string_view>& pieces) {
   return digest;
 }
 
-Verdict VerifySignature(KeyKind kind, Hash hash, std::string_view publicKey, std::string_view message,
-                        std::string_view signature) {
+namespace {
+
+Verdict Verify(KeyKind kind, Hash hash, std::string_view publicKey, std::string_view message,
+               std::string_view signature) {
   const auto* der = reinterpret_cast<const unsigned char*>(publicKey.data());
   const Key key(d2i_PUBKEY(nullptr, &der, static_cast<long>(publicKey.size())));
   if (!key || der != reinterpret_cast<const unsigned char*>(publicKey.data() + publicKey.size())) {
@@ -78,6 +81,15 @@ Verdict VerifySignature(KeyKind kind, Hash hash, std::string_view publicKey, std
       EVP_DigestVerify(context.get(), reinterpret_cast<const unsigned char*>(signature.data()), signature.size(),
                        reinterpret_cast<const unsigned char*>(message.data()), message.size());
   return verified == 1 ? Verdict::Valid : Verdict::Invalid;
+}
+
+}  // namespace
+
+Verdict VerifySignature(KeyKind kind, Hash hash, std::string_view publicKey, std::string_view message,
+                        std::string_view signature) {
+  const Verdict verdict = Verify(kind, hash, publicKey, message, signature);
+  ERR_clear_error();  // what a refused key or signature left in this thread's queue of errors
+  return verdict;
 }
 
 }  // namespace droplet::crypto

@@ -210,6 +210,14 @@ TEST(SigningBlockTest, HostileBlocksAreRefusedWithinTheirBytes) {
   }
 }
 
+TEST(SigningBlockTest, ABlockThatDoesNotHoldTogetherLeavesTheV1SignatureToSpeak) {
+  test::TempDir dir;
+  const std::string apk = WithBlock(Block({}, {}, 40), {{"META-INF/CERT.SF", "sf"}, {"META-INF/CERT.RSA", "not der"}});
+  const ApkSignature read = ReadApkSignature(dir.WriteFile("both.apk", apk));
+  EXPECT_EQ(read.scheme, SignatureScheme::JarV1);
+  EXPECT_EQ(read.status, SignatureStatus::Invalid);
+}
+
 TEST(SigningBlockTest, AWellFormedSignerGivesItsCertificateEvenWhenItsSignatureFails) {
   test::TempDir dir;
   const ApkSignature read =
