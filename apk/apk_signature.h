@@ -37,7 +37,7 @@ struct ApkSignature {
   SignatureStatus status = SignatureStatus::Missing;
   SignatureProblem problem = SignatureProblem::NoSignature;
   std::string certificateSha256;  // the first signer's certificate, lowercase hex as apksigner prints it; empty when none was read
-  std::uint64_t bytesRead = 0;    // of the file, for the content digest all of it but the signing block
+  std::uint64_t bytesRead = 0;    // of the file: with a v2/v3 signature all of it (the content digest and the block)
 };
 
 }  // namespace droplet

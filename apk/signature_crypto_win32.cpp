@@ -17,69 +17,41 @@ namespace {
 
 constexpr NTSTATUS kNotSupported = static_cast<NTSTATUS>(0xC00000BBL);
 
-class Provider {
+// A handle or allocation of CNG or crypt32, released with `Free` when it goes.
+template <typename Handle, typename Free>
+class Owned {
  public:
-  explicit Provider(const wchar_t* algorithm) {
-    if (BCryptOpenAlgorithmProvider(&handle_, algorithm, nullptr, 0) < 0) handle_ = nullptr;
+  Owned() = default;
+  ~Owned() {
+    if (handle_) Free{}(handle_);
   }
-  ~Provider() {
-    if (handle_) BCryptCloseAlgorithmProvider(handle_, 0);
-  }
-  Provider(const Provider&) = delete;
-  Provider& operator=(const Provider&) = delete;
-  BCRYPT_ALG_HANDLE Get() const { return handle_; }
+  Owned(const Owned&) = delete;
+  Owned& operator=(const Owned&) = delete;
+  Handle* Out() { return &handle_; }
+  Handle Get() const { return handle_; }
 
  private:
-  BCRYPT_ALG_HANDLE handle_ = nullptr;
+  Handle handle_ = nullptr;
 };
 
-class HashObject {
- public:
-  explicit HashObject(BCRYPT_ALG_HANDLE provider) {
-    if (!provider || BCryptCreateHash(provider, &handle_, nullptr, 0, nullptr, 0, 0) < 0) handle_ = nullptr;
-  }
-  ~HashObject() {
-    if (handle_) BCryptDestroyHash(handle_);
-  }
-  HashObject(const HashObject&) = delete;
-  HashObject& operator=(const HashObject&) = delete;
-  BCRYPT_HASH_HANDLE Get() const { return handle_; }
-
- private:
-  BCRYPT_HASH_HANDLE handle_ = nullptr;
+struct CloseProvider {
+  void operator()(BCRYPT_ALG_HANDLE handle) const { BCryptCloseAlgorithmProvider(handle, 0); }
+};
+struct DestroyHash {
+  void operator()(BCRYPT_HASH_HANDLE handle) const { BCryptDestroyHash(handle); }
+};
+struct DestroyKey {
+  void operator()(BCRYPT_KEY_HANDLE handle) const { BCryptDestroyKey(handle); }
+};
+struct FreeLocal {  // what crypt32 allocates for a decoded structure
+  void operator()(void* data) const { LocalFree(data); }
 };
 
-class Key {
- public:
-  Key() = default;
-  ~Key() {
-    if (handle_) BCryptDestroyKey(handle_);
-  }
-  Key(const Key&) = delete;
-  Key& operator=(const Key&) = delete;
-  BCRYPT_KEY_HANDLE* Out() { return &handle_; }
-  BCRYPT_KEY_HANDLE Get() const { return handle_; }
-
- private:
-  BCRYPT_KEY_HANDLE handle_ = nullptr;
-};
-
-// What crypt32 allocates for a decoded structure, freed with LocalFree.
+using Provider = Owned<BCRYPT_ALG_HANDLE, CloseProvider>;
+using HashObject = Owned<BCRYPT_HASH_HANDLE, DestroyHash>;
+using Key = Owned<BCRYPT_KEY_HANDLE, DestroyKey>;
 template <typename T>
-class Decoded {
- public:
-  Decoded() = default;
-  ~Decoded() {
-    if (data_) LocalFree(data_);
-  }
-  Decoded(const Decoded&) = delete;
-  Decoded& operator=(const Decoded&) = delete;
-  void* Out() { return &data_; }
-  T* Get() const { return data_; }
-
- private:
-  T* data_ = nullptr;
-};
+using Decoded = Owned<T*, FreeLocal>;
 
 const wchar_t* AlgorithmName(Hash hash) {
   switch (hash) {
@@ -142,9 +114,12 @@ std::size_t PairWidth(KeyKind kind, const CERT_PUBLIC_KEY_INFO& info) {
 }  // namespace
 
 std::string Digest(Hash hash, const std::vector<std::string_view>& pieces) {
-  const Provider provider(AlgorithmName(hash));
-  const HashObject object(provider.Get());
-  if (!object.Get()) return {};
+  Provider provider;
+  HashObject object;
+  if (BCryptOpenAlgorithmProvider(provider.Out(), AlgorithmName(hash), nullptr, 0) < 0 ||
+      BCryptCreateHash(provider.Get(), object.Out(), nullptr, 0, nullptr, 0, 0) < 0) {
+    return {};
+  }
   for (std::string_view piece : pieces) {
     while (!piece.empty()) {  // CNG takes at most 4 GiB at a time
       const ULONG count = static_cast<ULONG>(std::min<std::size_t>(piece.size(), 0x40000000));
