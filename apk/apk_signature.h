@@ -40,4 +40,9 @@ struct ApkSignature {
   std::uint64_t bytesRead = 0;    // of the file: with a v2/v3 signature all of it (the content digest and the block)
 };
 
+// Whether Android refuses to install the APK for its signature (none, or one that fails a check).
+inline bool AndroidRefuses(const ApkSignature& signature) {
+  return signature.status == SignatureStatus::Invalid || signature.status == SignatureStatus::Missing;
+}
+
 }  // namespace droplet

@@ -60,6 +60,7 @@ TEST_F(RealSignatureTest, AppiumSettingsIsSignedWithV2AndVerifies) {
   EXPECT_EQ(read.scheme, SignatureScheme::V2);
   EXPECT_EQ(read.status, SignatureStatus::Verified) << ApkSignatureText(read);
   EXPECT_EQ(read.certificateSha256, kSettingsCertificate);
+  EXPECT_FALSE(AndroidRefuses(read));
   EXPECT_EQ(ApkSignatureText(read).rfind("签名：v2，证书 SHA-256：68:0D:BB:C3:", 0), 0u) << ApkSignatureText(read);
   EXPECT_GE(read.bytesRead, bytes.size() - 64 * 1024);  // the whole file but its signing block
 }
@@ -105,6 +106,7 @@ TEST_F(RealSignatureTest, ACopyChangedByOneByteDoesNotVerify) {
       const ApkSignature read = ReadApkSignature(Changed(bytes, c.at));
       EXPECT_EQ(read.status, SignatureStatus::Invalid);
       EXPECT_EQ(read.problem, c.problem);
+      EXPECT_TRUE(AndroidRefuses(read));
       EXPECT_NE(ApkSignatureText(read).find("安卓会拒绝安装它"), std::string::npos);
     }
   }
