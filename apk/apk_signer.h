@@ -2,6 +2,7 @@
 // The signer of an APK and whether its signature verifies: the APK Signature Scheme v3 where the
 // signing block has it, else v2, else a v1 (JAR) signature. apk_texts.h says the result to the user.
 #include <string>
+#include <string_view>
 
 #include "apk/apk_signature.h"
 #include "apk/apk_signing_block.h"

@@ -53,7 +53,7 @@ const char* ProblemText(SignatureProblem problem) {
     case SignatureProblem::TooLarge:
       return "签名数据大得异常，超出读取上限";
     case SignatureProblem::UnsupportedAlgorithm:
-      return "Droplet 不支持它的签名算法，安卓仍可能接受它";
+      return "本机无法验证它所用的签名算法，安卓仍可能接受它";
     case SignatureProblem::BadSignature:
       return "签名与签名者的公钥不符";
     case SignatureProblem::KeyMismatch:
