@@ -54,6 +54,8 @@ struct ZipListing {
   bool ok = false;
   ZipError error = ZipError::None;
   std::uint64_t archiveSize = 0;  // of the whole file
+  std::uint64_t directoryOffset = 0, directorySize = 0;  // the central directory
+  std::uint64_t endOffset = 0;    // where the end-of-central-directory record starts
   std::vector<ZipEntry> entries;  // in the central directory's order
 };
 

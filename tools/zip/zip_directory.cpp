@@ -189,6 +189,9 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
   }
   if (HaveSharedBytes(listing.entries)) return Refuse(ZipError::Overlapping);
   listing.archiveSize = file.Size();
+  listing.directoryOffset = end.directoryOffset;
+  listing.directorySize = end.directorySize;
+  listing.endOffset = end.position;
   listing.ok = true;
   return listing;
 }

@@ -1,0 +1,7 @@
+#include "tests/apk/platform_crypto.h"
+
+namespace droplet::test {
+
+bool PlatformMayLackDsa() { return false; }
+
+}  // namespace droplet::test
