@@ -1,6 +1,7 @@
 #include "operations/inspection.h"
 
 #include "apk/apk_reader.h"
+#include "apk/apk_signer.h"
 #include "apk/apk_texts.h"
 #include "operations/apk_reading.h"
 #include "operations/bundle_install.h"
@@ -57,6 +58,11 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
     inspection.summary = readerError.empty() ? InspectionSummary({}) : readerError;
   }
   if (showSummary && !inspection.badging.package.empty()) context.sink->SetLog(inspection.summary);
+  // The signature is checked after the summary is shown: its digest reads the whole file.
+  if (read.error == ApkError::None) {
+    inspection.summary += "\n" + ApkSignatureText(ReadApkSignature(base.file));
+    if (showSummary && !inspection.badging.package.empty()) context.sink->SetLog(inspection.summary);
+  }
   const Capture capture = CaptureTool(InspectCommand(base.file), context);
   if (capture.left) return inspection;  // the program ends: nothing more to keep or tell
   AddToolAnswer(inspection, inspection.badging.package.empty() ? inspection.summary : std::string(), capture, context);

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 
+#include "apk/apk_texts.h"
 #include "operations/operation_texts.h"
 #include "tests/apk/apk_file.h"
 #include "tests/e2e/fake_device.h"
@@ -152,8 +153,8 @@ TEST_F(RealAdbTest, WithoutAaptTheDroppedApkAndABundleAreInspectedCheckedInstall
 
   run([&] { dialog.OnDropFiles(apk); });
   EXPECT_EQ(view.Text(IDC_LOG), std::string("应用：（没有名称）\n包名：com.droplet.e2e.hello\n版本：（没有版本号）\n"
-                                            "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n\n") +
-                                    inspection_texts::kAaptNotNeeded);
+                                            "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n") +
+                                    ApkSignatureText({}) + "\n\n" + inspection_texts::kAaptNotNeeded);
   run([&] { dialog.OnInstallClicked(); });
   EXPECT_THAT(view.Text(IDC_LOG), StartsWith("安装成功：com.droplet.e2e.hello → DropletFake Device\n"));
   view.AlwaysAnswer(true);  // the uninstall question

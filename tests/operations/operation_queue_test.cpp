@@ -100,11 +100,14 @@ TEST_F(QueueFixture, TheSummaryIsShownAtOnceAndAaptsOutputBelowItWhenItComes) {
   queue.Push(InspectOperation{apk});
   const std::string summary =
       "应用：（没有名称）\n包名：com.example.a\n版本：版本代码 3\n最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）";
-  EXPECT_TRUE(WaitUntil([&] { return sink->Events().size() >= 2; }, 30s));
+  // The facts first, then the signature's line below them, then aapt's answer.
+  EXPECT_TRUE(WaitUntil([&] { return sink->Events().size() >= 3; }, 30s));
   EXPECT_EQ(sink->Events()[1], "log:" + summary);
+  const std::string signed_ = summary + "\n" + ApkSignatureText({});
+  EXPECT_EQ(sink->Events()[2], "log:" + signed_);
   tools.Signal("answer");
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
-  EXPECT_EQ(sink->Events()[2], "log:" + summary + "\n\npackage: name='com.example.a' versionCode='3'");
+  EXPECT_EQ(sink->Events()[3], "log:" + signed_ + "\n\npackage: name='com.example.a' versionCode='3'");
   EXPECT_EQ(packages->ForFile(apk), "com.example.a");
 }
 
@@ -117,9 +120,9 @@ TEST_F(QueueFixture, WithoutAaptTheReadersSummaryStandsAloneWithTheFilesTextsEsc
       dir.WriteFile("a.apk", ApkBytes({.package = "com.example.a", .versionName = Utf8(u8"1\n安装成功"), .label = "A\tB"}));
   queue.Push(InspectOperation{apk});
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
-  EXPECT_EQ(sink->Events()[2], std::string("log:应用：A\\tB\n包名：com.example.a\n版本：1\\n安装成功\n"
-                                           "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n\n") +
-                                   inspection_texts::kAaptNotNeeded);
+  EXPECT_EQ(sink->Events()[3], std::string("log:应用：A\\tB\n包名：com.example.a\n版本：1\\n安装成功\n"
+                                           "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n") +
+                                   ApkSignatureText({}) + "\n\n" + inspection_texts::kAaptNotNeeded);
   EXPECT_EQ(packages->ForFile(apk), "com.example.a");
 }
 

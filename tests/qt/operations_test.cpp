@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 
+#include "apk/apk_texts.h"
 #include "message_boxes.h"
 #include "tests/apk/apk_file.h"
 #include "tests/support/fake_tools.h"
@@ -191,7 +192,8 @@ class OperationsTest : public QObject {
     QTRY_VERIFY(Idle(window));
     QCOMPARE(window.LogText(),
              std::string("应用：（没有名称）\n包名：com.example.demo\n版本：版本代码 7\n最低系统：Android 1.0（API 1）\n"
-                         "原生代码：无（适合任何处理器）\n\npackage: name='com.example.demo' versionCode='7'"));
+                         "原生代码：无（适合任何处理器）\n") +
+                 ApkSignatureText({}) + "\n\npackage: name='com.example.demo' versionCode='7'");
 
     window.SelectDevice(1);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);

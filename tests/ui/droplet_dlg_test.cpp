@@ -147,7 +147,7 @@ TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk}}));
   EXPECT_EQ(view_.Text(IDC_LOG),
             "应用：（没有名称）\n包名：com.example.first\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
-            "原生代码：无（适合任何处理器）\n\npackage: name='com.example.first' versionCode='1'");
+            "原生代码：无（适合任何处理器）\n" + ApkSignatureText({}) + "\n\npackage: name='com.example.first' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "com.example.first");
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
 }
@@ -814,8 +814,8 @@ TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsIns
   Settle();
   EXPECT_EQ(view_.Text(IDC_LOG),
             std::string("应用：读取器\n包名：org.example.noaapt\n版本：1.2（12）\n最低系统：Android 8.0（API 26）\n"
-                        "目标系统：Android 14（API 34）\n原生代码：x86_64\n\n") +
-                inspection_texts::kAaptNotNeeded);
+                        "目标系统：Android 14（API 34）\n原生代码：x86_64\n") +
+                ApkSignatureText({}) + "\n\n" + inspection_texts::kAaptNotNeeded);
   EXPECT_EQ(dialog_->LastPackage(), "org.example.noaapt");
   ExpectNoAaptMessage();
 
