@@ -4,16 +4,22 @@
 #include <commctrl.h>
 
 #include "app/startup_win32.h"
+#include "association/registry.h"
 #include "ui/win32/main_dialog_win32.h"
 
 namespace droplet {
 
-CDropletApp::CDropletApp() {
+CDropletApp::CDropletApp() : switch_(ParseAssociationSwitch(StartupPathArguments(GetCommandLineW()))) {
+  if (switch_ != AssociationSwitch::None) return;
   devices_ = std::make_unique<DeviceWatcher>();
   gdiplus_.emplace();
 }
 
 BOOL CDropletApp::InitInstance() {
+  if (switch_ != AssociationSwitch::None) {
+    exitCode_ = static_cast<int>(RunAssociationSwitch(switch_, *MakeSystemRegistry(), ProgramPath(), SystemCodePage()));
+    return FALSE;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterForRestart();
@@ -29,7 +35,8 @@ BOOL CDropletApp::InitInstance() {
 
 int CDropletApp::ExitInstance() {
   gdiplus_.reset();
-  return WinApp::ExitInstance();
+  WinApp::ExitInstance();
+  return exitCode_;
 }
 
 }  // namespace droplet
