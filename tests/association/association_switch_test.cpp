@@ -16,13 +16,7 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr RegistryRoot kHkcr = RegistryRoot::ClassesRoot;
-constexpr RegistryRoot kHklm = RegistryRoot::LocalMachine;
-constexpr RegistryRoot kHkcu = RegistryRoot::CurrentUser;
-
 const std::string kProgram = "C:\\Users\\李雷\\AppData\\Local\\Programs\\Droplet\\Droplet.exe";
-const std::string kFileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.apk";
-const std::string kUserChoice = kFileExts + "\\UserChoice";
 const std::string kOtherCommand = "Software\\Classes\\Other.apkviewer\\shell\\open\\command";
 
 // The keys every Windows system has, above those of the association.

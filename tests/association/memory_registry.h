@@ -12,6 +12,13 @@
 
 namespace droplet {
 
+// The roots and the association's per-user FileExts keys, as the association tests name them.
+inline constexpr RegistryRoot kHkcr = RegistryRoot::ClassesRoot;
+inline constexpr RegistryRoot kHklm = RegistryRoot::LocalMachine;
+inline constexpr RegistryRoot kHkcu = RegistryRoot::CurrentUser;
+inline const std::string kFileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.apk";
+inline const std::string kUserChoice = kFileExts + "\\UserChoice";
+
 enum class ShellNotification { AssociationsChanged, ImagesChanged };
 
 class MemoryRegistry final : public Registry {
