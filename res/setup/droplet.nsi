@@ -93,6 +93,17 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Copyright 2026 the Droplet maintain
 
 Section "Droplet" SecProgram
   SectionIn RO
+  ; An upgrade into another folder first takes the installed version out of its own (its uninstaller,
+  ; run in place, waited for; what the user put there stays).
+  ReadRegStr $R2 HKCU "${UNINSTALL_KEY}" "InstallLocation"
+  ${If} $R2 != ""
+  ${AndIf} $R2 != $INSTDIR
+  ${AndIf} ${FileExists} "$R2\uninstall.exe"
+    DetailPrint "卸载 $R2 中的旧版本……"
+    ExecWait '"$R2\uninstall.exe" /S _?=$R2'
+    Delete "$R2\uninstall.exe"
+    RMDir "$R2"
+  ${EndIf}
   SetOutPath "$INSTDIR"
   File "/oname=Droplet.exe" "${PROGRAM}"
   File "..\package\使用说明.txt"
