@@ -4,26 +4,36 @@
 #include <commctrl.h>
 
 #include "app/startup_win32.h"
+#include "association/registry.h"
 #include "ui/win32/main_dialog_win32.h"
 
 namespace droplet {
 
-CDropletApp::CDropletApp() { gdiplus_.emplace(); }
+CDropletApp::CDropletApp() : switch_(ParseAssociationSwitch(StartupPathArguments(GetCommandLineW()))) {
+  if (switch_ != AssociationSwitch::None) return;  // no window, no device list
+  startup_.emplace();
+  gdiplus_.emplace();
+}
 
 BOOL CDropletApp::InitInstance() {
+  if (switch_ != AssociationSwitch::None) {
+    exitCode_ = static_cast<int>(RunAssociationSwitch(switch_, *MakeSystemRegistry(), ProgramPath(), SystemCodePage()));
+    return FALSE;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterForRestart();
 
   MainDialog dialog(m_hInstance, DropletStartup::Options(ProgramPath()));
   dialog.SetStartupPaths(StartupPathArguments(GetCommandLineW()));
-  startup_.Run(dialog.Logic(), [&dialog] { dialog.DoModal(); });  // however it ends, the program ends
+  startup_->Run(dialog.Logic(), [&dialog] { dialog.DoModal(); });  // however it ends, the program ends
   return FALSE;
 }
 
 int CDropletApp::ExitInstance() {
   gdiplus_.reset();
-  return WinApp::ExitInstance();
+  WinApp::ExitInstance();
+  return exitCode_;
 }
 
 }  // namespace droplet

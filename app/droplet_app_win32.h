@@ -4,6 +4,7 @@
 
 #include "app/droplet_startup.h"
 #include "app/win_app_win32.h"
+#include "association/association_switch.h"
 #include "ui/win32/gdiplus_session_win32.h"
 
 namespace droplet {
@@ -11,16 +12,20 @@ namespace droplet {
 class CDropletApp final : public WinApp {
  public:
   // Runs during static initialisation: the device list is read from here on, on threads of its own,
-  // while GDI+ starts and the window is built.
+  // while GDI+ starts and the window is built. With an association switch on the command line
+  // (--associate, --unassociate) nothing of that starts.
   CDropletApp();
 
-  // Runs the main dialog to its end; always FALSE, so the program ends after it.
+  // Runs the main dialog to its end, or the association switch without a window; always FALSE, so
+  // the program ends after it.
   BOOL InitInstance() override;
-  // Shuts GDI+ down, after the dialog has gone.
+  // Shuts GDI+ down, after the dialog has gone. The exit code is the switch's outcome, else 0.
   int ExitInstance() override;
 
  private:
-  DropletStartup startup_;  // first: the device watcher, handed to the dialog
+  AssociationSwitch switch_;
+  int exitCode_ = 0;
+  std::optional<DropletStartup> startup_;  // first: the device watcher, handed to the dialog; none for a switch
   std::optional<GdiplusSession> gdiplus_;
 };
 

@@ -5,32 +5,11 @@
 #include <optional>
 #include <string_view>
 
+#include "association/association_keys.h"
 #include "tools/string_rules.h"
 
 namespace droplet {
 namespace {
-
-constexpr std::string_view kProgId = "VORNA";
-constexpr std::string_view kProgIdData{"VORNA", 6};  // with the terminating NUL
-constexpr std::string_view kFileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\";
-// UTF-8 whatever the build's narrow character set, as every value the writer hands over.
-const std::u8string_view kTypeName = u8"Android 应用安装包";
-
-struct Block {
-  RegistryRoot root;
-  std::string path;
-  std::string name;  // written with both calls; empty for the default value
-};
-
-std::array<Block, 4> BlocksFor(const std::string& extension) {
-  const std::string fileExts = std::string(kFileExts) + extension;
-  return {{
-      {RegistryRoot::ClassesRoot, extension, ""},
-      {RegistryRoot::LocalMachine, "SOFTWARE\\Classes\\" + extension, ""},
-      {RegistryRoot::CurrentUser, fileExts + "\\UserChoice", "Progid"},
-      {RegistryRoot::CurrentUser, fileExts, "Progid"},
-  }};
-}
 
 std::string KeyName(RegistryRoot root, const std::string& path) { return std::string(RootName(root)) + "\\" + path; }
 
@@ -113,14 +92,11 @@ AssociationOutcome RegisterApkAssociation(Registry& registry, const std::string&
   outcome.extension = extension;
   Writer writer(registry, codePage, outcome);
 
-  const std::string progIdKey = "Software\\Classes\\" + std::string(kProgId);
-  const std::string quotedProgram = "\"" + programPath + "\"";
-  bool userClasses = writer.WriteClassValue(progIdKey, StringData(kTypeName));
-  userClasses = writer.WriteClassValue(progIdKey + "\\DefaultIcon", StringData(quotedProgram + ",0")) && userClasses;
+  bool userClasses = writer.WriteClassValue(ProgIdKey(), StringData(kTypeName));
+  userClasses = writer.WriteClassValue(DefaultIconKey(), StringData(DefaultIconText(programPath))) && userClasses;
+  userClasses = writer.WriteClassValue(OpenCommandKey(), StringData(OpenCommandText(programPath))) && userClasses;
   userClasses =
-      writer.WriteClassValue(progIdKey + "\\shell\\open\\command", StringData(quotedProgram + " \"%1\"")) &&
-      userClasses;
-  userClasses = writer.WriteClassValue("Software\\Classes\\" + extension, std::string(kProgIdData)) && userClasses;
+      writer.WriteClassValue(std::string(kUserClasses) + extension, std::string(kProgIdData)) && userClasses;
   outcome.userClassesWritten = userClasses;
 
   const auto blocks = BlocksFor(extension);

@@ -28,6 +28,10 @@ using ValueBuffer = std::array<char, 80>;
 // An opened key, as the implementation hands it out; only the implementation interprets it.
 using RegistryHandle = std::uintptr_t;
 
+// What became of a key that was to go when empty: deleted now or not there (Gone), kept because it
+// holds something else (Kept), or not deleted although empty (Failed).
+enum class KeyRemoval { Gone, Kept, Failed };
+
 // Every value written is a REG_SZ. `data` is UTF-8 text that carries its own terminating NUL; the
 // Windows registry stores it as UTF-16, so that any character (a program folder outside the ANSI
 // code page) is kept.
@@ -50,6 +54,11 @@ class Registry {
   virtual bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) = 0;
   // Sets the value named `name`; with an empty `name`, the default value (RegSetValueExW).
   virtual bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) = 0;
+  // Deletes the value named `name` (with an empty `name`, the default value); true when it is
+  // gone, also when there was none.
+  virtual bool DeleteValue(RegistryHandle key, const std::string& name) = 0;
+  // Deletes the key when it holds no value and no subkey (RegDeleteKeyW).
+  virtual KeyRemoval RemoveKeyIfEmpty(RegistryRoot root, const std::string& path) = 0;
   virtual void Close(RegistryHandle key) = 0;
 
   // Tells the shell to reread the file associations, then to refresh its icons.

@@ -81,6 +81,27 @@ class Win32Registry final : public Registry {
                           reinterpret_cast<const BYTE*>(text.c_str()), ByteCount(text)) == ERROR_SUCCESS;
   }
 
+  bool DeleteValue(RegistryHandle key, const std::string& name) override {
+    const LSTATUS status = RegDeleteValueW(ToHkey(key), WideFromUtf8(name).c_str());
+    return status == ERROR_SUCCESS || status == ERROR_FILE_NOT_FOUND;
+  }
+
+  KeyRemoval RemoveKeyIfEmpty(RegistryRoot root, const std::string& path) override {
+    const std::wstring widePath = WideFromUtf8(path);
+    HKEY opened = nullptr;
+    if (RegOpenKeyExW(RootKey(root), widePath.c_str(), 0, KEY_QUERY_VALUE, &opened) != ERROR_SUCCESS) {
+      return KeyRemoval::Gone;
+    }
+    DWORD subkeys = 0;
+    DWORD values = 0;
+    const LSTATUS queried = RegQueryInfoKeyW(opened, nullptr, nullptr, nullptr, &subkeys, nullptr, nullptr, &values,
+                                             nullptr, nullptr, nullptr, nullptr);
+    RegCloseKey(opened);
+    if (queried != ERROR_SUCCESS) return KeyRemoval::Failed;
+    if (subkeys != 0 || values != 0) return KeyRemoval::Kept;
+    return RegDeleteKeyW(RootKey(root), widePath.c_str()) == ERROR_SUCCESS ? KeyRemoval::Gone : KeyRemoval::Failed;
+  }
+
   void Close(RegistryHandle key) override { RegCloseKey(ToHkey(key)); }
 
   void NotifyAssociationsChanged() override { SHChangeNotify(SHCNE_ASSOCCHANGED, SHCNF_IDLIST, nullptr, nullptr); }

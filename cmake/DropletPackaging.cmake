@@ -1,6 +1,7 @@
 # The packages for users, made by CPack from a release build (scripts/package):
 #   Linux:   droplet_VERSION_amd64.deb, the program, its desktop entry, icon and documents;
-#   Windows: Droplet-VERSION-windows-x64.zip, Droplet.exe and the instructions 使用说明.txt.
+#   Windows: Droplet-VERSION-windows-x64.zip, Droplet.exe and the instructions 使用说明.txt, and the
+#            setup program Droplet-VERSION-setup.exe (NSIS, res/setup/droplet.nsi: target droplet_setup).
 # The version is the project's (CMakeLists.txt), as in the version resource and `droplet --version`.
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Droplet")
@@ -17,6 +18,30 @@ if(WIN32)
   set(CPACK_PACKAGE_NAME "Droplet")
   set(CPACK_PACKAGE_FILE_NAME "Droplet-${PROJECT_VERSION}-windows-x64")
   set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY ON)  # unpacks into a folder of its own
+
+  # The setup program, beside the zip. Its version resource takes four numbers.
+  find_program(DROPLET_MAKENSIS makensis)
+  if(DROPLET_MAKENSIS)
+    set(version_numbers "")
+    foreach(part MAJOR MINOR PATCH TWEAK)
+      set(number "${PROJECT_VERSION_${part}}")
+      if(number STREQUAL "")
+        set(number 0)
+      endif()
+      list(APPEND version_numbers "${number}")
+    endforeach()
+    list(JOIN version_numbers "." version_numbers)
+    set(setup_script "${PROJECT_SOURCE_DIR}/res/setup/droplet.nsi")
+    set(DROPLET_SETUP_FILE "${CMAKE_BINARY_DIR}/Droplet-${PROJECT_VERSION}-setup.exe")
+    add_custom_command(OUTPUT "${DROPLET_SETUP_FILE}"
+      COMMAND "${DROPLET_MAKENSIS}" -V2 -INPUTCHARSET UTF8 "-DVERSION=${PROJECT_VERSION}"
+              "-DVERSION_NUMBERS=${version_numbers}" "-DPROGRAM=$<TARGET_FILE:Droplet>"
+              "-DOUTFILE=${DROPLET_SETUP_FILE}" "${setup_script}"
+      DEPENDS Droplet "${setup_script}" "${PROJECT_SOURCE_DIR}/res/package/使用说明.txt"
+              "${PROJECT_SOURCE_DIR}/res/droplet.ico"
+      COMMENT "Making Droplet-${PROJECT_VERSION}-setup.exe" VERBATIM)
+    add_custom_target(droplet_setup DEPENDS "${DROPLET_SETUP_FILE}")
+  endif()
 elseif(DROPLET_BUILD_QT)
   include(GNUInstallDirs)
   set(doc_dir "${CMAKE_INSTALL_DATADIR}/doc/droplet")

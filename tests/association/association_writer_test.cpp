@@ -13,14 +13,8 @@ namespace {
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-constexpr RegistryRoot kHkcr = RegistryRoot::ClassesRoot;
-constexpr RegistryRoot kHklm = RegistryRoot::LocalMachine;
-constexpr RegistryRoot kHkcu = RegistryRoot::CurrentUser;
-
 const std::string kProgram = "C:\\Program Files\\Droplet\\Droplet.exe";
 const std::string kMachineKey = "SOFTWARE\\Classes\\.apk";
-const std::string kFileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.apk";
-const std::string kUserChoice = kFileExts + "\\UserChoice";
 const std::string kProgIdData("VORNA", 6);
 
 // The writes of a run on a clean registry, in order.

@@ -110,6 +110,39 @@ bool MemoryRegistry::SetValueEx(RegistryHandle key, const std::string& name, std
   return fullName != nullptr && WriteValue(*fullName, name, data);
 }
 
+void MemoryRegistry::DenyDelete(RegistryRoot root, const std::string& path) {
+  deniedDeletes_.insert(Folded(FullName(root, path)));
+}
+
+std::vector<std::string> MemoryRegistry::KeyNames() const {
+  std::vector<std::string> names;
+  for (const auto& [folded, key] : keys_) {
+    if (folded.find('\\') != std::string::npos) names.push_back(key.name);
+  }
+  return names;
+}
+
+bool MemoryRegistry::DeleteValue(RegistryHandle key, const std::string& name) {
+  const std::string* fullName = KeyOf(key);
+  Key* found = fullName == nullptr ? nullptr : Find(*fullName);
+  if (found == nullptr || deniedDeletes_.count(Folded(*fullName)) != 0) return false;
+  found->values.erase(Folded(name));
+  return true;
+}
+
+KeyRemoval MemoryRegistry::RemoveKeyIfEmpty(RegistryRoot root, const std::string& path) {
+  const std::string folded = Folded(FullName(root, path));
+  const auto found = keys_.find(folded);
+  if (found == keys_.end()) return KeyRemoval::Gone;
+  const std::string childPrefix = folded + "\\";
+  const auto child = keys_.lower_bound(childPrefix);
+  const bool hasSubkey = child != keys_.end() && child->first.compare(0, childPrefix.size(), childPrefix) == 0;
+  if (hasSubkey || !found->second.values.empty()) return KeyRemoval::Kept;
+  if (deniedDeletes_.count(folded) != 0) return KeyRemoval::Failed;
+  keys_.erase(found);
+  return KeyRemoval::Gone;
+}
+
 void MemoryRegistry::Close(RegistryHandle key) { handles_.erase(key); }
 
 void MemoryRegistry::NotifyAssociationsChanged() { notifications_.push_back(ShellNotification::AssociationsChanged); }

@@ -12,6 +12,13 @@
 
 namespace droplet {
 
+// The roots and the association's per-user FileExts keys, as the association tests name them.
+inline constexpr RegistryRoot kHkcr = RegistryRoot::ClassesRoot;
+inline constexpr RegistryRoot kHklm = RegistryRoot::LocalMachine;
+inline constexpr RegistryRoot kHkcu = RegistryRoot::CurrentUser;
+inline const std::string kFileExts = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.apk";
+inline const std::string kUserChoice = kFileExts + "\\UserChoice";
+
 enum class ShellNotification { AssociationsChanged, ImagesChanged };
 
 class MemoryRegistry final : public Registry {
@@ -30,6 +37,11 @@ class MemoryRegistry final : public Registry {
   // Setting a value of the key, or creating a subkey below it, fails from now on.
   void DenyWrite(RegistryRoot root, const std::string& path);
 
+  // Deleting a value of the key, or the key itself, fails from now on.
+  void DenyDelete(RegistryRoot root, const std::string& path);
+  // Every key below the roots, by its full name as first spelled, in the map's (folded) order.
+  std::vector<std::string> KeyNames() const;
+
   // Every successful write, in order, as "HKEY_...\Path" followed by " [name]" for a named value;
   // SetValue writes are recorded as the subkey's default value.
   const std::vector<std::string>& Writes() const { return writes_; }
@@ -42,6 +54,8 @@ class MemoryRegistry final : public Registry {
   std::optional<std::string> ReadString(RegistryHandle key, const std::string& name) override;
   bool SetValue(RegistryHandle key, const std::string& subkey, std::string_view data) override;
   bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) override;
+  bool DeleteValue(RegistryHandle key, const std::string& name) override;
+  KeyRemoval RemoveKeyIfEmpty(RegistryRoot root, const std::string& path) override;
   void Close(RegistryHandle key) override;
   void NotifyAssociationsChanged() override;
   void NotifyImagesChanged() override;
@@ -62,6 +76,7 @@ class MemoryRegistry final : public Registry {
   std::map<std::string, Key> keys_;
   std::set<std::string> deniedCreates_;
   std::set<std::string> deniedWrites_;
+  std::set<std::string> deniedDeletes_;
   std::map<RegistryHandle, std::string> handles_;
   RegistryHandle nextHandle_ = 1;
   std::vector<std::string> writes_;

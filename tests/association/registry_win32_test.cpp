@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "association/apk_association.h"
+#include "association/association_remover.h"
 #include "association/association_texts.h"
 #include "association/association_writer.h"
 #include "association/registry.h"
@@ -71,6 +72,7 @@ class WindowsRegistryAssociation : public ::testing::Test {
     RegDeleteTreeA(HKEY_CURRENT_USER, kFileExts.c_str());
     RegDeleteTreeA(HKEY_CLASSES_ROOT, ".apk");
     RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.apk");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\Other.apkviewer");
   }
 
   static AssociationOutcome RunWriter() {
@@ -172,6 +174,11 @@ class WithoutAdministratorRights final : public Registry {
   bool SetValueEx(RegistryHandle key, const std::string& name, std::string_view data) override {
     return system_.SetValueEx(key, name, data);
   }
+  bool DeleteValue(RegistryHandle key, const std::string& name) override { return system_.DeleteValue(key, name); }
+  KeyRemoval RemoveKeyIfEmpty(RegistryRoot root, const std::string& path) override {
+    if (root == RegistryRoot::LocalMachine) return KeyRemoval::Failed;
+    return system_.RemoveKeyIfEmpty(root, path);
+  }
   void Close(RegistryHandle key) override { system_.Close(key); }
   void NotifyAssociationsChanged() override { system_.NotifyAssociationsChanged(); }
   void NotifyImagesChanged() override { system_.NotifyImagesChanged(); }
@@ -217,6 +224,31 @@ TEST_F(WindowsRegistryAssociation, WithoutAdministratorRightsThePerUserAssociati
             "HKEY_LOCAL_MACHINE\\SOFTWARE\\Classes\\.apk 需要管理员权限，已跳过（不影响当前用户；如需为所有用户关联，"
             "请以管理员身份运行本程序后再点“关联文件”）。但 .apk 文件的默认程序仍是你此前在系统中选定的 WinRAR.apk："
             "这一选择受 Windows 保护，程序无法更改。请在系统设置的“默认应用”中为 .apk 文件选择 Droplet。");
+}
+
+// What the writer wrote goes again, key by key, through the real registry's deletions; what
+// another program put beside it stays.
+TEST_F(WindowsRegistryAssociation, RemovalTakesBackEveryKeyAndKeepsAnotherProgramsValues) {
+  Write(HKEY_CURRENT_USER, "Software\\Classes\\Other.apkviewer\\shell\\open\\command", nullptr,
+        std::string("\"C:\\Other\\viewer.exe\" \"%1\"") + '\0');
+  Write(HKEY_CURRENT_USER, "Software\\Classes\\.apk\\OpenWithProgids", "Other.apkviewer", std::string(1, '\0'));
+  ASSERT_TRUE(RunWriter().Succeeded());
+
+  const auto registry = MakeSystemRegistry();
+  const RemovalOutcome outcome = UnregisterApkAssociation(*registry, ".apk", "c:\\program files\\droplet\\DROPLET.EXE");
+
+  EXPECT_TRUE(outcome.ours);
+  EXPECT_TRUE(outcome.Succeeded()) << ::testing::PrintToString(outcome.unremovedKeys);
+  test::RegistryKey key;
+  for (const auto& [root, path] : {std::pair{HKEY_CURRENT_USER, std::string("Software\\Classes\\VORNA")},
+                                   {HKEY_CURRENT_USER, kFileExts},
+                                   {HKEY_LOCAL_MACHINE, std::string("SOFTWARE\\Classes\\.apk")}}) {
+    EXPECT_NE(RegOpenKeyExA(root, path.c_str(), 0, KEY_READ, key.Receive()), ERROR_SUCCESS) << path;
+  }
+  EXPECT_FALSE(Read(HKEY_CURRENT_USER, "Software\\Classes\\.apk", nullptr).found);
+  EXPECT_TRUE(Read(HKEY_CURRENT_USER, "Software\\Classes\\.apk\\OpenWithProgids", "Other.apkviewer").found);
+  EXPECT_EQ(ReadWide(HKEY_CURRENT_USER, "Software\\Classes\\Other.apkviewer\\shell\\open\\command", nullptr),
+            L"\"C:\\Other\\viewer.exe\" \"%1\"");
 }
 
 }  // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Follows the README's commands in a fresh clone, as a new user would, and checks what they make:
 the Debian package installed into and removed from a scratch root (with its control fields, its
-program's hardening and lintian), and the Windows zip (its content, and Droplet.exe from it started
-under Wine).
+program's hardening and lintian), the Windows zip (its content, and Droplet.exe from it started
+under Wine), and the Windows setup program in a scratch Wine prefix of its own (a silent install,
+an upgrade over an older build, the installed Droplet.exe, a silent uninstall that leaves nothing
+of ours).
 
     packaging_test.py SOURCE_DIR RESULTS_XML LINUX_FAKE_TOOLS WINDOWS_FAKE_TOOLS [ASSOCIATION_TESTS]
 
@@ -94,14 +96,17 @@ def stop(process):
             process.wait()
 
 
-def starts_and_lists_devices(command, env, fake_dir, what):
+def starts_and_lists_devices(command, env, fake_dir, what, close=None):
     """Starts the program, waits until it has asked the fake adb for the devices while it still
-    runs, and ends it."""
+    runs, and ends it: by `close` where given (as a user closes it), else by a signal."""
     program = subprocess.Popen(command, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         wait_for(lambda: called(os.path.join(fake_dir, "adb.calls"), "devices"), WAIT_BOUND,
                  f"{what} listing the devices")
         assert program.poll() is None, f"{what} ended with {program.returncode}"
+        if close:
+            close()
+            program.wait(WAIT_BOUND)
     finally:
         stop(program)
 
@@ -113,6 +118,87 @@ def scratch_dpkg(root):
     open(os.path.join(root, "var", "lib", "dpkg", "status"), "w").close()
     return ["dpkg", f"--root={root}", "--log=/dev/null", "--force-not-root", "--force-depends",
             "--force-script-chrootless"]
+
+
+def windows_path(path):
+    return "Z:" + path.replace("/", "\\")
+
+
+def parse_reg_export(text):
+    """A `reg export` file as {key: {value name: data as written}}; key names are lower-cased, as
+    the registry compares them."""
+    keys = {}
+    current = None
+    lines = text.replace("\r\n", "\n").split("\n")
+    i = 0
+    while i < len(lines):
+        line = lines[i]
+        while line.endswith("\\") and i + 1 < len(lines):  # a long value goes on in the next line
+            i += 1
+            line = line[:-1] + lines[i].strip()
+        i += 1
+        if line.startswith("[") and line.endswith("]"):
+            current = keys.setdefault(line[1:-1].lower(), {})
+        elif current is not None and "=" in line:
+            name, data = line.split("=", 1) if line.startswith("@") else line[1:].split('"=', 1)
+            current[name.lower()] = data
+    return keys
+
+
+class ScratchWine:
+    """A Wine prefix of the test's own, with a home of its own (Wine links the user's desktop to the
+    home's Desktop folder), booted once; stop() ends its wineserver and whatever still runs in it."""
+
+    def __init__(self, source, work):
+        self.wine_run = os.path.join(source, "scripts", "wine-run")
+        self.prefix = os.path.join(work, "wineprefix")
+        self.home = os.path.join(work, "wine-home")
+        os.makedirs(os.path.join(self.home, "Desktop"))
+        self.env = dict(os.environ, DROPLET_WINEPREFIX=self.prefix, HOME=self.home)
+        self.env.pop("DROPLET_WINE_PASSTHROUGH", None)
+        self.work = work
+
+    def start(self):
+        self.run("cmd", "/c", "exit")  # boots the prefix
+        users = [u for u in os.listdir(os.path.join(self.prefix, "drive_c", "users")) if u != "Public"]
+        assert len(users) == 1, users
+        self.user = users[0]
+        self.profile = os.path.join(self.prefix, "drive_c", "users", self.user)
+
+    def stop(self):
+        subprocess.run(["wineserver", "-k"], env=dict(self.env, WINEPREFIX=self.prefix))
+
+    def run(self, *args, env=None):
+        """Runs a Windows program; its exit code and output."""
+        result = subprocess.run([self.wine_run, *args], env=env or self.env, stdout=subprocess.PIPE,
+                                stderr=subprocess.STDOUT, timeout=COMMAND_BOUND)
+        return result.returncode, result.stdout.decode("gbk", errors="replace")
+
+    def user_files(self):
+        """Every file below the user's profile, by path below it. Wine links the profile's folders to
+        the home: of these, the desktop is followed."""
+        found = set()
+        for top, follow in ((self.profile, False), (os.path.join(self.profile, "Desktop"), True)):
+            for folder, _, files in os.walk(top, followlinks=follow):
+                for name in files:
+                    found.add(os.path.relpath(os.path.join(folder, name), self.profile))
+        return found
+
+    def user_hive(self):
+        exported = os.path.join(self.work, "hkcu.reg")
+        status, output = self.run("reg", "export", "HKEY_CURRENT_USER", windows_path(exported), "/y")
+        assert status == 0, output
+        with open(exported, encoding="utf-16") as f:
+            return parse_reg_export(f.read())
+
+    def has_key(self, key):
+        return self.run("reg", "query", key)[0] == 0
+
+
+UNINSTALL_KEY = "hkey_current_user\\software\\microsoft\\windows\\currentversion\\uninstall"
+OTHER_PROGID = "hkey_current_user\\software\\classes\\other.apkviewer\\shell\\open\\command"
+APK_CLASS = "hkey_current_user\\software\\classes\\.apk"
+VORNA_COMMAND = "hkey_current_user\\software\\classes\\vorna\\shell\\open\\command"
 
 
 class PackagingTest:
@@ -138,8 +224,10 @@ class PackagingTest:
                 found["deb"] = os.path.join(folder, name)
             if name.endswith(".zip"):
                 found["zip"] = os.path.join(folder, name)
-        if set(found) != {"deb", "zip"}:
-            raise AssertionError(f"scripts/package did not make both packages: {sorted(found.values())}")
+            if name.endswith("-setup.exe"):
+                found["setup"] = os.path.join(folder, name)
+        if set(found) != {"deb", "zip", "setup"}:
+            raise AssertionError(f"scripts/package did not make the three packages: {sorted(found.values())}")
         return found
 
     # ---- the checks, in order ----
@@ -176,6 +264,14 @@ class PackagingTest:
         found = self.packages()
         assert os.path.basename(found["deb"]) == f"droplet_{self.version}_amd64.deb", found["deb"]
         assert os.path.basename(found["zip"]) == f"Droplet-{self.version}-windows-x64.zip", found["zip"]
+        assert os.path.basename(found["setup"]) == f"Droplet-{self.version}-setup.exe", found["setup"]
+        # The setup program's own version resource names the version.
+        with open(found["setup"], "rb") as f:
+            head = f.read()
+        assert head[:2] == b"MZ"
+        for key in ("ProductVersion", "FileVersion"):  # the key, its NUL, padding to 4 bytes, the value
+            entry = re.escape(key.encode("utf-16-le")) + b"(\0\0){1,2}" + re.escape((self.version + "\0").encode("utf-16-le"))
+            assert re.search(entry, head), f"no {key} {self.version} in the setup program"
 
     def test_debian_control_fields(self):
         deb = self.packages()["deb"]
@@ -259,9 +355,12 @@ class PackagingTest:
             assert z.read(folder + "Droplet.exe")[:2] == b"MZ"
         assert text.startswith(b"\xef\xbb\xbf"), "no byte-order mark: Notepad would not read it as UTF-8"
         text = text.decode("utf-8")
-        for mention in ("adb.exe", "AdbWinApi.dll", "AdbWinUsbApi.dll", "Platform-Tools", "Droplet.exe 所在的文件夹",
-                        "不需要 aapt"):
+        assert "\n" not in text.replace("\r\n", ""), "使用说明.txt has lines that do not end with CRLF"
+        for mention in ("adb.exe", "AdbWinApi.dll", "AdbWinUsbApi.dll", "Platform-Tools", "不需要 aapt",
+                        "Droplet.exe 所在的文件夹", "安装版", "绿色版", ".apks", ".xapk", ".apkm"):
             assert mention in text, f"使用说明.txt does not mention {mention}"
+        # The device list follows the devices: nothing asks for a restart to see one.
+        assert "重新启动" not in text, "使用说明.txt still asks for a restart"
 
     def test_droplet_exe_from_the_zip_starts_under_wine(self):
         if not os.path.isfile(os.path.join(self.windows_fakes, "adb.exe")):
@@ -280,6 +379,116 @@ class PackagingTest:
         env = dict(os.environ, DROPLET_FAKE_DIR="Z:" + fake.replace("/", "\\"))
         starts_and_lists_devices([os.path.join(self.source, "scripts", "wine-run"),
                                   os.path.join(program_dir, "Droplet.exe")], env, fake, "Droplet.exe from the zip")
+
+    def older_setup(self):
+        """The setup program of an older version, made from the same script and program."""
+        older = os.path.join(self.work, "Droplet-0.9-setup.exe")
+        run(["makensis", "-V2", "-INPUTCHARSET", "UTF8", "-DVERSION=0.9", "-DVERSION_NUMBERS=0.9.0.0",
+             "-DPROGRAM=" + os.path.join(self.clone, "build", "windows-release", "app", "Droplet.exe"),
+             "-DOUTFILE=" + older, os.path.join(self.clone, "res", "setup", "droplet.nsi")])
+        return older
+
+    def test_windows_setup_installs_upgrades_and_uninstalls_under_wine(self):
+        if not os.path.isfile(os.path.join(self.windows_fakes, "adb.exe")):
+            raise Skip("the Windows build's fake tools are not built")
+        if not os.environ.get("DISPLAY"):
+            raise Skip("no DISPLAY for Wine")
+        setup = self.packages()["setup"]
+        older = self.older_setup()
+        wine = ScratchWine(self.source, self.work)
+        wine.start()
+        try:
+            self.check_setup(wine, older, setup)
+        finally:
+            wine.stop()
+
+    def check_setup(self, wine, older, setup):
+        # Another program that opens APK files, there before Droplet.
+        for args in (["add", OTHER_PROGID, "/ve", "/d", '"C:\\Other\\viewer.exe" "%1"', "/f"],
+                     ["add", APK_CLASS + "\\OpenWithProgids", "/v", "Other.apkviewer", "/d", "", "/f"]):
+            status, output = wine.run("reg", *args)
+            assert status == 0, f"reg {args} ended with {status}: {output}"
+        files_before = wine.user_files()
+        hive_before = wine.user_hive()
+        folder = "AppData\\Local\\Programs\\Droplet".replace("\\", os.sep)
+        installed = {os.path.join(folder, name) for name in ("Droplet.exe", "使用说明.txt", "uninstall.exe")}
+        start_menu = os.path.join("AppData", "Roaming", "Microsoft", "Windows", "Start Menu", "Programs", "Droplet.lnk")
+        desktop = os.path.join("Desktop", "Droplet.lnk")
+        location = f"C:\\users\\{wine.user}\\AppData\\Local\\Programs\\Droplet"
+        program = location + "\\Droplet.exe"
+
+        # The older version, silently, with a desktop shortcut and without the association.
+        status, output = wine.run(older, "/S", "/DESKTOP=1", "/ASSOCIATE=0")
+        assert status == 0, f"the older setup program ended with {status}: {output}"
+        assert wine.user_files() - files_before == installed | {start_menu, desktop}, \
+            sorted(wine.user_files() - files_before)
+        hive = wine.user_hive()
+        entry = hive.get(UNINSTALL_KEY + "\\droplet", {})
+        assert entry.get("displayversion") == '"0.9"', entry
+        assert "vorna" not in str(hive).lower(), "the association was written although not asked for"
+
+        # The user's own tools beside Droplet.exe, as 使用说明.txt says.
+        user_tools = {os.path.join(folder, tool) for tool in ("adb.exe", "aapt.exe")}
+        for tool in user_tools:
+            shutil.copy(os.path.join(self.windows_fakes, os.path.basename(tool)), os.path.join(wine.profile, tool))
+
+        # The upgrade, silently with the defaults: in place, one entry, the association asked for.
+        status, output = wine.run(setup, "/S")
+        assert status == 0, f"the setup program ended with {status}: {output}"
+        assert wine.user_files() - files_before == installed | user_tools | {start_menu, desktop}, \
+            sorted(wine.user_files() - files_before)
+        hive = wine.user_hive()
+        entries = [k for k in hive if k.startswith(UNINSTALL_KEY + "\\") and "droplet" in str(hive[k]).lower()]
+        assert entries == [UNINSTALL_KEY + "\\droplet"], entries
+        entry = hive[UNINSTALL_KEY + "\\droplet"]
+        quoted = lambda text: '"' + text.replace("\\", "\\\\").replace('"', '\\"') + '"'
+        expected = {
+            "displayname": quoted("Droplet"), "displayversion": quoted(self.version), "publisher": quoted("Droplet"),
+            "installlocation": quoted(location), "displayicon": quoted(f'"{program}",0'),
+            "uninstallstring": quoted(f'"{location}\\uninstall.exe"'),
+            "quietuninstallstring": quoted(f'"{location}\\uninstall.exe" /S'),
+            "nomodify": "dword:00000001", "norepair": "dword:00000001",
+        }
+        for name, value in expected.items():
+            assert entry.get(name) == value, f"{name}: {entry.get(name)} (expected {value})"
+        assert int(entry.get("estimatedsize", "dword:0").split(":")[1], 16) > 100, entry
+        assert hive.get(VORNA_COMMAND, {}).get("@") == quoted(f'"{program}" "%1"'), hive.get(VORNA_COMMAND)
+        assert hive.get(APK_CLASS, {}).get("@") == quoted("VORNA"), hive.get(APK_CLASS)
+        assert hive[OTHER_PROGID] == hive_before[OTHER_PROGID]
+
+        # The installed Droplet.exe starts and lists the devices with the adb beside it.
+        fake = os.path.join(self.work, "fake-setup")
+        os.makedirs(fake)
+        # Closed as a user closes it, so that it removes its temporary folder as it does then.
+        starts_and_lists_devices([wine.wine_run, program], dict(wine.env, DROPLET_FAKE_DIR=windows_path(fake)),
+                                 fake, "the installed Droplet.exe", close=lambda: wine.run("taskkill", "/im", "Droplet.exe"))
+
+        # The silent uninstall runs from a copy of itself in the temporary folder, which Windows
+        # deletes at the next start (here: a restart of the prefix); the entry goes last.
+        status, output = wine.run(location + "\\uninstall.exe", "/S")
+        assert status == 0, f"the uninstaller ended with {status}: {output}"
+        wait_for(lambda: not wine.has_key(UNINSTALL_KEY + "\\Droplet"), WAIT_BOUND, "the uninstall")
+        wine.run("wineboot", "-r")
+        files_after = wine.user_files()
+        assert files_after - files_before == user_tools, \
+            f"left or changed by the uninstall: {sorted(files_after ^ files_before)}"
+        assert files_before <= files_after, sorted(files_before - files_after)
+
+        hive_after = wine.user_hive()
+        ours = [k for k, values in hive_after.items() if re.search("droplet|vorna", k + str(values), re.I)]
+        assert not ours, f"keys of ours left: {ours}"
+        assert hive_after[OTHER_PROGID] == hive_before[OTHER_PROGID]
+        assert hive_after[APK_CLASS + "\\openwithprogids"] == hive_before[APK_CLASS + "\\openwithprogids"]
+        assert hive_after.get(APK_CLASS) == hive_before.get(APK_CLASS), hive_after.get(APK_CLASS)
+        # What may be new: Wine's own settings, and keys that every Windows has (a new prefix lacks
+        # them), left empty.
+        every_windows = {UNINSTALL_KEY, "hkey_current_user\\software\\microsoft\\windows\\currentversion\\explorer\\fileexts"}
+        added = sorted(k for k in set(hive_after) - set(hive_before)
+                       if not k.startswith("hkey_current_user\\software\\wine\\") and
+                       not (k in every_windows and not hive_after[k] and
+                            not any(other.startswith(k + "\\") for other in hive_after)))
+        assert not added, f"keys added and not removed: {added}"
+        assert not wine.has_key("HKLM\\Software\\Classes\\.apk"), "the machine-wide .apk key was left"
 
     def test_association_tests_pass_where_the_package_is_installed(self):
         """The association tests read only their own folders: with the package installed as

@@ -249,6 +249,38 @@ TEST_F(DropletExeTest, ClosingEndsTheDeviceTrackerItStarted) {
   EXPECT_TRUE(WaitUntil([&] { return !ProcessExists(tracker); }, 30s)) << "the tracker " << tracker << " is still there";
 }
 
+// The setup program's switches: no window, no device list, the outcome as the exit code; the keys
+// name this Droplet.exe, and the second switch takes them back.
+TEST_F(DropletExeTest, AssociationSwitchesRunWithoutAWindowAndExitWithTheOutcome) {
+  const auto deleteKeys = [] {
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\VORNA");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Classes\\.apk");
+    RegDeleteTreeA(HKEY_CURRENT_USER, "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\FileExts\\.apk");
+    RegDeleteTreeA(HKEY_LOCAL_MACHINE, "SOFTWARE\\Classes\\.apk");
+  };
+  deleteKeys();
+  const auto command = [] {
+    char text[1024] = {};
+    DWORD size = sizeof text;
+    if (RegGetValueA(HKEY_CURRENT_USER, "Software\\Classes\\VORNA\\shell\\open\\command", nullptr, RRF_RT_REG_SZ,
+                     nullptr, text, &size) != ERROR_SUCCESS) {
+      return std::string();
+    }
+    return std::string(text);
+  };
+
+  for (const char* which : {"--associate", "--unassociate"}) {
+    SCOPED_TRACE(which);
+    DropletProcess droplet(which);
+    ASSERT_TRUE(droplet.Started());
+    droplet.Resume();
+    EXPECT_EQ(droplet.WaitForExit(kStartBound), 0u);  // Wine's user may write the machine-wide key too
+    EXPECT_EQ(command(), which == std::string("--associate") ? "\"" + DropletExePath() + "\" \"%1\"" : "");
+  }
+  EXPECT_TRUE(tools_.AllCalls("adb").empty()) << "a switch started the device list";
+  deleteKeys();
+}
+
 TEST_F(DropletExeTest, ANameTheCodePageLacksArrivesWholeAndReachesTheToolAsAStandIn) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.app'\\n");
   const std::wstring temporary = WidenAscii(dir_.Path()) + L"\\temp";
