@@ -73,11 +73,10 @@ VIAddVersionKey /LANG=2052 "LegalCopyright" "Copyright 2026 the Droplet maintain
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
 
-; The tools that Droplet needs beside it. Once Droplet reads APKs itself, the aapt line goes.
+; The tool that Droplet needs beside it (it reads APKs itself: no aapt).
 !define TOOLS_ADB "工具：Droplet 本身不带 adb。请把 Android SDK Platform-Tools 中的 adb.exe、AdbWinApi.dll 和 AdbWinUsbApi.dll 放到 Droplet.exe 所在的文件夹（或 PATH 中的某个文件夹）：$\r$\n$INSTDIR"
-!define TOOLS_AAPT "目前还需要 Build-Tools 中的 aapt.exe，放在同一处。"
 !define MUI_FINISHPAGE_TITLE "Droplet 已安装"
-!define MUI_FINISHPAGE_TEXT "${TOOLS_ADB}$\r$\n$\r$\n${TOOLS_AAPT}详见“使用说明”。"
+!define MUI_FINISHPAGE_TEXT "${TOOLS_ADB}$\r$\n$\r$\nDroplet 自己读取 APK 文件，不需要 aapt。详见“使用说明”。"
 !define MUI_FINISHPAGE_TEXT_LARGE
 !define MUI_FINISHPAGE_RUN "$INSTDIR\Droplet.exe"
 !define MUI_FINISHPAGE_RUN_TEXT "运行 Droplet"
