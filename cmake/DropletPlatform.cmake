@@ -41,8 +41,9 @@ if(DROPLET_FUZZ)
   target_link_options(droplet_options INTERFACE -fsanitize=address,undefined)
 endif()
 
+# Line tables (-g1) are what the sanitizers' reports need to name files and lines.
 if(DROPLET_SANITIZE)
-  target_compile_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE} -fno-omit-frame-pointer -g)
+  target_compile_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE} -fno-omit-frame-pointer -g1)
   target_link_options(droplet_options INTERFACE -fsanitize=${DROPLET_SANITIZE})
   if(DROPLET_SANITIZE STREQUAL "address")
     target_compile_options(droplet_options INTERFACE -fsanitize=undefined)

@@ -11,6 +11,7 @@
 #include "operations/operation_texts.h"
 #include "tests/apk/apk_file.h"
 #include "tests/e2e/fake_device.h"
+#include "tests/support/loopback_port.h"
 #include "tests/support/private_adb_server.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
@@ -308,6 +309,9 @@ TEST_F(RealAdbTest, TheListFollowsConnectAllowDisconnectAndAServerRestart) {
   // knows no network device until they are connected again.
   ASSERT_TRUE(server_.Stop());
   EXPECT_TRUE(labelsBecome({}));
+  // The devices are connected to the new server once it listens: an "adb connect" while the
+  // watcher's adb is still starting it would start one too, and one of the two would fail.
+  ASSERT_TRUE(WaitUntil([&] { return SomethingListensOn(server_.Port()); }, 30s)) << "the watcher started no adb server";
   ASSERT_TRUE(server_.Attach(first.Serial(), "device"));
   ASSERT_TRUE(server_.Attach(second.Serial(), "device"));
   EXPECT_TRUE(labelsBecome({{first.Serial(), "XiaomiMi 9"}, {second.Serial(), "AcmeX1"}}));

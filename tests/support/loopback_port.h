@@ -1,5 +1,8 @@
 #pragma once
 // Loopback TCP ports for servers that a test runs of its own (the POSIX build's tests).
+#include <chrono>
+
+#include "tools/unique_fd_posix.h"
 
 namespace droplet::test {
 
@@ -23,5 +26,19 @@ class ReservedLoopbackPort {
 
 // Whether a server accepts connections on the port now.
 bool SomethingListensOn(int port);
+
+// A connection held to the server on a loopback port, to learn when that server's process has
+// gone: its end closes with the process, even where another server takes the port at once.
+class HeldConnection {
+ public:
+  explicit HeldConnection(int port);  // Connected() is false when nothing listens on the port
+
+  bool Connected() const { return static_cast<bool>(socket_); }
+  // Until the server closes its end or `bound` has passed; whether it closed.
+  bool WaitClosed(std::chrono::milliseconds bound);
+
+ private:
+  UniqueFd socket_;
+};
 
 }  // namespace droplet::test

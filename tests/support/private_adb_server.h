@@ -32,7 +32,8 @@ class PrivateAdbServer {
   // The state "adb devices" lists the serial in, or nothing.
   std::optional<std::string> StateOf(const std::string& serial);
 
-  // "adb kill-server", then waits until nothing listens on the port any more; true when it went.
+  // "adb kill-server", then waits until the server that ran has ended; true when it went (a server
+  // that another adb call starts afterwards may listen on the port again).
   bool Stop();
 
  private:

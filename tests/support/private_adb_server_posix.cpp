@@ -40,9 +40,12 @@ std::optional<std::string> PrivateAdbServer::StateOf(const std::string& serial) 
 }
 
 bool PrivateAdbServer::Stop() {
-  if (!SomethingListensOn(Port())) return true;
+  // The server that runs now has gone when the connection held to it closes: a watcher's adb call
+  // may start another one on the port at once, which is not taken for it.
+  HeldConnection server(Port());
+  if (!server.Connected()) return true;
   Adb({"kill-server"});
-  return WaitUntil([&] { return !SomethingListensOn(Port()); }, std::chrono::seconds(10));
+  return server.WaitClosed(std::chrono::seconds(10));
 }
 
 }  // namespace droplet::test
