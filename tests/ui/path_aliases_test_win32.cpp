@@ -214,8 +214,12 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
   const struct {
     std::wstring path, message;
   } cases[] = {
-      {folder, L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
-      {text, L"“" + text + L"”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
+      // A folder by its short name is looked into (and it is empty); without one it cannot be.
+      {folder, GetParam() ? L"文件夹“" + folder +
+                                L"”里没有 APK 文件。本程序只看文件夹里直接放着的 APK 文件和安装包（.apks、.xapk、.apkm、.zip），"
+                                L"不看子文件夹；请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。"
+                          : L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
+      {text, L"“" + text + L"”不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。"},
       {missing, L"找不到文件“" + missing + L"”，请检查路径是否正确。"},
   };
   Open();
