@@ -932,6 +932,15 @@ TEST_F(ContentKindTest, AnApkUnderAnotherNameIsInspectedAndInstalledThroughAStan
     EXPECT_EQ(log.find(std::string(name) + ".apk\t"), std::string::npos) << log;
     EXPECT_NE(log.find("按内容识别：“" + file + "”的名字不以 .apk 结尾，但它是 APK 文件"), std::string::npos) << log;
     EXPECT_TRUE(view_.Messages().empty()) << view_.Messages().front();
+
+    // The uninstall reads the package through a stand-in of its own, which goes too.
+    view_.AlwaysAnswer(true);
+    dialog_->OnUninstallClicked();
+    Settle();
+    EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "uninstall", "com.example.weather"}));
+    const std::string uninstallStandIn = LastArguments("aapt", "badging").back();
+    EXPECT_NE(uninstallStandIn, file);
+    EXPECT_TRUE(WaitUntil([&] { return !ProbePath(uninstallStandIn); }, 30s));
   }
 }
 
