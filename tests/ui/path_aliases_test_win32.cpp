@@ -236,6 +236,26 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
 
 INSTANTIATE_TEST_SUITE_P(ShortNamesOrCopies, AliasDialogTest, ::testing::Bool());
 
+// A dropped folder gives the APK files it can name; those whose names the code page cannot hold
+// are counted and the user is told to drop them themselves (which the stand-ins then carry).
+TEST_F(AliasDialogBase, ADroppedFolderSaysWhichApkFilesItCannotName) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.plain' versionCode='1'\\n");
+  const std::wstring folder = folder_ + L"\\apps";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  WriteWideNamedFile(folder + L"\\" + kHangul, kContent);
+  WriteWideNamedFile(folder + L"\\notes\xD83D\xDE00.txt", "not named like an APK: not counted");
+  const std::string plain = dir_.WriteFile("apps\\plain.apk", kContent);
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({folder})), 0);
+  EXPECT_EQ(ControlTextW(hwnd_, IDC_APK_PATH), WidenAscii(plain));
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].wideText, L"文件夹“" + folder +
+                                           L"”里有 1 个文件的名字含有本程序无法使用的字符，没有列出；"
+                                           L"要处理它们，请把这些文件直接拖进窗口。");
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", plain}}));
+}
+
 TEST(PathAliases, ACopyThatCannotBeMadeIsReportedWithTheReason) {
   FakeTools tools;
   tools.On("adb", "devices", "out List of devices attached\\n");
