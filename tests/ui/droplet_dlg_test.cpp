@@ -889,6 +889,7 @@ TEST_F(DialogTest, APackageNameOfAaptsOtherThanTheReadersIsSaidAndUsed) {
                 inspection_texts::PackageNamesDiffer("org.example.aapts", "org.example.readers") +
                 "\n\npackage: name='org.example.aapts' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "org.example.aapts");
+}
 
 // Files that are APKs or bundles by their content under other names: the tools get a stand-in with
 // the kind's extension, the window shows the real name, and the stand-in goes with the operation.
