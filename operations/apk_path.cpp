@@ -1,7 +1,9 @@
 #include "operations/apk_path.h"
 
+#include <algorithm>
 #include <cstdio>
 
+#include "tools/bundle/bundle_layout.h"
 #include "tools/path_text.h"
 #include "tools/string_rules.h"
 #include "tools/utf8_sequence.h"
@@ -70,6 +72,22 @@ bool HasAppFileExtension(std::string_view path, CodePage codePage) {
   return extension == "apk" || extension == "apks" || extension == "xapk" || extension == "apkm" || extension == "zip";
 }
 
+BundleKind FileKindByContent(const std::string& path) {
+  // An APK's directory holds a few thousand entries; a bundle's a handful.
+  ZipLimits limits;
+  limits.maxEntries = 1u << 18;
+  limits.maxDirectorySize = 32u << 20;
+  const ZipListing listing = ListZipDirectory(path, limits);
+  if (!listing.ok) return BundleKind::Unknown;
+  const BundleKind kind = BundleKindOfContent(listing.entries);
+  if (kind == BundleKind::Apk) return kind;
+  // A bundle holds APKs: a manifest.json alone (a browser extension's zip) makes none.
+  const bool holdsApks = std::any_of(listing.entries.begin(), listing.entries.end(), [](const ZipEntry& entry) {
+    return HasApkExtension(entry.name, CodePage::Utf8);
+  });
+  return holdsApks ? kind : BundleKind::Unknown;
+}
+
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage) {
   if (path.empty()) return PathProblem::Empty;
   if (codePage == CodePage::Utf8 && !utf8::IsWellFormed(path)) return PathProblem::NotUtf8;
@@ -77,13 +95,16 @@ PathProblem ExamineApkPath(const std::string& path, CodePage codePage) {
   return ExamineApkFacts(path, ProbePath(path), codePage);
 }
 
-PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage) {
+PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage,
+                            ContentKindReader kindOf) {
   if (path.empty()) return PathProblem::Empty;
   if (codePage == CodePage::Utf8 && !utf8::IsWellFormed(path)) return PathProblem::NotUtf8;
   if (!facts) return HasWildcard(path) ? PathProblem::Wildcard : PathProblem::NotFound;
   if (facts->isDirectory) return PathProblem::Folder;
-  if (!HasAppFileExtension(path, codePage)) return PathProblem::NotApk;
-  if (!facts->isRegularFile) return PathProblem::NotRegularFile;
+  const bool named = HasAppFileExtension(path, codePage);
+  // Only a regular file is read: a pipe or a device could block the reader or never end.
+  if (!facts->isRegularFile) return named ? PathProblem::NotRegularFile : PathProblem::NotApk;
+  if (!named && kindOf(path) == BundleKind::Unknown) return PathProblem::NotApk;
   return PathProblem::None;
 }
 

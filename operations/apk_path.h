@@ -1,11 +1,13 @@
 #pragma once
 // The path check that guards every request: the path names an existing regular file whose last
-// extension is ".apk" or a bundle's (in any letter case).
+// extension is ".apk" or a bundle's (in any letter case), or whose content is an APK or a bundle
+// whatever its name ends with (a chat program's "Weather.apk.1", a browser's "Weather.apk(1)").
 #include <optional>
 #include <string>
 #include <string_view>
 
 #include "operations/file_probe.h"
+#include "tools/bundle/bundle_kind.h"
 #include "tools/code_page.h"
 
 namespace droplet {
@@ -26,11 +28,19 @@ bool HasApkExtension(std::string_view path, CodePage codePage);
 // Whether it names a file Droplet installs: an APK or a bundle (.apks, .xapk, .apkm, .zip).
 bool HasAppFileExtension(std::string_view path, CodePage codePage);
 
+// What a file holds, read from its zip's end record and central directory alone, both bounded (no
+// entry's bytes, no local header): Apk when its root holds AndroidManifest.xml, a bundle's kind
+// when it holds APKs (BundleKindOfContent), Unknown for anything else and for a file not read.
+BundleKind FileKindByContent(const std::string& path);
+using ContentKindReader = BundleKind (*)(const std::string& path);
+
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage);
 
 // The same check over what is known of the file (nothing: there is none), for a path whose facts
-// come from elsewhere. The length is not checked here.
-PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage);
+// come from elsewhere; `kindOf` reads the content of a regular file whose name does not say what
+// it is. The length is not checked here.
+PathProblem ExamineApkFacts(const std::string& path, const std::optional<FileFacts>& facts, CodePage codePage,
+                            ContentKindReader kindOf = FileKindByContent);
 
 // The path with every byte that is not part of a whole UTF-8 character written as \xHH, so that a
 // message can name it.

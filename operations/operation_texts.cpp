@@ -29,7 +29,7 @@ std::string PathProblemText(PathProblem problem, const std::string& path) {
     case PathProblem::Folder:
       return quoted + "是文件夹，请指定其中的 APK 文件。";
     case PathProblem::NotApk:
-      return quoted + "不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。";
+      return quoted + "不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。";
     case PathProblem::NotRegularFile:
       return quoted + "不是普通文件，请指定 APK 文件。";
     case PathProblem::None:

@@ -14,8 +14,11 @@ void DialogSink::SetLog(const std::string& text) {
 }
 
 std::string DialogSink::LogBoxTextFor(const std::string& text) const {
-  return LogBoxText(WithNotice(text), codePage_, SaveOutputToTempFile);
+  const std::string notes = standIns_ ? standIns_->Notes() : std::string();
+  return LogBoxText(WithNotice(Shown(text) + (notes.empty() ? "" : "\n\n" + notes)), codePage_, SaveOutputToTempFile);
 }
+
+std::string DialogSink::Shown(const std::string& text) const { return standIns_ ? standIns_->ForWindow(text) : text; }
 
 void DialogSink::SetLogNotice(const std::string& notice) {
   std::lock_guard lock(mutex_);
@@ -28,12 +31,12 @@ std::string DialogSink::WithNotice(const std::string& text) const {
 }
 
 void DialogSink::ShowError(const std::string& text) {
-  tasks_->Call([view = view_, text] { view->ShowMessage(text, MessageIcon::Exclamation); });
+  tasks_->Call([view = view_, text = Shown(text)] { view->ShowMessage(text, MessageIcon::Exclamation); });
 }
 
 bool DialogSink::AskYesNo(const std::string& text, bool defaultYes) {
   bool yes = false;
-  tasks_->Call([view = view_, text, defaultYes, &yes] { yes = view->AskYesNo(text, defaultYes); });
+  tasks_->Call([view = view_, text = Shown(text), defaultYes, &yes] { yes = view->AskYesNo(text, defaultYes); });
   return yes;
 }
 

@@ -8,13 +8,16 @@
 
 #include "operations/operation_sink.h"
 #include "tools/code_page.h"
+#include "ui/content_stand_ins.h"
 #include "ui/dialog_view.h"
 
 namespace droplet {
 
 class DialogSink : public OperationSink {
  public:
-  DialogSink(IDialogView& view, CodePage codePage) : view_(&view), tasks_(view.Tasks()), codePage_(codePage) {}
+  // `standIns`: the stand-ins whose real names the window shows in their place; none in tests.
+  DialogSink(IDialogView& view, CodePage codePage, std::shared_ptr<const ContentStandIns> standIns = nullptr)
+      : view_(&view), tasks_(view.Tasks()), codePage_(codePage), standIns_(std::move(standIns)) {}
   void SetCaption(const std::string& text) override;
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
@@ -24,8 +27,11 @@ class DialogSink : public OperationSink {
   void SetLogNotice(const std::string& notice);
   // `text` with the notice below it.
   std::string WithNotice(const std::string& text) const;
-  // What the log box is given for `text`: with the notice, bounded (LogBoxText).
+  // What the log box is given for `text`: the real names in place of the stand-ins, the notes on
+  // the files taken by their content and the notice below it, bounded (LogBoxText).
   std::string LogBoxTextFor(const std::string& text) const;
+  // `text` with the real names in place of the stand-ins.
+  std::string Shown(const std::string& text) const;
 
  private:
   IDialogView* view_;  // used only by tasks, which run only while the window exists
@@ -33,6 +39,7 @@ class DialogSink : public OperationSink {
   mutable std::mutex mutex_;
   std::string notice_;
   CodePage codePage_;
+  std::shared_ptr<const ContentStandIns> standIns_;
 };
 
 }  // namespace droplet

@@ -32,6 +32,31 @@ std::string SkippedFilesText(const std::vector<std::string>& problems, std::size
   return text;
 }
 
+std::string ContentKindNote(const std::string& path, BundleKind kind) {
+  const std::string quoted = "“" + path + "”";
+  if (kind == BundleKind::Apk) {
+    return "按内容识别：" + quoted + "的名字不以 .apk 结尾，但它是 APK 文件；交给 adb 的是它以 .apk 结尾的临时替身，操作结束后即删除。";
+  }
+  return "按内容识别：" + quoted + "的名字不是安装包的扩展名，但它是装有 APK 的安装包（" + BundleKindName(kind) +
+         "）；解压用的是它的临时替身，操作结束后即删除。";
+}
+
+std::string StandInNotMadeText(const std::string& path, const std::string& extension) {
+  return "无法为“" + path + "”在临时文件夹中建立以 " + extension +
+         " 结尾的临时替身，没有执行。请检查磁盘空间和临时文件夹的权限，或把文件改名为以 " + extension + " 结尾后重试。";
+}
+
+std::string NoApkInFolderText(const std::string& folder) {
+  return "文件夹“" + folder +
+         "”里没有 APK 文件。本程序只看文件夹里直接放着的 APK 文件和安装包（.apks、.xapk、.apkm、.zip），不看子文件夹；"
+         "请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。";
+}
+
+std::string UnnamedFolderFilesText(const std::string& folder, std::size_t count) {
+  return "文件夹“" + folder + "”里有 " + std::to_string(count) +
+         " 个文件的名字含有本程序无法使用的字符，没有列出；要处理它们，请把这些文件直接拖进窗口。";
+}
+
 std::string InstallingText(const std::string& path) { return "正在安装:" + path; }
 
 std::string UninstallingText(const std::string& app) { return "正在卸载:" + app; }

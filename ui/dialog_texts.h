@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/bundle/bundle_kind.h"
+
 namespace droplet {
 
 // The caption of every message box.
@@ -45,5 +47,15 @@ std::string UninstallAppsQuestion(const std::string& device, const std::vector<s
 std::string FilesText(const std::vector<std::string>& paths);
 // The files that cannot be used, each with its problem, and what happens to the others.
 std::string SkippedFilesText(const std::vector<std::string>& problems, std::size_t usable);
+
+// The path check's note on a file that is an APK (kind Apk) or a bundle by its content, under a
+// name that does not say so; and why no stand-in with `extension` could be made for it.
+std::string ContentKindNote(const std::string& path, BundleKind kind);
+std::string StandInNotMadeText(const std::string& path, const std::string& extension);
+
+// A dropped folder that holds no APK file or bundle of its own; the files in `folder` named like
+// APKs whose names the code page cannot hold.
+std::string NoApkInFolderText(const std::string& folder);
+std::string UnnamedFolderFilesText(const std::string& folder, std::size_t count);
 
 }  // namespace droplet

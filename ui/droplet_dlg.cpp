@@ -9,6 +9,7 @@
 #include "devices/device_texts.h"
 #include "operations/apk_path.h"
 #include "operations/file_probe.h"
+#include "operations/folder_apks.h"
 #include "operations/command_limits.h"
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
@@ -16,6 +17,7 @@
 #include "tools/bundle/split_choice.h"
 #include "tools/string_rules.h"
 #include "tools/tool_output.h"
+#include "ui/content_stand_ins.h"
 #include "ui/dialog_sink.h"
 #include "ui/dialog_texts.h"
 
@@ -40,7 +42,8 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
     : view_(view),
       options_(std::move(options)),
       m_strPackage(std::make_shared<KnownPackages>()),
-      sink_(std::make_shared<DialogSink>(view, options_.codePage)),
+      standIns_(std::make_shared<ContentStandIns>(options_.codePage)),
+      sink_(std::make_shared<DialogSink>(view, options_.codePage, standIns_)),
       m_operations(std::make_unique<OperationQueue>(OperationContext{
           .sink = sink_, .packages = m_strPackage, .codePage = options_.codePage, .tools = options_.tools})) {}
 
@@ -86,31 +89,65 @@ void CDropletDlg::OnInitDialog() {
     view_.SetPathText("");  // the window shows its cue kPathCue
     return;
   }
-  if (!morePaths_.empty()) {
-    std::vector<std::string> paths = {path};
-    paths.insert(paths.end(), morePaths_.begin(), morePaths_.end());
-    OnDropFiles(paths);
+  // As a drop of them all: a folder gives its APK files.
+  std::vector<std::string> paths = {path};
+  paths.insert(paths.end(), morePaths_.begin(), morePaths_.end());
+  OnDropFiles(paths);
+}
+
+void CDropletDlg::OnDropFiles(const std::string& firstPath) { OnDropFiles(std::vector<std::string>{firstPath}); }
+
+void CDropletDlg::OnDropFiles(const std::vector<std::string>& dropped) {
+  std::vector<std::string> notes;
+  const std::vector<std::string> paths = ExpandFolders(dropped, notes);
+  if (paths.empty()) {
+    // Only folders, none with an APK: the path box shows what was dropped.
+    std::string box;
+    for (const std::string& path : dropped) box += (box.empty() ? "" : "\n") + path;
+    view_.SetPathText(box);
+  } else {
+    TakeDroppedFiles(paths);
+  }
+  std::string text;
+  for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
+  if (!text.empty()) Message(text);
+}
+
+std::vector<std::string> CDropletDlg::ExpandFolders(const std::vector<std::string>& dropped,
+                                                   std::vector<std::string>& notes) {
+  std::vector<std::string> paths;
+  for (const std::string& path : dropped) {
+    const std::optional<FileFacts> facts = path.empty() ? std::nullopt : ProbePath(path);
+    if (!facts || !facts->isDirectory) {
+      paths.push_back(path);
+      continue;
+    }
+    const FolderApps apps = AppFilesInFolder(path, options_.codePage);
+    if (apps.paths.empty() && apps.unnamed == 0) notes.push_back(NoApkInFolderText(path));
+    if (apps.unnamed > 0) notes.push_back(UnnamedFolderFilesText(path, apps.unnamed));
+    paths.insert(paths.end(), apps.paths.begin(), apps.paths.end());
+  }
+  return paths;
+}
+
+void CDropletDlg::TakeDroppedFiles(const std::vector<std::string>& paths) {
+  if (paths.size() == 1) {
+    view_.SetPathText(paths.front());
+    if (CheckApkPath(paths.front())) StartInspect(paths.front());
     return;
   }
-  view_.SetPathText(path);
-  if (CheckApkPath(path)) StartInspect(path);
-}
-
-void CDropletDlg::OnDropFiles(const std::string& firstPath) {
-  view_.SetPathText(firstPath);
-  if (CheckApkPath(firstPath)) StartInspect(firstPath);
-}
-
-void CDropletDlg::OnDropFiles(const std::vector<std::string>& paths) {
-  if (paths.size() == 1) return OnDropFiles(paths.front());
   std::string box;
   for (const std::string& path : paths) box += (box.empty() ? "" : "\n") + path;
   view_.SetPathText(box);
   const std::vector<std::string> usable = UsablePaths(paths);
   if (usable.size() == 1) return StartInspect(usable.front());
   if (usable.empty()) return;
-  HeldFiles files = HoldFiles(usable);
-  Queue(InspectFilesOperation{std::move(files.paths), std::move(files.keep)});
+  try {
+    HeldFiles files = HoldFiles(usable);
+    Queue(InspectFilesOperation{std::move(files.paths), std::move(files.keep)});
+  } catch (const std::exception& error) {
+    Message(error.what());
+  }
 }
 
 void CDropletDlg::RefreshDevices() {
@@ -173,10 +210,12 @@ std::vector<std::string> CDropletDlg::UsablePaths(const std::vector<std::string>
 }
 
 void CDropletDlg::StartInspect(const std::string& path) {
-  const std::string file = AbsolutePath(path);
-  InspectOperation operation{file};
-  operation.keep = HoldFile(path);
-  Queue(std::move(operation));
+  try {
+    CoreFile file = ForCore(path);
+    Queue(InspectOperation{std::move(file.path), std::move(file.keep)});
+  } catch (const std::exception& error) {
+    Message(error.what());
+  }
 }
 
 void CDropletDlg::OnInstallClicked() {
@@ -222,9 +261,9 @@ void CDropletDlg::OnUninstallClicked() {
     if (package) {
       Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package));
     } else {
-      InspectThenUninstallOperation operation{TargetOf(*device), file};
-      operation.keep = HoldFile(path);
-      Queue(std::move(operation), UninstallingText(path));
+      CoreFile core = ForCore(path);
+      Queue(InspectThenUninstallOperation{TargetOf(*device), std::move(core.path), std::move(core.keep)},
+            UninstallingText(path));
     }
   } catch (const std::exception& error) {
     Message(error.what());
@@ -316,11 +355,22 @@ FileHold CDropletDlg::HoldFile(const std::string& path) {
   return FileHold{options_.aliases ? options_.aliases->Hold(path) : nullptr};
 }
 
+CDropletDlg::CoreFile CDropletDlg::ForCore(const std::string& path) {
+  CoreFile file{AbsolutePath(path), HoldFile(path)};
+  if (HasAppFileExtension(path, options_.codePage)) return file;
+  const BundleKind kind = FileKindByContent(file.path);
+  // A file that is no longer what the check found goes to the tools as it is: they say what it is.
+  if (kind == BundleKind::Unknown) return file;
+  ContentStandIns::StandIn standIn = standIns_->For(file.path, kind, std::move(file.keep.file));
+  return {std::move(standIn.path), FileHold{std::move(standIn.hold)}};
+}
+
 CDropletDlg::HeldFiles CDropletDlg::HoldFiles(const std::vector<std::string>& paths) {
   HeldFiles files;
   for (const std::string& path : paths) {
-    files.paths.push_back(AbsolutePath(path));
-    files.keep.push_back(HoldFile(path));
+    CoreFile file = ForCore(path);
+    files.paths.push_back(std::move(file.path));
+    files.keep.push_back(std::move(file.keep));
   }
   return files;
 }
@@ -365,7 +415,7 @@ void CDropletDlg::SetLog(const std::string& text) {
 }
 
 void CDropletDlg::Message(const std::string& text) {
-  view_.ShowMessage(text, MessageIcon::None);
+  view_.ShowMessage(sink_->Shown(text), MessageIcon::None);
 }
 
 }  // namespace droplet

@@ -17,6 +17,7 @@
 
 namespace droplet {
 
+class ContentStandIns;
 class DialogSink;
 class KnownPackages;
 class OperationQueue;
@@ -104,12 +105,25 @@ class CDropletDlg {
   bool Queue(PendingOperation operation, const std::string& logLine = {});
   // Keeps the file of `path` in place (a stand-in) while an operation has it.
   FileHold HoldFile(const std::string& path);
-  // Each path made absolute, side by side with the hold of its stand-in.
+  // What the core is given for a usable path: the path made absolute, or the stand-in of a file
+  // that is an APK or a bundle by its content alone; with what keeps its stand-ins in place. Throws
+  // std::runtime_error with the sentence for the user when a stand-in cannot be made.
+  struct CoreFile {
+    std::string path;
+    FileHold keep;
+  };
+  CoreFile ForCore(const std::string& path);
+  // Each path as ForCore gives it, side by side with the hold of its stand-in.
   struct HeldFiles {
     std::vector<std::string> paths;
     std::vector<FileHold> keep;
   };
   HeldFiles HoldFiles(const std::vector<std::string>& paths);
+  // The dropped paths with each folder in place of its APK and bundle files; the folders that give
+  // none, and the files they cannot name, in `notes`.
+  std::vector<std::string> ExpandFolders(const std::vector<std::string>& dropped, std::vector<std::string>& notes);
+  // The files of a drop (after ExpandFolders) in the path box, inspected.
+  void TakeDroppedFiles(const std::vector<std::string>& paths);
   // The path box's paths, one per line; one path (perhaps empty) when it holds one line.
   std::vector<std::string> ReadPaths();
   // The paths a request is for: the path box's one path when it can be used, else its usable paths
@@ -128,6 +142,7 @@ class CDropletDlg {
   DeviceBoxModel deviceBox_;  // the device list and the box's selection; the window's thread only, as the whole dialog
   std::unique_ptr<DeviceWatcher> watcher_;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
+  std::shared_ptr<ContentStandIns> standIns_;   // before the sink, which shows their real names
   std::shared_ptr<DialogSink> sink_;            // how the workers reach the window
   std::unique_ptr<OperationQueue> m_operations;  // runs one operation at a time, in request order
 };

@@ -3,8 +3,12 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <map>
 
 #include "apk/apk_texts.h"
@@ -31,6 +35,7 @@ using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::HasSubstr;
 using ::testing::IsEmpty;
+using ::testing::Not;
 using ::testing::StartsWith;
 
 constexpr std::chrono::seconds kOperationBound{60};
@@ -182,6 +187,55 @@ TEST_F(RealAdbTest, WithoutAaptTheDroppedApkAndABundleAreInspectedCheckedInstall
   EXPECT_THAT(installs, ElementsAre("install", "uninstall", "install-create", "install-write", "install-write",
                                     "install-commit"))
       << ::testing::PrintToString(device.Events());
+  EXPECT_THAT(view.Messages(), IsEmpty());
+}
+
+// The private folders this process has now (the stand-ins' among them).
+std::vector<std::string> OwnPrivateFolders() {
+  const char* base = std::getenv("TMPDIR");
+  const std::string prefix = "droplet-bundle-" + std::to_string(::getpid()) + "-";
+  std::vector<std::string> folders;
+  for (const auto& entry : std::filesystem::directory_iterator(base && *base ? base : "/tmp")) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) folders.push_back(entry.path().string());
+  }
+  return folders;
+}
+
+// Names a chat program or a browser gives a received APK: adb is handed a stand-in whose name ends
+// in .apk, the device gets the file's exact bytes, and the stand-in is gone afterwards.
+TEST_F(RealAdbTest, AnApkSavedUnderAnotherNameIsInstalledThroughAStandInThatGoesAfterwards) {
+  FakeDevice device({});
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TempDir dir;
+  RecordingView view;
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
+  dialog.OnInitDialog();
+  const std::vector<std::string> before = OwnPrivateFolders();
+  int installs = 0;
+  for (const std::string name : {"Weather.apk.1", "Weather.apk(1)", "Weather"}) {
+    SCOPED_TRACE(name);
+    const std::string package = "com.droplet.e2e.weather" + std::to_string(installs);
+    const std::string built = BuildTestApk(dir.Path(), "built", package);
+    const std::string file = dir.Path() + "/" + name;
+    std::filesystem::rename(built, file);
+    const std::string bytes = ReadWholeFile(file);
+
+    dialog.OnDropFiles(file);
+    ASSERT_TRUE(Settled(dialog, kOperationBound));
+    EXPECT_EQ(dialog.LastPackage(), package);
+    dialog.OnInstallClicked();
+    ASSERT_TRUE(Settled(dialog, kOperationBound));
+    const std::string log = view.Text(IDC_LOG);
+    // The install's stand-in is not the inspected one (that went with the inspection): the verdict
+    // names the file, by its real name.
+    EXPECT_THAT(log, StartsWith("安装成功：" + name + " → DropletFake Device\n\nPerforming Streamed Install\nSuccess"));
+    EXPECT_THAT(log, HasSubstr("按内容识别：“" + file + "”的名字不以 .apk 结尾，但它是 APK 文件"));
+    EXPECT_THAT(log, Not(HasSubstr("droplet-bundle-")));
+    EXPECT_EQ(device.InstalledBytes(++installs), bytes) << "the device did not receive the APK's exact bytes";
+    EXPECT_TRUE(WaitUntil([&] { return OwnPrivateFolders() == before; }, 30s)) << "a stand-in stayed";
+    EXPECT_EQ(ReadWholeFile(file), bytes);  // the file itself is left as it was
+  }
   EXPECT_THAT(view.Messages(), IsEmpty());
 }
 

@@ -11,6 +11,8 @@
 #include "operations/known_packages.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/tools/zip/zip_builder.h"
+#include "tools/zip/zip_archive.h"
 
 namespace droplet::test {
 namespace {
@@ -44,6 +46,11 @@ TEST(ApkPath, KeepsTheTextAsItIsWhenItNamesAFile) {
   for (const auto& [text, path] : cases) EXPECT_EQ(NormalizePathText(text), path) << text;
 }
 
+// The refusal of a file that is neither an APK nor a bundle: the sentence "“readme.txt”不是 APK 文件。"
+// comes first as it is, what to do after it.
+const std::string kNotApkAfterName =
+    "不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。";
+
 // Each case with the sentence the user reads; the table runs on every platform.
 TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheExtensionOfAnApkOrABundle) {
   TempDir dir;
@@ -71,9 +78,8 @@ TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheExtensionOfAnApkOrABundle) {
       {in("m.apkm"), PathProblem::None, ""},
       {in("b.Zip"), PathProblem::None, ""},
       {in("z.apk.txt"), PathProblem::NotApk, ""},
-      {in("apks") + sep + "notes.txt", PathProblem::NotApk,
-       "“" + in("apks") + sep + "notes.txt”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
-      {in(".apk"), PathProblem::NotApk, "“" + in(".apk") + "”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
+      {in("apks") + sep + "notes.txt", PathProblem::NotApk, "“" + in("apks") + sep + "notes.txt”" + kNotApkAfterName},
+      {in(".apk"), PathProblem::NotApk, "“" + in(".apk") + "”" + kNotApkAfterName},
       {in("a.apk"), PathProblem::Folder, "“" + in("a.apk") + "”是文件夹，请指定其中的 APK 文件。"},
       {in("apks"), PathProblem::Folder, "“" + in("apks") + "”是文件夹，请指定其中的 APK 文件。"},
       {in("*.apk"), PathProblem::Wildcard, "“" + in("*.apk") + "”是通配符，不是一个文件，请指定一个具体的 APK 文件。"},
@@ -90,6 +96,74 @@ TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheExtensionOfAnApkOrABundle) {
     }
   }
 }
+
+// A file's kind by its content, whatever its name ends with: a zip whose root holds the manifest is
+// an APK, one that holds APKs a bundle; names that say what they are are not read at all.
+TEST(ApkPath, AFileIsAnApkOrABundleByItsContentWhateverItsNameEndsWith) {
+  TempDir dir;
+  const std::string apk = BuildZip({{"AndroidManifest.xml", "m"}, {"classes.dex", "d"}, {"res/x.png", "p"}});
+  const std::string apks = BuildZip({{"toc.pb", "t"}, {"splits/base-master.apk", apk}});
+  const std::string xapk = BuildZip({{"manifest.json", "{}"}, {"com.x.apk", apk}});
+  const std::string apkm = BuildZip({{"base.apk", apk}, {"split_config.arm64_v8a.apk", apk}});
+  const std::string zipOfApks = BuildZip({{"app.apk", apk}});
+  const struct {
+    const char* name;
+    std::string content;
+    BundleKind kind;
+    PathProblem problem;
+  } cases[] = {
+      {"Weather.apk.1", apk, BundleKind::Apk, PathProblem::None},
+      {"Weather.apk(1)", apk, BundleKind::Apk, PathProblem::None},
+      {"Weather", apk, BundleKind::Apk, PathProblem::None},
+      {"readme.txt", apk, BundleKind::Apk, PathProblem::None},
+      {"Game.apks.1", apks, BundleKind::Apks, PathProblem::None},
+      {"Game (1)", xapk, BundleKind::Xapk, PathProblem::None},
+      {"Game.apkm.download", apkm, BundleKind::Apkm, PathProblem::None},
+      {"apps", zipOfApks, BundleKind::ZipOfApks, PathProblem::None},
+      {"readme.txt", "just text", BundleKind::Unknown, PathProblem::NotApk},
+      {"photos", BuildZip({{"a.jpg", "j"}}), BundleKind::Unknown, PathProblem::NotApk},
+      // The manifest below the root is some other archive's; manifest.json alone holds no APK.
+      {"nested", BuildZip({{"sub/AndroidManifest.xml", "m"}}), BundleKind::Unknown, PathProblem::NotApk},
+      {"extension", BuildZip({{"manifest.json", "{}"}, {"a.js", "j"}}), BundleKind::Unknown, PathProblem::NotApk},
+      {"cut", apk.substr(0, apk.size() - 30), BundleKind::Unknown, PathProblem::NotApk},
+      {"empty", "", BundleKind::Unknown, PathProblem::NotApk},
+      // By its name: an APK, read by no one here (the inspection says what it holds).
+      {"named.apk", "just text", BundleKind::Unknown, PathProblem::None},
+  };
+  int n = 0;
+  for (const auto& c : cases) {
+    const std::string path = dir.WriteFile(std::to_string(n++) + "-" + c.name, c.content);
+    EXPECT_EQ(FileKindByContent(path), c.kind) << c.name;
+    EXPECT_EQ(ExamineApkPath(path, SystemCodePage()), c.problem) << c.name;
+  }
+  EXPECT_EQ(PathProblemText(PathProblem::NotApk, "readme.txt").rfind("“readme.txt”不是 APK 文件。", 0), 0u);
+}
+
+// The kind is read from the end record and the central directory alone: an archive whose entries'
+// local headers are gone still tells its kind, and a directory beyond the bound is no APK's.
+TEST(ApkPath, TheKindIsReadFromTheCentralDirectoryAloneAndBounded) {
+  TempDir dir;
+  std::string apk = BuildZip({{"AndroidManifest.xml", std::string(1000, 'm'), false}});
+  apk.replace(0, 4, "XXXX");  // the first local header's signature
+  const std::string path = dir.WriteFile("no-local-header", apk);
+  EXPECT_EQ(FileKindByContent(path), BundleKind::Apk);
+  EXPECT_FALSE(ListZip(path).ok);  // which extraction would refuse
+
+  std::vector<ZipBuildEntry> many;
+  for (int i = 0; i < (1 << 18) + 1; ++i) many.push_back({"f" + std::to_string(i), "", false});
+  many.push_back({"AndroidManifest.xml", "m", false});
+  EXPECT_EQ(FileKindByContent(dir.WriteFile("too-many", BuildZip(many))), BundleKind::Unknown);
+}
+
+#if !defined(_WIN32)
+// Only a regular file is read: a pipe under any name could hold the reader for ever.
+TEST(ApkPath, APipeUnderAnyNameIsNotRead) {
+  TempDir dir;
+  const std::string fifo = dir.Path() + "/pipe.apk.1";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  EXPECT_EQ(ExamineApkPath(fifo, CodePage::Utf8), PathProblem::NotApk);
+}
+#endif
 
 TEST(ApkPath, ARelativeNameBeginningWithADashBecomesAnAbsolutePath) {
   TempDir dir;

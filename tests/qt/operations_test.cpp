@@ -2,6 +2,7 @@
 // uninstall, as a user does them.
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QDir>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -73,6 +74,8 @@ class OperationsTest : public QObject {
         << QStringList{"https://example.com/x.apk", "@second.apk"} << IDC_LOG << copyOrMove << QStringList{"@second.apk"};
     QTest::newRow("a name with blanks and Chinese") << QStringList{"@测试 应用.apk"} << IDC_LOG << int(Qt::LinkAction)
                                                     << QStringList{"@测试 应用.apk"};
+    QTest::newRow("a folder: its own APK files, in the order of their names")
+        << QStringList{"@apps"} << IDC_LOG << copyOrMove << QStringList{"@apps/a.apk", "@apps/b.apk"};
     QTest::newRow("web address only") << QStringList{"https://example.com/x.apk"} << IDC_LOG << copyOrMove
                                       << QStringList{};
     QTest::newRow("a move only") << QStringList{"@first.apk"} << IDC_LOG << int(Qt::MoveAction) << QStringList{};
@@ -87,6 +90,8 @@ class OperationsTest : public QObject {
     test::TempDir dir;
     const auto local = [&](QString name) { return name.startsWith('@') ? Q(dir.Path()) + '/' + name.mid(1) : name; };
     for (const char* name : {"first.apk", "second.apk", "测试 应用.apk"}) dir.WriteFile(name, "PK");
+    QVERIFY(QDir(Q(dir.Path())).mkpath("apps/sub"));
+    for (const char* name : {"apps/b.apk", "apps/a.apk", "apps/readme.txt", "apps/sub/c.apk"}) dir.WriteFile(name, "PK");
     tools.On("aapt", "d badging *", "out package: name='com.example.dropped' versionCode='1'\\n");
 
     test::MessageBoxes boxes;
@@ -139,6 +144,25 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
     QCOMPARE(boxes.Shown()[0].icon, QMessageBox::NoIcon);
     QCOMPARE(window.PathText(), notes);  // shown before the check
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(tools.Calls("aapt"), Calls{});
+  }
+
+  void dropOfAFolderWithoutApkFilesSaysSo() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    dir.WriteFile("notes.txt", "hello");
+    test::MessageBoxes boxes;
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(DropOn(window, IDC_LOG, {QUrl::fromLocalFile(Q(dir.Path()))}, Qt::CopyAction));
+    QTRY_COMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].text,
+             QString::fromUtf8("文件夹“" + dir.Path() +
+                               "”里没有 APK 文件。本程序只看文件夹里直接放着的 APK 文件和安装包（.apks、.xapk、.apkm、.zip），"
+                               "不看子文件夹；请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。"));
+    QCOMPARE(window.PathText(), dir.Path());
     QTRY_VERIFY(Idle(window));
     QCOMPARE(tools.Calls("aapt"), Calls{});
   }

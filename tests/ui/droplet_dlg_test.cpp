@@ -183,7 +183,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
     std::string message;
   } cases[] = {
       {"missing.apk", "找不到文件“missing.apk”，请检查路径是否正确。"},
-      {readme, "“" + readme + "”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
+      {readme, "“" + readme + "”不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。"},
       {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长（超过 511 字节），已忽略。"},
   };
   for (const Case& c : cases) {
@@ -889,6 +889,113 @@ TEST_F(DialogTest, APackageNameOfAaptsOtherThanTheReadersIsSaidAndUsed) {
                 inspection_texts::PackageNamesDiffer("org.example.aapts", "org.example.readers") +
                 "\n\npackage: name='org.example.aapts' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "org.example.aapts");
+}
+
+// Files that are APKs or bundles by their content under other names: the tools get a stand-in with
+// the kind's extension, the window shows the real name, and the stand-in goes with the operation.
+class ContentKindTest : public DialogTest {
+ protected:
+  static constexpr char kSep = static_cast<char>(std::filesystem::path::preferred_separator);
+  const std::string apkBytes_ = BuildZip({{"AndroidManifest.xml", "manifest"}, {"classes.dex", "dex"}});
+  // The path each call of `tool` named last (its last argument).
+  Args LastArguments(const std::string& tool, const std::string& verb) {
+    Args paths;
+    for (const Args& call : tools_.Calls(tool)) {
+      if (std::find(call.begin(), call.end(), verb) != call.end()) paths.push_back(call.back());
+    }
+    return paths;
+  }
+};
+
+TEST_F(ContentKindTest, AnApkUnderAnotherNameIsInspectedAndInstalledThroughAStandInThatGoesAfterwards) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.weather' versionCode='1'\\n");
+  tools_.On("adb", "-s S1 install *", "out Success\\n");
+  Open();
+  for (const char* name : {"Weather.apk.1", "Weather.apk(1)", "Weather"}) {
+    SCOPED_TRACE(name);
+    const std::string file = dir_.WriteFile(name, apkBytes_);
+    dialog_->OnDropFiles(file);
+    Settle();
+    dialog_->OnInstallClicked();
+    Settle();
+    EXPECT_EQ(view_.Text(IDC_APK_PATH), file);
+    const Args inspected = LastArguments("aapt", "badging"), installed = LastArguments("adb", "install");
+    ASSERT_FALSE(inspected.empty());
+    ASSERT_FALSE(installed.empty());
+    const std::string log = view_.Text(IDC_LOG);
+    for (const std::string& standIn : {inspected.back(), installed.back()}) {
+      EXPECT_TRUE(standIn.ends_with(kSep + std::string(name) + ".apk")) << standIn;
+      EXPECT_NE(standIn.rfind(dir_.Path(), 0), 0u) << standIn;  // in a private folder
+      EXPECT_TRUE(WaitUntil([&] { return !ProbePath(standIn); }, 30s)) << standIn;  // gone with its operation
+      EXPECT_EQ(log.find(standIn), std::string::npos) << log;
+    }
+    EXPECT_TRUE(ProbePath(file));
+    EXPECT_EQ(log.find(std::string(name) + ".apk\t"), std::string::npos) << log;
+    EXPECT_NE(log.find("按内容识别：“" + file + "”的名字不以 .apk 结尾，但它是 APK 文件"), std::string::npos) << log;
+    EXPECT_TRUE(view_.Messages().empty()) << view_.Messages().front();
+
+    // The uninstall reads the package through a stand-in of its own, which goes too.
+    view_.AlwaysAnswer(true);
+    dialog_->OnUninstallClicked();
+    Settle();
+    EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "uninstall", "com.example.weather"}));
+    const std::string uninstallStandIn = LastArguments("aapt", "badging").back();
+    EXPECT_NE(uninstallStandIn, file);
+    EXPECT_TRUE(WaitUntil([&] { return !ProbePath(uninstallStandIn); }, 30s));
+  }
+}
+
+TEST_F(ContentKindTest, ABundleUnderAnotherNameIsUnpackedAsABundle) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.game' versionCode='1'\\n");
+  tools_.On("adb", "-s S1 install-multiple *", "out Success\\n");
+  const std::string game =
+      dir_.WriteFile("Game.apkm.download", BuildZip({{"base.apk", apkBytes_}, {"split_config.arm64_v8a.apk", apkBytes_}}));
+  Open();
+  dialog_->OnDropFiles(game);
+  Settle();
+  EXPECT_NE(view_.Text(IDC_LOG).find("按内容识别：“" + game + "”的名字不是安装包的扩展名，但它是装有 APK 的安装包（.apkm）"),
+            std::string::npos)
+      << view_.Text(IDC_LOG);
+  const Args inspected = LastArguments("aapt", "badging");
+  ASSERT_EQ(inspected.size(), 1u);
+  EXPECT_TRUE(inspected[0].ends_with(kSep + std::string("base.apk"))) << inspected[0];  // the bundle's base, unpacked
+}
+
+// A dropped folder gives its own APK and bundle files, by name and by content, in the order of
+// their names; a folder that has none is refused and says what to do.
+TEST_F(ContentKindTest, ADroppedFolderGivesItsApkFilesAndOneWithoutSaysSo) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.x' versionCode='1'\\n");
+  const std::string folder = dir_.Path() + kSep + "downloads";
+  std::filesystem::create_directories(folder + kSep + "sub");
+  TempDir scratch;
+  const auto put = [&](const std::string& name, const std::string& content) {
+    std::filesystem::rename(scratch.WriteFile("f", content), folder + kSep + name);
+    return folder + kSep + name;
+  };
+  const std::string b = put("b.apk", "b"), a = put("a.apks", "a"), weather = put("Weather.apk(1)", apkBytes_);
+  put("notes.txt", "n");
+  put("Weather.apk.txt", "not a zip");
+  put("sub" + std::string(1, kSep) + "c.apk", "c");
+  Open();
+  dialog_->OnDropFiles(folder);
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), weather + "\n" + a + "\n" + b);
+  EXPECT_EQ(tools_.Calls("aapt").size(), 2u);  // the .apks is no zip: it says so in its turn
+  EXPECT_TRUE(view_.Messages().empty());
+
+  const std::string empty = dir_.Path() + kSep + "empty";
+  std::filesystem::create_directories(empty + kSep + "sub");
+  std::filesystem::copy_file(b, empty + kSep + "sub" + kSep + "b.apk");
+  std::filesystem::copy_file(folder + kSep + "notes.txt", empty + kSep + "notes.txt");
+  const std::size_t calls = tools_.Calls("aapt").size();
+  dialog_->OnDropFiles(empty);
+  Settle();
+  EXPECT_EQ(view_.Messages(),
+            Args{"文件夹“" + empty +
+                 "”里没有 APK 文件。本程序只看文件夹里直接放着的 APK 文件和安装包（.apks、.xapk、.apkm、.zip），不看子文件夹；"
+                 "请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。"});
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), empty);
+  EXPECT_EQ(tools_.Calls("aapt").size(), calls);
 }
 
 }  // namespace

@@ -220,6 +220,32 @@ TEST_F(MainDialogTest, ADroppedFileThatIsNoApkIsShownAndReported) {
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
 }
 
+// A dropped folder gives its own APK files, in the order of their names; one with none says so.
+TEST_F(MainDialogTest, ADroppedFolderGivesItsApkFilesAndOneWithoutSaysSo) {
+  const std::string apps = dir_.Path() + "\\apps", empty = dir_.Path() + "\\empty";
+  for (const std::string& folder : {apps, apps + "\\sub", empty}) ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+  const std::string b = dir_.WriteFile("apps\\b.apk", "b"), a = dir_.WriteFile("apps\\a.apk", "a");
+  dir_.WriteFile("apps\\readme.txt", "r");
+  dir_.WriteFile("apps\\sub\\c.apk", "c");
+  dir_.WriteFile("empty\\notes.txt", "n");
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({apps})), 0);
+  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), a + "\r\n" + b);
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", a}, {"d", "badging", b}}));
+  EXPECT_TRUE(boxes_.Seen().empty());
+
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({empty})), 0);
+  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), empty);
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].text,
+            "文件夹“" + empty +
+                "”里没有 APK 文件。本程序只看文件夹里直接放着的 APK 文件和安装包（.apks、.xapk、.apkm、.zip），不看子文件夹；"
+                "请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。");
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt").size(), 2u);
+}
+
 TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice) {
   tools_.On("adb", "-s S2 install *", "out Performing Streamed Install\\n\nsleep 50\nout Success\\n");
   tools_.On("adb", "-s S2 uninstall com.example.first", "out Success\\n");

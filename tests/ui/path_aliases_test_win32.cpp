@@ -214,8 +214,12 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
   const struct {
     std::wstring path, message;
   } cases[] = {
-      {folder, L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
-      {text, L"“" + text + L"”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
+      // A folder by its short name is looked into (and it is empty); without one it cannot be.
+      {folder, GetParam() ? L"文件夹“" + folder +
+                                L"”里没有 APK 文件。本程序只看文件夹里直接放着的 APK 文件和安装包（.apks、.xapk、.apkm、.zip），"
+                                L"不看子文件夹；请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。"
+                          : L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
+      {text, L"“" + text + L"”不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。"},
       {missing, L"找不到文件“" + missing + L"”，请检查路径是否正确。"},
   };
   Open();
@@ -231,6 +235,26 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
 }
 
 INSTANTIATE_TEST_SUITE_P(ShortNamesOrCopies, AliasDialogTest, ::testing::Bool());
+
+// A dropped folder gives the APK files it can name; those whose names the code page cannot hold
+// are counted and the user is told to drop them themselves (which the stand-ins then carry).
+TEST_F(AliasDialogBase, ADroppedFolderSaysWhichApkFilesItCannotName) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.plain' versionCode='1'\\n");
+  const std::wstring folder = folder_ + L"\\apps";
+  ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+  WriteWideNamedFile(folder + L"\\" + kHangul, kContent);
+  WriteWideNamedFile(folder + L"\\notes\xD83D\xDE00.txt", "not named like an APK: not counted");
+  const std::string plain = dir_.WriteFile("apps\\plain.apk", kContent);
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({folder})), 0);
+  EXPECT_EQ(ControlTextW(hwnd_, IDC_APK_PATH), WidenAscii(plain));
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].wideText, L"文件夹“" + folder +
+                                           L"”里有 1 个文件的名字含有本程序无法使用的字符，没有列出；"
+                                           L"要处理它们，请把这些文件直接拖进窗口。");
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", plain}}));
+}
 
 TEST(PathAliases, ACopyThatCannotBeMadeIsReportedWithTheReason) {
   FakeTools tools;

@@ -48,6 +48,7 @@ struct ZipLimits {
   std::uint64_t maxEntrySize = 4ull << 30;   // one entry, uncompressed
   std::uint64_t maxTotalSize = 16ull << 30;  // all entries together
   std::uint64_t maxRatio = 1000;             // uncompressed / compressed, for entries above 1 MiB
+  std::uint64_t maxDirectorySize = 256ull << 20;  // the central directory's bytes, read whole
 };
 
 struct ZipListing {
@@ -62,6 +63,9 @@ struct ZipListing {
 // Lists the archive at `path` (a path in the program's code page). The entry count is checked
 // against the limits before the central directory is read.
 ZipListing ListZip(const std::string& path, const ZipLimits& limits = {});
+// The same listing from the end record and the central directory alone, with no local header read
+// (each entry's dataOffset is 0): enough to tell what an archive holds, not to extract from it.
+ZipListing ListZipDirectory(const std::string& path, const ZipLimits& limits = {});
 
 // The entries of a listing by name, sorted once, for look-ups in logarithmic time. A view: it
 // refers to the entries, which must outlive it unchanged.

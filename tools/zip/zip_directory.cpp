@@ -13,7 +13,6 @@ namespace {
 constexpr std::uint32_t kLocalSig = 0x04034b50, kCentralSig = 0x02014b50, kEndSig = 0x06054b50;
 constexpr std::uint32_t kZip64EndSig = 0x06064b50, kZip64LocatorSig = 0x07064b50;
 constexpr std::size_t kEndSize = 22, kCentralSize = 46, kLocalSize = 30, kLocatorSize = 20, kZip64EndSize = 56;
-constexpr std::uint64_t kMaxDirectorySize = 256ull << 20;
 
 ZipListing Refuse(ZipError error) {
   ZipListing listing;
@@ -126,7 +125,11 @@ const ZipEntry* ZipIndex::Find(std::string_view name) const {
   return at != byName_.end() && (*at)->name == name ? *at : nullptr;
 }
 
-ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
+namespace {
+
+// The listing; `localHeaders` false reads the end record and the central directory alone, and
+// leaves each entry's dataOffset 0.
+ZipListing List(const std::string& path, const ZipLimits& limits, bool localHeaders) {
   ZipFile file(path);
   if (!file.IsOpen()) return Refuse(ZipError::CannotOpen);
   EndRecord end;
@@ -135,7 +138,7 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
   if (end.multiDisk) return Refuse(ZipError::MultiDisk);
   if (end.entries > limits.maxEntries) return Refuse(ZipError::TooManyEntries);
   if (end.directoryOffset > end.position || end.directorySize > end.position - end.directoryOffset ||
-      end.directorySize > kMaxDirectorySize || end.entries > end.directorySize / kCentralSize) {
+      end.directorySize > limits.maxDirectorySize || end.entries > end.directorySize / kCentralSize) {
     return Refuse(ZipError::Truncated);
   }
   std::string directory(end.directorySize, '\0');
@@ -176,6 +179,10 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
     }
     total += entry.size;
     if (total > limits.maxTotalSize) return Refuse(ZipError::TooLarge);
+    if (!localHeaders) {
+      listing.entries.push_back(std::move(entry));
+      continue;
+    }
 
     unsigned char local[kLocalSize];
     if (!file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalSig) {
@@ -187,7 +194,7 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
     }
     listing.entries.push_back(std::move(entry));
   }
-  if (HaveSharedBytes(listing.entries)) return Refuse(ZipError::Overlapping);
+  if (localHeaders && HaveSharedBytes(listing.entries)) return Refuse(ZipError::Overlapping);
   listing.archiveSize = file.Size();
   listing.directoryOffset = end.directoryOffset;
   listing.directorySize = end.directorySize;
@@ -195,5 +202,11 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
   listing.ok = true;
   return listing;
 }
+
+}  // namespace
+
+ZipListing ListZip(const std::string& path, const ZipLimits& limits) { return List(path, limits, true); }
+
+ZipListing ListZipDirectory(const std::string& path, const ZipLimits& limits) { return List(path, limits, false); }
 
 }  // namespace droplet

@@ -176,8 +176,10 @@ PathAliasesWin32::Alias PathAliasesWin32::ForPath(const std::wstring& real) {
     }
   }
   // Only an APK that the check would take is worth a copy; for anything else the check's own
-  // sentence is said at once.
-  const PathProblem problem = ExamineApkFacts(Utf8FromWide(real), facts, CodePage::Utf8);
+  // sentence is said at once. The content of a file whose name does not say what it is cannot be
+  // read by this name: the core's check reads it from the copy.
+  const PathProblem problem = ExamineApkFacts(Utf8FromWide(real), facts, CodePage::Utf8,
+                                              [](const std::string&) { return BundleKind::Apk; });
   if (problem != PathProblem::None) {
     const std::string token = TokenFor(real);
     return Unusable(real, PathProblemText(problem, token), token);
