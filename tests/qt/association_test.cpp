@@ -38,7 +38,7 @@ class AssociationTest : public QObject {
     options.programPath = "/opt/安装 工具/droplet";
     DropletWindow window(std::move(options));
     QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
-    QCOMPARE(QString::fromUtf8(window.LogText()), QString::fromUtf8("已将 .apk 文件关联到本程序。"));
+    QCOMPARE(QString::fromUtf8(window.LogText()), QString::fromUtf8("已将 .apk 文件关联到本程序。安装包 .apks、.xapk、.apkm 文件也已关联到本程序。"));
 
     const QString entry = ReadAll(QString::fromUtf8(home.Path()) + "/data/applications/droplet.desktop");
     QVERIFY2(entry.contains(QString::fromUtf8("Exec=\"/opt/安装 工具/droplet\" %F\n")), qPrintable(entry));
