@@ -1,21 +1,34 @@
-// Writes Droplet's desktop entry for an installed program: used by `cmake --install`, so that the
-// installed entry is the one the association button writes, with the installed program's path.
-#include <fstream>
-#include <iostream>
+// Writes Droplet's desktop entry and the bundles' MIME package for an installed program: used by
+// `cmake --install`, so that the installed files are the ones the association button writes, with
+// the installed program's path.
+#include <cstdio>
+#include <string>
 
 #include "association/desktop_entry.h"
+#include "association/mime_package.h"
+
+namespace {
+
+bool WriteWhole(const char* path, const std::string& text) {
+  std::FILE* file = std::fopen(path, "wb");
+  if (file == nullptr) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
+  return std::fclose(file) == 0 && written;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: write_desktop_entry PROGRAM_PATH OUTPUT_FILE\n";
+  if (argc != 4) {
+    std::fputs("usage: write_desktop_entry PROGRAM_PATH DESKTOP_FILE MIME_PACKAGE_FILE\n", stderr);
     return 2;
   }
-  std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-  out << droplet::DesktopEntryText(argv[1]);
-  out.close();
-  if (!out) {
-    std::cerr << "write_desktop_entry: cannot write " << argv[2] << "\n";
-    return 1;
+  for (const auto& [path, text] : {std::pair{argv[2], droplet::DesktopEntryText(argv[1])},
+                                   std::pair{argv[3], droplet::BundleMimePackageXml()}}) {
+    if (!WriteWhole(path, text)) {
+      std::fprintf(stderr, "write_desktop_entry: cannot write %s\n", path);
+      return 1;
+    }
   }
   return 0;
 }

@@ -1,5 +1,6 @@
-// Associates APK files through XDG: a desktop entry for the program, made the default application
-// for the APK MIME type in the user's mimeapps.list. Only regular files are read or written.
+// Associates APK files and app bundles through XDG: a desktop entry for the program, made the
+// default application for their MIME types in the user's mimeapps.list, and the bundles' types
+// described in the user's MIME database. Only regular files are read or written.
 #include <cstdlib>
 #include <string_view>
 
@@ -7,8 +8,10 @@
 #include "association/association_texts.h"
 #include "association/desktop_entry.h"
 #include "association/mime_apps_list.h"
+#include "association/mime_package.h"
 #include "association/text_file.h"
 #include "association/xdg_locations.h"
+#include "tools/command_runner.h"
 
 namespace droplet {
 namespace {
@@ -18,15 +21,30 @@ std::string Environment(const char* name) {
   return value == nullptr ? "" : value;
 }
 
-// Sets Droplet as the default in mimeapps.list; the problem, empty when it worked.
+// Sets Droplet as the default for APK files and bundles in mimeapps.list; the problem, empty when
+// it worked.
 std::string SetDefault(const XdgAssociationFiles& files) {
   std::string list;
   const ReadResult read = ReadTextFile(files.mimeAppsList, list);
   if (read != ReadResult::Read && read != ReadResult::Missing) return ReadProblemText(read, files.mimeAppsList);
   if (!MakeFolders(files.configFolder)) return XdgFolderNotMadeText(files.configFolder);
-  const WriteResult written =
-      ReplaceTextFile(files.mimeAppsList, WithDefaultApplication(list, kApkMimeType, kDesktopFileId));
+  list = WithDefaultApplication(list, kApkMimeType, kDesktopFileId);
+  for (const BundleMimeType& kind : kBundleMimeTypes) list = WithDefaultApplication(list, kind.type, kDesktopFileId);
+  const WriteResult written = ReplaceTextFile(files.mimeAppsList, list);
   return written == WriteResult::Written ? std::string() : WriteProblemText(written, files.mimeAppsList);
+}
+
+// How long the MIME database may take to rebuild; it takes well under a second.
+constexpr std::chrono::seconds kMimeDatabaseBound{60};
+
+// Describes the bundles' types in the user's MIME database and rebuilds it; the problem, empty
+// when it worked.
+std::string RegisterBundleTypes(const XdgAssociationFiles& files) {
+  if (!MakeFolders(files.mimePackagesFolder)) return XdgFolderNotMadeText(files.mimePackagesFolder);
+  const WriteResult written = ReplaceTextFile(files.mimePackage, BundleMimePackageXml());
+  if (written != WriteResult::Written) return WriteProblemText(written, files.mimePackage);
+  const Capture update = RunCommandCapture({"update-mime-database", {files.mimeFolder}}, kMimeDatabaseBound);
+  return MimeDatabaseProblemText(update);
 }
 
 // A desktop's own list ($XDG_CONFIG_HOME/<desktop>-mimeapps.list) comes before mimeapps.list: the
@@ -66,10 +84,11 @@ AssociationReport AssociateApkFiles(const std::string& programPath) {
   if (const std::string problem = SetDefault(*files); !problem.empty()) {
     return {XdgNotDefaultText(files->desktopEntry, problem)};
   }
+  const std::string bundles = XdgBundlesText(RegisterBundleTypes(*files));
   if (const auto [path, other] = OverridingDefault(*files); !path.empty()) {
-    return {XdgOverriddenText(files->mimeAppsList, path, other)};
+    return {XdgOverriddenText(files->mimeAppsList, path, other) + bundles};
   }
-  return {kXdgAssociatedText};
+  return {kXdgAssociatedText + bundles};
 }
 
 // Linux desktops have no one settings page for this; the report says where to look.

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "association/mime_package.h"
 #include "association/registry.h"
 #include "tools/string_rules.h"
 
@@ -84,6 +85,28 @@ std::string WriteProblemText(WriteResult result, const std::string& path) {
     case WriteResult::Failed: break;
   }
   return "无法写入文件 " + path;
+}
+
+std::string XdgBundlesText(const std::string& problem) {
+  if (problem.empty()) return "安装包 " + BundleExtensionList() + " 文件也已关联到本程序。";
+  return "但未能登记安装包 " + BundleExtensionList() + " 的文件类型：" + problem +
+         "。这些文件仍可拖入本程序的窗口安装。";
+}
+
+std::string MimeDatabaseProblemText(const Capture& update) {
+  constexpr const char* kTool = "update-mime-database";
+  switch (update.start) {
+    case StartResult::Started: break;
+    case StartResult::ToolNotFound:
+      return std::string("找不到 ") + kTool + "（请安装 shared-mime-info 软件包后再点“关联文件”）";
+    case StartResult::PipeFailed:
+    case StartResult::StartFailed: return std::string("无法启动 ") + kTool;
+  }
+  if (update.exit.state == ExitState::Exited && update.exit.code == 0) return "";
+  std::string problem = std::string(kTool) + " 未能完成";
+  if (update.timedOut) problem += "（超时）";
+  if (!update.text.empty()) problem += "，它输出：" + update.text;
+  return problem;
 }
 
 std::string XdgFolderNotMadeText(const std::string& folder) { return "无法创建文件夹 " + folder; }

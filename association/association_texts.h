@@ -5,6 +5,7 @@
 
 #include "association/association_outcome.h"
 #include "association/text_file.h"
+#include "tools/command_runner.h"
 
 namespace droplet {
 
@@ -20,6 +21,11 @@ std::string XdgAssociationFailedText(const std::string& what);
 std::string XdgNotDefaultText(const std::string& desktopEntry, const std::string& problem);
 // Linux: the desktop's own list (`path`) names another application (`other`) first.
 std::string XdgOverriddenText(const std::string& mimeAppsList, const std::string& path, const std::string& other);
+// Linux: after the .apk line, what holds for the bundles' kinds; `problem` (empty when they were
+// registered) says why they were not.
+std::string XdgBundlesText(const std::string& problem);
+// Why the MIME database could not be rebuilt, from what its tool did; empty when it was.
+std::string MimeDatabaseProblemText(const Capture& update);
 inline constexpr const char* kNoHomeText = "找不到用户主目录（HOME 未设置）。请设置 HOME 后再试";
 // Why a settings file could not be read or written, or a folder made.
 std::string ReadProblemText(ReadResult result, const std::string& path);

@@ -1,5 +1,7 @@
 #include "association/desktop_entry.h"
 
+#include "association/mime_package.h"
+
 namespace droplet {
 
 // Three layers read an Exec= value: the key file's string escapes (\\ \n \t \r), then the field
@@ -35,7 +37,13 @@ std::string DesktopEntryText(std::string_view programPath) {
          "Exec=" + ExecArgument(programPath) + " %F\n"
          "Icon=droplet\n"
          "Terminal=false\n"
-         "MimeType=" + std::string(kApkMimeType) + ";\n";
+         "MimeType=" + HandledMimeTypes() + "\n";
+}
+
+std::string HandledMimeTypes() {
+  std::string types = std::string(kApkMimeType) + ";";
+  for (const BundleMimeType& kind : kBundleMimeTypes) types += std::string(kind.type) + ";";
+  return types;
 }
 
 }  // namespace droplet

@@ -1,6 +1,7 @@
 #include "association/xdg_locations.h"
 
 #include "association/desktop_entry.h"
+#include "association/mime_package.h"
 
 namespace droplet {
 namespace {
@@ -26,6 +27,9 @@ std::optional<XdgAssociationFiles> XdgAssociationFilesFor(const std::string& hom
   files.desktopEntry = files.applicationsFolder + "/" + std::string(kDesktopFileId);
   files.configFolder = *config;
   files.mimeAppsList = *config + "/mimeapps.list";
+  files.mimeFolder = *data + "/mime";
+  files.mimePackagesFolder = files.mimeFolder + "/packages";
+  files.mimePackage = files.mimePackagesFolder + "/" + std::string(kMimePackageFileName);
   return files;
 }
 

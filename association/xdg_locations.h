@@ -10,6 +10,9 @@ struct XdgAssociationFiles {
   std::string desktopEntry;        // .../applications/droplet.desktop
   std::string configFolder;        // $XDG_CONFIG_HOME
   std::string mimeAppsList;        // $XDG_CONFIG_HOME/mimeapps.list
+  std::string mimeFolder;          // $XDG_DATA_HOME/mime: the user's MIME database
+  std::string mimePackagesFolder;  // .../mime/packages
+  std::string mimePackage;         // .../mime/packages/droplet-bundles.xml
 };
 
 // From the values of HOME, XDG_DATA_HOME and XDG_CONFIG_HOME, each empty when unset. An XDG value

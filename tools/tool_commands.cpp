@@ -20,6 +20,12 @@ ToolCommand DeviceListCommand() { return {"adb", {"devices"}}; }
 
 ToolCommand TrackDevicesCommand() { return {"adb", {"track-devices"}}; }
 
+ToolCommand AdbVersionCommand() { return {"adb", {"version"}}; }
+ToolCommand MdnsServicesCommand() { return {"adb", {"mdns", "services"}}; }
+ToolCommand PairCommand(const std::string& address, const std::string& code) { return {"adb", {"pair", address, code}}; }
+ToolCommand ConnectCommand(const std::string& address) { return {"adb", {"connect", address}}; }
+ToolCommand DisconnectCommand(const std::string& address) { return {"adb", {"disconnect", address}}; }
+
 ToolCommand DevicePropertiesCommand(const std::string& serial) {
   return {"adb", {"-s", serial, "shell", "getprop"}, {kSerialIndex}};
 }

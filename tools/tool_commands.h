@@ -49,6 +49,14 @@ ToolCommand InspectCommand(const std::string& apk);  // aapt d badging P
 // device, which is UTF-8 as the device names its files.
 ToolCommand PushCommand(const std::string& serial, const std::string& local, const std::string& remote);
 
+// Devices on the network. `address` is "HOST:PORT", checked beforehand (wireless/network_address.h);
+// `code` the pairing code or password, letters and digits only.
+ToolCommand AdbVersionCommand();                                                   // adb version
+ToolCommand MdnsServicesCommand();                                                 // adb mdns services
+ToolCommand PairCommand(const std::string& address, const std::string& code);      // adb pair A CODE
+ToolCommand ConnectCommand(const std::string& address);                            // adb connect A
+ToolCommand DisconnectCommand(const std::string& address);                         // adb disconnect A
+
 // An Android package name: at least two parts separated by dots, each a letter followed by
 // letters, digits and underscores (ASCII).
 bool IsAndroidPackageName(std::string_view name);

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "association/apk_association.h"
+#include "association/association_texts.h"
 #include "association/desktop_entry.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/isolated_desktop_posix.h"
@@ -28,7 +29,13 @@ using test::SetEnvVar;
 using test::TempDir;
 
 const std::string kProgram = "/opt/Droplet Tools/droplet";
-const std::string kSuccess = "已将 .apk 文件关联到本程序。";
+const std::string kSuccess = "已将 .apk 文件关联到本程序。安装包 .apks、.xapk、.apkm 文件也已关联到本程序。";
+// The defaults this program writes, after a list's own lines.
+const std::string kOurDefaults =
+    "application/vnd.android.package-archive=droplet.desktop;\n"
+    "application/x-apks=droplet.desktop;\n"
+    "application/x-xapk=droplet.desktop;\n"
+    "application/x-apkm=droplet.desktop;\n";
 
 std::vector<std::string> FileNames(const std::string& folder) {
   std::vector<std::string> names;
@@ -53,6 +60,7 @@ std::string Output(const char* command) {
 }
 
 std::string DefaultForApk() { return Output("xdg-mime query default application/vnd.android.package-archive 2>&1"); }
+std::string DefaultFor(const std::string& type) { return Output(("xdg-mime query default " + type + " 2>&1").c_str()); }
 
 class XdgAssociation : public ::testing::Test {
  protected:
@@ -73,10 +81,16 @@ TEST_F(XdgAssociation, FreshHomeGetsDesktopEntryAndDefault) {
   EXPECT_EQ(AssociateApkFiles(program).line, kSuccess);
 
   EXPECT_EQ(ReadWholeFile(DesktopEntry()), DesktopEntryText(program));
-  EXPECT_EQ(ReadWholeFile(MimeAppsList()),
-            "[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n");
+  EXPECT_EQ(ReadWholeFile(MimeAppsList()), "[Default Applications]\n" + kOurDefaults);
   EXPECT_EQ(DefaultForApk(), "droplet.desktop\n");
   EXPECT_EQ(Output(("desktop-file-validate '" + DesktopEntry() + "' 2>&1").c_str()), "");
+  // The bundles' kinds are known to the user's MIME database by their names, and open with Droplet.
+  const std::string globs = ReadWholeFile(data_ + "/mime/globs2");
+  for (const char* kind : {"apks", "xapk", "apkm"}) {
+    SCOPED_TRACE(kind);
+    EXPECT_NE(globs.find(std::string(":application/x-") + kind + ":*." + kind + "\n"), std::string::npos) << globs;
+    EXPECT_EQ(DefaultFor(std::string("application/x-") + kind), "droplet.desktop\n");
+  }
   EXPECT_EQ(FileNames(config_), std::vector<std::string>{"mimeapps.list"});  // no temporary file left
 }
 
@@ -115,9 +129,9 @@ TEST_F(XdgAssociation, ExistingMimeAppsListKeepsEverythingElse) {
   EXPECT_EQ(ReadWholeFile(MimeAppsList()),
             "# my settings\n"
             "[Default Applications]\n"
-            "text/plain=org.gnome.gedit.desktop;\n"
-            "application/vnd.android.package-archive=droplet.desktop;\n"
-            "\n"
+            "text/plain=org.gnome.gedit.desktop;\n" +
+                kOurDefaults +
+                "\n"
             "[Added Associations]\n"
             "image/png=org.gnome.eog.desktop;gimp.desktop;\n");
   EXPECT_EQ(DefaultForApk(), "droplet.desktop\n");
@@ -136,7 +150,7 @@ TEST_F(XdgAssociation, LinkedMimeAppsListStaysALink) {
   EXPECT_TRUE(S_ISLNK(status.st_mode));
   EXPECT_EQ(ReadWholeFile(kept),
             "[Added Associations]\ntext/plain=a.desktop;\n\n"
-            "[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n");
+            "[Default Applications]\n" + kOurDefaults);
 }
 
 TEST_F(XdgAssociation, FileThatCannotBeWrittenIsNamedWithWhatHolds) {
@@ -154,6 +168,41 @@ TEST_F(XdgAssociation, FileThatCannotBeWrittenIsNamedWithWhatHolds) {
             "已写入 " + DesktopEntry() + "，Droplet 已出现在 .apk 文件的“打开方式”中，但未能把它设为默认程序：" +
                 "无法创建文件夹 " + blocker + "/config。");
   EXPECT_TRUE(Exists(DesktopEntry()));
+}
+
+// The .apk association holds even where the bundles' kinds cannot be described; the line says both.
+TEST_F(XdgAssociation, BundleKindsThatCannotBeRegisteredAreNamed) {
+  ASSERT_EQ(mkdir(data_.c_str(), 0755), 0);
+  temp_.WriteFile("data/mime", "");  // a file where the MIME database's folder goes
+  EXPECT_EQ(AssociateApkFiles(kProgram).line,
+            "已将 .apk 文件关联到本程序。但未能登记安装包 .apks、.xapk、.apkm 的文件类型：无法创建文件夹 " + data_ +
+                "/mime/packages。这些文件仍可拖入本程序的窗口安装。");
+  EXPECT_EQ(DefaultForApk(), "droplet.desktop\n");
+}
+
+TEST(MimeDatabaseProblem, SaysWhatTheToolDid) {
+  const auto exited = [](int code, std::string text) {
+    Capture capture;
+    capture.exit = {ExitState::Exited, code};
+    capture.text = std::move(text);
+    return capture;
+  };
+  Capture missing;
+  missing.start = StartResult::ToolNotFound;
+  Capture slow = exited(0, "");
+  slow.timedOut = true;
+  slow.exit = {ExitState::Ended, 0};
+  const struct {
+    Capture update;
+    const char* problem;
+  } cases[] = {
+      {exited(0, ""), ""},
+      {exited(0, "warning: something"), ""},
+      {exited(1, "Error: bad XML"), "update-mime-database 未能完成，它输出：Error: bad XML"},
+      {slow, "update-mime-database 未能完成（超时）"},
+      {missing, "找不到 update-mime-database（请安装 shared-mime-info 软件包后再点“关联文件”）"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(MimeDatabaseProblemText(c.update), c.problem) << c.update.text;
 }
 
 TEST_F(XdgAssociation, NoHomeIsReported) {
@@ -242,8 +291,7 @@ TEST_F(XdgAssociation, OnlyAWritableRegularListIsChanged) {
     EXPECT_EQ(after.inode, before.inode);
     if (*shape.problem == '\0') {
       EXPECT_EQ(line, kSuccess);
-      const std::string updated = std::string(kOldList) +
-                                  "\n[Default Applications]\napplication/vnd.android.package-archive=droplet.desktop;\n";
+      const std::string updated = std::string(kOldList) + "\n[Default Applications]\n" + kOurDefaults;
       EXPECT_EQ(after.content, updated);
       EXPECT_EQ(ReadWholeFile(scratch.Path() + "/other-name"), updated);  // the other name shows it too
     } else {
@@ -289,6 +337,7 @@ TEST_F(XdgAssociation, DesktopsOwnListThatNamesAnotherProgramIsReported) {
               c.overrides ? "已在 " + MimeAppsList() + " 中把 Droplet 设为 .apk 文件的默认程序，但桌面环境自己的 " +
                                 gnomeList + " 仍指定 org.gnome.FileRoller.desktop，它优先生效。"
                                 "请在桌面环境的“默认应用程序”设置中为 APK 文件选择 Droplet。"
+                                "安装包 .apks、.xapk、.apkm 文件也已关联到本程序。"
                           : kSuccess);
     EXPECT_EQ(ReadWholeFile(gnomeList), c.content);  // never ours to change
   }

@@ -33,7 +33,7 @@ TEST(DesktopEntry, OpensApkFilesWithTheProgram) {
                            "\nExec=\"/opt/My Apps/droplet\" %F\n",
                            "\nKeywords=Android;APK;install;installer;adb;\n",
                            "\nKeywords[zh_CN]=安卓;安装;安装器;应用;Android;APK;adb;\n",
-                           "\nMimeType=application/vnd.android.package-archive;\n", "\nIcon=droplet\n",
+                           "\nMimeType=application/vnd.android.package-archive;application/x-apks;application/x-xapk;application/x-apkm;\n", "\nIcon=droplet\n",
                            "\nTerminal=false\n"}) {
     EXPECT_NE(text.find(line), std::string::npos) << line;
   }

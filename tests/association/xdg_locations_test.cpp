@@ -26,6 +26,8 @@ TEST(XdgLocations, FollowTheBaseDirectoryRules) {
     ASSERT_TRUE(files.has_value());
     EXPECT_EQ(files->desktopEntry, c.desktopEntry);
     EXPECT_EQ(files->mimeAppsList, c.mimeAppsList);
+    const std::string data = files->desktopEntry.substr(0, files->desktopEntry.size() - std::string("/applications/droplet.desktop").size());
+    EXPECT_EQ(files->mimePackage, data + "/mime/packages/droplet-bundles.xml");
   }
 }
 

@@ -300,12 +300,14 @@ class PackagingTest:
         run(dpkg + ["-i", deb])
         files = ["usr/bin/droplet", "usr/share/applications/droplet.desktop",
                  "usr/share/icons/hicolor/128x128/apps/droplet.png", "usr/share/doc/droplet/copyright",
-                 "usr/share/doc/droplet/changelog.gz", "usr/share/man/man1/droplet.1.gz"]
+                 "usr/share/doc/droplet/changelog.gz", "usr/share/man/man1/droplet.1.gz",
+                 "usr/share/mime/packages/droplet-bundles.xml"]
         for name in files:
             assert os.path.isfile(os.path.join(root, name)), f"{name} not installed"
         with open(os.path.join(root, "usr/share/applications/droplet.desktop"), encoding="utf-8") as f:
             text = f.read()
         assert 'Exec="/usr/bin/droplet" %F' in text, text
+        assert "application/x-xapk;" in text, text
         check_keywords(text)
 
         program = os.path.join(root, "usr/bin/droplet")

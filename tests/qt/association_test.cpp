@@ -38,14 +38,18 @@ class AssociationTest : public QObject {
     options.programPath = "/opt/安装 工具/droplet";
     DropletWindow window(std::move(options));
     QTest::mouseClick(window.Control(IDC_ASSOCIATE), Qt::LeftButton);
-    QCOMPARE(QString::fromUtf8(window.LogText()), QString::fromUtf8("已将 .apk 文件关联到本程序。"));
+    QCOMPARE(QString::fromUtf8(window.LogText()),
+             QString::fromUtf8("已将 .apk 文件关联到本程序。安装包 .apks、.xapk、.apkm 文件也已关联到本程序。"));
 
     const QString entry = ReadAll(QString::fromUtf8(home.Path()) + "/data/applications/droplet.desktop");
     QVERIFY2(entry.contains(QString::fromUtf8("Exec=\"/opt/安装 工具/droplet\" %F\n")), qPrintable(entry));
-    QVERIFY(entry.contains("MimeType=application/vnd.android.package-archive;\n"));
+    QVERIFY2(entry.contains("MimeType=application/vnd.android.package-archive;application/x-apks;application/x-xapk;"
+                            "application/x-apkm;\n"),
+             qPrintable(entry));
     const QString list = ReadAll(config + "/mimeapps.list");
     QVERIFY2(list.contains("text/plain=editor.desktop;\n"), qPrintable(list));
     QVERIFY(list.contains("application/vnd.android.package-archive=droplet.desktop;\n"));
+    QVERIFY(list.contains("application/x-xapk=droplet.desktop;\n"));
 
     QProcess query;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
