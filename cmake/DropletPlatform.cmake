@@ -35,7 +35,9 @@ endif()
 if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
   target_compile_options(droplet_options INTERFACE -ffunction-sections -fdata-sections -fno-rtti -fno-declone-ctor-dtor)
   target_link_options(droplet_options INTERFACE -Wl,--gc-sections -s)
-  set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  if(NOT DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION)  # bench/binary-size turns it off to tell objects apart
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
 endif()
 
 # The fuzz build: every library with the fuzzer's coverage and the address and undefined-behaviour
