@@ -18,7 +18,9 @@ namespace {
       what = "an exception of an unknown type";
     }
   }
-  std::fprintf(stderr, "Droplet: terminated: %s\n", what);
+  std::fputs("Droplet: terminated: ", stderr);
+  std::fputs(what, stderr);
+  std::fputs("\n", stderr);
   std::abort();
 }
 

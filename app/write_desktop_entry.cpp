@@ -3,20 +3,11 @@
 // the installed program's path.
 #include <cstdio>
 #include <string>
+#include <utility>
 
 #include "association/desktop_entry.h"
 #include "association/mime_package.h"
-
-namespace {
-
-bool WriteWhole(const char* path, const std::string& text) {
-  std::FILE* file = std::fopen(path, "wb");
-  if (file == nullptr) return false;
-  const bool written = std::fwrite(text.data(), 1, text.size(), file) == text.size();
-  return std::fclose(file) == 0 && written;
-}
-
-}  // namespace
+#include "tools/file_io.h"
 
 int main(int argc, char** argv) {
   if (argc != 4) {
@@ -25,7 +16,9 @@ int main(int argc, char** argv) {
   }
   for (const auto& [path, text] : {std::pair{argv[2], droplet::DesktopEntryText(argv[1])},
                                    std::pair{argv[3], droplet::BundleMimePackageXml()}}) {
-    if (!WriteWhole(path, text)) {
+    droplet::OutputFile out(path);
+    const bool written = out.Write(text.data(), text.size());
+    if (!out.Close() || !written) {
       std::fprintf(stderr, "write_desktop_entry: cannot write %s\n", path);
       return 1;
     }

@@ -71,6 +71,7 @@ void ConnectToLabel(benchmark::State& state) {
   PrivateAdbServer server;
   FakeDevice device({.manufacturer = "Bench", .model = "Live", .getpropDelayMs = kGetpropDelayMs});
   DeviceWatcher watcher;
+  watcher.StartTracking();
   watcher.WaitForStartup(10s);
   ListWaiter waiter(watcher);
   double byHand = 0;
@@ -173,6 +174,7 @@ void IdleMinute(benchmark::State& state) {
   const auto idle = std::chrono::seconds(state.range(0));
   for (auto _ : state) {
     DeviceWatcher watcher;
+    watcher.StartTracking();
     watcher.WaitForStartup(10s);
     ListWaiter waiter(watcher);
     waiter.Wait([&](const DeviceList& d) { return HasLabel(d, device.Serial(), "BenchIdle"); });

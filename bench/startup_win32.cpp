@@ -89,7 +89,7 @@ int Run() {
   char own[MAX_PATH * 4] = {};
   GetModuleFileNameA(nullptr, own, sizeof own);
   const std::string baseline = Beside(own, "baseline_dialog_win32.exe");
-  std::printf("| devices | tool runs one by one (ms) | baseline to dialog (ms) | Droplet to dialog (ms) | ratio |\n");
+  std::printf("| devices | tool runs one by one (ms) | baseline to dialog (ms) | Droplet to dialog (ms) | ratio (min-median-max) |\n");
   std::printf("|---:|---:|---:|---:|---:|\n");
   for (const int devices : kDeviceCounts) {
     FakeTools tools;
@@ -108,8 +108,9 @@ int Run() {
       }
       ratio.push_back(shown.back() / floor.back());
     }
-    std::printf("| %d | %.0f | %.0f | %.0f | %.2f |\n", devices, Median(alone), Median(floor), Median(shown),
-                Median(ratio));
+    std::printf("| %d | %.0f | %.0f | %.0f | %.2f-%.2f-%.2f |\n", devices, Median(alone), Median(floor), Median(shown),
+                *std::min_element(ratio.begin(), ratio.end()), Median(ratio), *std::max_element(ratio.begin(), ratio.end()));
+    std::fflush(stdout);
   }
   return RunHungDevice(droplet);
 }

@@ -27,10 +27,17 @@ if(WIN32)
 endif()
 
 # The release build (MinSizeRel): every function and datum in a section of its own, so that the
-# linker drops what nothing uses, and no symbols in the program.
+# linker drops what nothing uses, optimised across files at the link (the same inline functions of
+# many files become one), no run-time type information (nothing asks for it: exceptions keep theirs),
+# and no symbols in the program. MinGW's GCC 12 fails inside the link-time optimiser on the
+# constructors that -Os folds into one ("binds_to_current_def_p"), hence -fno-declone-ctor-dtor.
+# bench/binary-size tells what takes the bytes.
 if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
-  target_compile_options(droplet_options INTERFACE -ffunction-sections -fdata-sections)
+  target_compile_options(droplet_options INTERFACE -ffunction-sections -fdata-sections -fno-rtti -fno-declone-ctor-dtor)
   target_link_options(droplet_options INTERFACE -Wl,--gc-sections -s)
+  if(NOT DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION)  # bench/binary-size turns it off to tell objects apart
+    set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
+  endif()
 endif()
 
 # The fuzz build: every library with the fuzzer's coverage and the address and undefined-behaviour

@@ -110,7 +110,19 @@ bool DeviceWatcher::Pause(std::stop_token stop, std::chrono::milliseconds pause)
 
 void DeviceWatcher::Run(std::stop_token stop) {
   ListAtStartup(stop);
+  {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, kTrackerStartBound, [&] { return trackingAllowed_ || stop.stop_requested(); });
+  }
   Track(stop);
+}
+
+void DeviceWatcher::StartTracking() {
+  {
+    std::lock_guard lock(mutex_);
+    trackingAllowed_ = true;
+  }
+  changed_.notify_all();
 }
 
 void DeviceWatcher::ListAtStartup(std::stop_token stop) {

@@ -91,6 +91,11 @@ class DeviceWatcher {
   // `changed` is called, on a watcher thread, after each change of the list; it must not block.
   // Replacing it (with an empty function, say) returns once no call of the old one is under way.
   void SetListener(std::function<void()> changed);
+  // Lets the tracker start: the window calls it once it is shown, so that starting the tracker's
+  // child does not compete with the window's own start. Without the call, the tracker starts
+  // kTrackerStartBound after the start-up listing.
+  void StartTracking();
+  static constexpr std::chrono::milliseconds kTrackerStartBound{2000};
 
  private:
   void Run(std::stop_token stop);
@@ -122,6 +127,7 @@ class DeviceWatcher {
   std::condition_variable changed_;
   DeviceList devices_;
   bool listed_ = false;
+  bool trackingAllowed_ = false;
   ListingOutcome outcome_;
   std::set<std::string> startupQueries_;  // serials whose start-up query has not answered yet
   std::map<std::string, Clock::time_point> startupQueryStarts_;  // of those, the ones that run

@@ -1,10 +1,10 @@
 #include "operations/apk_path.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "tools/bundle/bundle_layout.h"
 #include "tools/path_text.h"
+#include "tools/shown_text.h"
 #include "tools/string_rules.h"
 #include "tools/utf8_sequence.h"
 
@@ -29,11 +29,7 @@ std::string ShowableUtf8(std::string_view text) {
     if (sequence.whole) {
       shown.append(text.substr(pos, sequence.length));
     } else {
-      for (std::size_t i = 0; i < sequence.length; ++i) {
-        char escaped[8];
-        std::snprintf(escaped, sizeof escaped, "\\x%02X", static_cast<unsigned char>(text[pos + i]));
-        shown += escaped;
-      }
+      for (std::size_t i = 0; i < sequence.length; ++i) AppendHex(shown, "\\x", static_cast<unsigned char>(text[pos + i]), 2);
     }
     pos += sequence.length;
   }

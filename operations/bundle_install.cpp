@@ -1,13 +1,11 @@
 #include "operations/bundle_install.h"
 
-#include <fstream>
-#include <sstream>
-
 #include "operations/apk_reading.h"
 #include "operations/command_limits.h"
 #include "operations/operation_texts.h"
 #include "tools/bundle/bundle_limits.h"
 #include "tools/bundle/bundle_texts.h"
+#include "tools/file_io.h"
 #include "tools/free_space.h"
 #include "tools/shown_text.h"
 #include "tools/tool_output.h"
@@ -38,10 +36,7 @@ std::string ReadManifest(const std::string& bundlePath, const std::vector<ZipEnt
   if (manifest == nullptr || manifest->size > kMaxManifestSize) return {};
   const std::string path = folder.FileFor("manifest.json");
   if (!ExtractZipEntry(bundlePath, *manifest, path).ok) return {};
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
+  return ReadWholeFile(path, kMaxManifestSize).value_or(std::string());
 }
 
 std::string NoPrivateFolderText(PrivateFolderFailure failure) {

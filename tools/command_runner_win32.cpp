@@ -32,8 +32,8 @@ constexpr DWORD kPipeBufferSize = 64 * 1024;
 // child's end an ordinary write handle. Neither end is inheritable when made.
 bool CreateOverlappedPipe(UniqueHandle& readEnd, UniqueHandle& writeEnd) {
   static std::atomic<unsigned long> serial{0};
-  const std::wstring name = L"\\\\.\\pipe\\droplet-" + std::to_wstring(GetCurrentProcessId()) + L"-" +
-                            std::to_wstring(++serial);
+  const std::wstring name = L"\\\\.\\pipe\\droplet-" + WideDecimal(GetCurrentProcessId()) + L"-" +
+                            WideDecimal(++serial);
   readEnd.Reset(CreateNamedPipeW(name.c_str(), PIPE_ACCESS_INBOUND | FILE_FLAG_OVERLAPPED | FILE_FLAG_FIRST_PIPE_INSTANCE,
                                  PIPE_TYPE_BYTE | PIPE_READMODE_BYTE | PIPE_WAIT | PIPE_REJECT_REMOTE_CLIENTS, 1, 0,
                                  kPipeBufferSize, 0, nullptr));

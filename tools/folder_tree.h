@@ -6,7 +6,11 @@
 
 namespace droplet {
 
+// A path in the system's own form (UTF-16 on Windows, bytes elsewhere), which needs no conversion
+// (and no locale) to reach the system's calls.
+using NativePath = std::filesystem::path::string_type;
+
 // Removes `folder` and what it holds, as far as it can; a link given as `folder` goes as a link.
-void RemoveFolderTree(const std::filesystem::path& folder);
+void RemoveFolderTree(const NativePath& folder);
 
 }  // namespace droplet

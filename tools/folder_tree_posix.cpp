@@ -3,7 +3,7 @@
 namespace droplet {
 
 // remove_all takes a symbolic link's own status: it unlinks the link and never descends into it.
-void RemoveFolderTree(const std::filesystem::path& folder) {
+void RemoveFolderTree(const NativePath& folder) {
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
 }

@@ -38,8 +38,8 @@ void RemoveEntry(const std::wstring& path, DWORD attributes) {
 
 }  // namespace
 
-void RemoveFolderTree(const std::filesystem::path& folder) {
-  std::wstring path = folder.wstring();
+void RemoveFolderTree(const NativePath& folder) {
+  std::wstring path = folder;
   while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
   WIN32_FIND_DATAW facts;
   // A link's own attributes, not its target's.

@@ -1,10 +1,11 @@
 #pragma once
 // A folder of this program's own, readable by this user only, for the files an operation unpacks;
 // removed with what it holds when its owner goes, on success and failure alike.
-#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+
+#include "tools/folder_tree.h"
 
 namespace droplet {
 
@@ -37,9 +38,9 @@ class PrivateFolder {
   std::string FileFor(const std::string& name) const;
 
  private:
-  PrivateFolder(std::string path, std::filesystem::path folder) : path_(std::move(path)), folder_(std::move(folder)) {}
+  PrivateFolder(std::string path, NativePath folder) : path_(std::move(path)), folder_(std::move(folder)) {}
   std::string path_;
-  std::filesystem::path folder_;  // the same folder by its real name, for its removal
+  NativePath folder_;  // the same folder by its real name, for its removal
 };
 
 }  // namespace droplet

@@ -71,8 +71,8 @@ std::optional<MadeFolder> MakeIn(const std::wstring& base, PrivateFolderFailure&
   for (int attempt = 0; attempt < 100; ++attempt) {
     QueryPerformanceCounter(&counter);
     const std::wstring folder = base + std::wstring(kPrivateFolderPrefix.begin(), kPrivateFolderPrefix.end()) +
-                                std::to_wstring(GetCurrentProcessId()) + L"-" +
-                                std::to_wstring(counter.QuadPart % 1000000007 + attempt);
+                                WideDecimal(GetCurrentProcessId()) + L"-" +
+                                WideDecimal(counter.QuadPart % 1000000007 + attempt);
     // Below the user's own folder, which only the user can read.
     if (CreateDirectoryW(folder.c_str(), nullptr)) {
       if (std::optional<std::string> path = AnsiPathOf(folder)) return MadeFolder{std::move(*path), folder};

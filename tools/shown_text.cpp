@@ -1,7 +1,6 @@
 #include "tools/shown_text.h"
 
 #include <cstdint>
-#include <cstdio>
 
 #include "tools/utf8_sequence.h"
 
@@ -25,13 +24,12 @@ bool IsHiddenControl(std::uint32_t c) {
          (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
 }
 
-void AppendHex(std::string& out, const char* format, unsigned value) {
-  char escaped[12];
-  std::snprintf(escaped, sizeof escaped, format, value);
-  out += escaped;
-}
-
 }  // namespace
+
+void AppendHex(std::string& out, std::string_view prefix, unsigned value, int digits) {
+  out += prefix;
+  for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(value >> shift) & 0xF];
+}
 
 std::string EscapedUtf8(std::string_view text) {
   std::string shown;
@@ -41,7 +39,7 @@ std::string EscapedUtf8(std::string_view text) {
     const std::string_view character = text.substr(pos, sequence.length);
     pos += sequence.length;
     if (!sequence.whole) {
-      for (const char byte : character) AppendHex(shown, "\\x%02X", static_cast<unsigned char>(byte));
+      for (const char byte : character) AppendHex(shown, "\\x", static_cast<unsigned char>(byte), 2);
       continue;
     }
     const std::uint32_t c = CodePointOf(character);
@@ -54,9 +52,9 @@ std::string EscapedUtf8(std::string_view text) {
     } else if (c == '\t') {
       shown += "\\t";
     } else if (c < 0x20 || c == 0x7F) {
-      AppendHex(shown, "\\x%02X", c);
+      AppendHex(shown, "\\x", c, 2);
     } else if (IsHiddenControl(c)) {
-      AppendHex(shown, "\\u%04X", c);
+      AppendHex(shown, "\\u", c, 4);
     } else {
       shown += character;
     }

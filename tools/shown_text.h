@@ -16,6 +16,9 @@ namespace droplet {
 // character as \xHH.
 std::string EscapedUtf8(std::string_view text);
 
+// Appends `prefix` and `value` as `digits` upper-case hexadecimal digits ("\\x" and 2: \x1F).
+void AppendHex(std::string& out, std::string_view prefix, unsigned value, int digits);
+
 // EscapedUtf8 of `text`, converted into `codePage` (the code page of the program's own texts).
 std::string ShownName(std::string_view text, CodePage codePage);
 std::vector<std::string> ShownNames(const std::vector<std::string>& names, CodePage codePage);

@@ -57,4 +57,9 @@ std::string Utf8FromWide(std::wstring_view text) {
   return utf8;
 }
 
+std::wstring WideDecimal(std::uint64_t value) {
+  const std::string digits = std::to_string(value);
+  return std::wstring(digits.begin(), digits.end());
+}
+
 }  // namespace droplet

@@ -2,6 +2,7 @@
 // The Windows API's texts are UTF-16; the program's own strings are in the ANSI code page, and what
 // may hold any character (the program's own folder, a tool's path, a serial, the association's
 // values) travels in UTF-8.
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,5 +21,8 @@ std::string AnsiFromWideLossy(std::wstring_view text);
 
 // The text in UTF-8, every character kept (an unpaired surrogate becomes U+FFFD).
 std::string Utf8FromWide(std::wstring_view text);
+
+// `value` in decimal digits: std::to_wstring, without the C library's printf that it goes through.
+std::wstring WideDecimal(std::uint64_t value);
 
 }  // namespace droplet

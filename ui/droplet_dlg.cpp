@@ -163,6 +163,8 @@ void CDropletDlg::RefreshDevices() {
   // From now on each change reaches the window's thread as a task; the window drops it once closed.
   watcher_->SetListener([this, tasks = view_.Tasks()] { tasks->Post([this] { OnDevicesChanged(); }); });
   OnDevicesChanged();  // what changed in between
+  // The tracker's child starts once the window is shown: the first task runs after that.
+  view_.Tasks()->Post([this] { watcher_->StartTracking(); });
 }
 
 void CDropletDlg::OnDevicesChanged() {

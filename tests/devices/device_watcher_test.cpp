@@ -31,6 +31,7 @@ constexpr auto kBound = 30s;  // how long a condition may take to come true: a b
 struct WatcherTest : ::testing::Test {
   DeviceWatcher& Start(WatchOptions options = {}) {
     watcher = std::make_unique<DeviceWatcher>(options);
+    watcher->StartTracking();  // as the window does once it is shown
     return *watcher;
   }
   Strings Labels() const {
@@ -435,6 +436,7 @@ TEST(WatcherRefusedThreadsTest, NoStartRefusedEndsTheProgramAndEveryDeviceIsLabe
     options.startThread = threads.Starter();
     options.recheckPause = 10ms;
     DeviceWatcher watcher(options);
+    watcher.StartTracking();
     watcher.WaitForStartup(kBound, StartupWait::Every);
     const auto labels = [&] {
       Strings shown;

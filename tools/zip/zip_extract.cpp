@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <vector>
 
@@ -16,7 +15,7 @@ namespace {
 constexpr std::size_t kChunk = 256 * 1024;
 
 // Streams the entry's bytes to `out`.
-ZipError Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {
+ZipError Copy(ZipFile& file, const ZipEntry& entry, OutputFile& out) {
   // Buffers no larger than the entry needs: bundles can hold thousands of small entries.
   std::vector<unsigned char> input(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, entry.compressedSize)));
   std::vector<unsigned char> output;
@@ -33,9 +32,7 @@ ZipError Copy(ZipFile& file, const ZipEntry& entry, std::ofstream& out) {
     if (count > entry.size - written) return ZipError::SizeMismatch;
     written += count;
     crc = crc32(crc, bytes, static_cast<uInt>(count));
-    if (!out.write(reinterpret_cast<const char*>(bytes), static_cast<std::streamsize>(count))) {
-      return ZipError::CannotWrite;
-    }
+    if (!out.Write(bytes, count)) return ZipError::CannotWrite;
     return ZipError::None;
   };
   while (read < entry.compressedSize) {
@@ -75,14 +72,13 @@ ZipExtractResult ExtractZipEntry(const std::string& archivePath, const ZipEntry&
   }
   ZipError error = ZipError::None;
   {
-    std::ofstream out(outputPath, std::ios::binary | std::ios::trunc);
-    if (!out) {
+    OutputFile out(outputPath);
+    if (!out.IsOpen()) {
       result.error = ZipError::CannotWrite;
       return result;
     }
     error = Copy(file, entry, out);
-    out.close();
-    if (error == ZipError::None && out.fail()) error = ZipError::CannotWrite;
+    if (!out.Close() && error == ZipError::None) error = ZipError::CannotWrite;
   }
   if (error != ZipError::None) {
     std::remove(outputPath.c_str());

@@ -1,25 +1,24 @@
 #pragma once
 // Positioned reads from one file, for the zip and APK readers, counting the bytes they read.
 #include <cstdint>
-#include <fstream>
 #include <string>
+
+#include "tools/file_io.h"
 
 namespace droplet {
 
 class ZipFile {
  public:
   explicit ZipFile(const std::string& path);  // a path in the program's code page
-  bool IsOpen() const { return open_; }
-  std::uint64_t Size() const { return size_; }
+  bool IsOpen() const { return file_.IsOpen(); }
+  std::uint64_t Size() const { return file_.Size(); }
   // Reads exactly `count` bytes at `offset`; false when the file is shorter.
   bool ReadAt(std::uint64_t offset, void* buffer, std::size_t count);
   std::uint64_t BytesRead() const { return bytesRead_; }
 
  private:
-  std::ifstream in_;
-  std::uint64_t size_ = 0;
+  InputFile file_;
   std::uint64_t bytesRead_ = 0;
-  bool open_ = false;
 };
 
 // Little-endian fields of zip records.

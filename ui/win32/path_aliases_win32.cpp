@@ -5,7 +5,6 @@
 #include <windows.h>
 
 #include <atomic>
-#include <cstdio>
 #include <vector>
 
 #include "operations/apk_path.h"
@@ -88,9 +87,10 @@ std::uint64_t NameHash(const std::wstring& real, std::uint64_t size, std::int64_
   return hash;
 }
 
+// `value` in lower-case hexadecimal, at least `digits` digits long.
 std::wstring Hex(std::uint64_t value, int digits) {
-  wchar_t text[20] = {};
-  std::swprintf(text, 20, L"%0*llx", digits, static_cast<unsigned long long>(value));
+  std::wstring text;
+  for (int i = 0; i < digits || value != 0; ++i, value >>= 4) text.insert(text.begin(), L"0123456789abcdef"[value & 0xF]);
   return text;
 }
 
