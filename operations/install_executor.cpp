@@ -9,6 +9,7 @@
 
 #include "operations/device_install.h"
 #include "operations/install_remedies.h"
+#include "operations/install_session.h"
 #include "operations/operation_texts.h"
 #include "operations/outcome_log.h"
 #include "operations/outcome_texts.h"
@@ -46,8 +47,8 @@ void AskChecks(const InstallPlan& plan, std::optional<std::size_t> group, Declin
 CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const OperationContext& context) {
   CellOutcome outcome;
   outcome.row.name = cell.name;
-  if (!declined.empty()) {
-    outcome.log = PreInstallDeclinedText(declined);
+  if (!declined.empty() || context.cancel.stop_requested()) {
+    outcome.log = !declined.empty() ? PreInstallDeclinedText(declined) : install_session_texts::kCancelled;
     outcome.row.cause = FirstLineOf(outcome.log);
     return outcome;
   }
@@ -62,6 +63,12 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
   outcome.row.cause = std::move(report.cause);
   if (run.verdict) outcome.remedy = RemedyFor(*run.verdict, install, apk ? apk->package : std::string());
   return outcome;
+}
+
+OperationContext ForCell(const OperationContext& context, std::size_t cell) {
+  OperationContext forCell = context;
+  forCell.progressCell = cell;
+  return forCell;
 }
 
 // One device: each install in turn, its check just before it and its remedy's question with its
@@ -79,7 +86,8 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
     const std::string above = fileByFile ? log.Next(cell.heading) : "";
     if (fileByFile) context.sink->SetLog(above);
     AskChecks(plan, g, declined, context);
-    CellOutcome outcome = RunCell(cell, declined.At(0, g), context);
+    CellOutcome outcome = RunCell(cell, declined.At(0, g), ForCell(context, g));
+    context.progress->Done(g);
     if (outcome.remedy && !Leaving(context)) {
       remedies.Add(0, g, std::move(*outcome.remedy));
       context.sink->SetLog(above + outcome.log);
@@ -110,10 +118,11 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
       for (std::size_t g = 0; g < plan.groups.size() && !Leaving(context); ++g) {
         CellOutcome& outcome = outcomes.At(d, g);
         try {
-          outcome = RunCell(plan.cells.At(d, g), declined.At(d, g), context);
+          outcome = RunCell(plan.cells.At(d, g), declined.At(d, g), ForCell(context, d * plan.groups.size() + g));
         } catch (const std::exception& error) {
           outcome.row = {plan.cells.At(d, g).name, false, OperationFailedText(error.what())};
         }
+        context.progress->Done(d * plan.groups.size() + g);
       }
     }
   };
@@ -154,8 +163,15 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
 std::vector<PendingOperation> ExecuteInstall(const InstallPlan& plan, const OperationContext& context,
                                              std::size_t maxConcurrent) {
   if (plan.devices.empty() || plan.groups.empty()) return {};
-  if (plan.devices.size() == 1) return RunOnOneDevice(plan, context);
-  return RunSideBySide(plan, context, maxConcurrent);
+  OperationContext counted = context;
+  counted.progress = std::make_shared<InstallProgressTally>(context.sink, plan.devices.size() * plan.groups.size());
+  // The bar goes however the run ends.
+  struct Finish {
+    InstallProgressTally& tally;
+    ~Finish() { tally.Finish(); }
+  } const finish{*counted.progress};
+  if (plan.devices.size() == 1) return RunOnOneDevice(plan, counted);
+  return RunSideBySide(plan, counted, maxConcurrent);
 }
 
 }  // namespace droplet

@@ -8,6 +8,10 @@ class ProcessRunner final : public ToolRunner {
   Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) override {
     return RunCommandCaptureUtf8(command, bound, codePage, stop);
   }
+  Capture RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                 const CaptureStop& stop) override {
+    return RunCommandFedUtf8(command, feed, bound, codePage, stop);
+  }
 };
 
 }  // namespace

@@ -15,6 +15,9 @@ class ToolRunner {
   // The command's output converted from UTF-8 into `codePage`, and how it ended (RunCommandCaptureUtf8).
   // May be called from several threads at once.
   virtual Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) = 0;
+  // The same for a command whose standard input is given a file (RunCommandFedUtf8).
+  virtual Capture RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                         const CaptureStop& stop) = 0;
 };
 
 // Starts each command as a hidden child process.
