@@ -128,8 +128,9 @@ struct InputFeed {
   std::uint64_t size = 0;
   std::function<void(std::uint64_t given)> progress;
 };
-// The size of one chunk of a feed.
-inline constexpr std::size_t kFeedChunkSize = std::size_t{256} << 10;
+// The size of one chunk of a feed: no more than a pipe holds, so that the first chunk is told even
+// while the child is slow to read.
+inline constexpr std::size_t kFeedChunkSize = std::size_t{64} << 10;
 
 // Size of one read of a child's output.
 inline constexpr std::size_t kCaptureBufferSize = 10240;

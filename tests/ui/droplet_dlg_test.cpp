@@ -19,6 +19,7 @@
 #include "tests/ui/recording_view.h"
 #include "tools/tool_hints.h"
 #include "tools/tool_locator.h"
+#include "operations/install_session.h"
 #include "ui/dialog_sink.h"
 #include "ui/droplet_dlg.h"
 
@@ -58,6 +59,46 @@ class DialogTest : public ::testing::Test {
   RecordingView view_;
   std::unique_ptr<CDropletDlg> dialog_;
 };
+
+TEST_F(DialogTest, AnInstallShowsItsProgressAndCancelAbandonsItsSessionOnTheDevice) {
+  tools_.On("adb", "-s S9 shell getprop", "out [ro.product.model]: [Nine]\\n[ro.build.version.sdk]: [29]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-create *", "out Success: created install session [5]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-write *", "hang");  // takes none of its input
+  tools_.On("adb", "-s S9 shell cmd package install-abandon 5", "out Success\\n");
+  Open("", "out List of devices attached\\nS9\\tdevice\\n\\n");
+  const std::size_t size = std::size_t{8} << 20;  // more than every buffer on the way holds
+  const std::string big = dir_.WriteFile("big.apk", std::string(size, 'b'));
+  TypePath(big);
+  dialog_->OnInstallClicked();
+  const auto sending = [&] {
+    const std::vector<InstallProgress> shown = view_.Progress();
+    return !shown.empty() && shown.back().phase == InstallProgress::Phase::Sending && shown.back().sent > 0;
+  };
+  ASSERT_TRUE(WaitUntil(sending, 300s)) << ::testing::PrintToString(tools_.Calls("adb"));
+  const InstallProgress during = view_.Progress().back();
+  EXPECT_EQ(during.total, size);
+  EXPECT_LT(during.sent, size);
+  EXPECT_EQ(ProgressText(during).rfind("正在发送：", 0), 0u) << ProgressText(during);
+
+  dialog_->OnCancelClicked();
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind(install_session_texts::kCancelled, 0), 0u) << view_.Text(IDC_LOG);
+  const std::vector<Args> calls = tools_.Calls("adb");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "5"}));
+  EXPECT_EQ(view_.Progress().back().phase, InstallProgress::Phase::Idle) << "the bar stayed";
+  EXPECT_TRUE(view_.Messages().empty());
+}
+
+TEST(ProgressTextTest, TheBytesSentThenTheDevicesOwnInstall) {
+  InstallProgress sending{InstallProgress::Phase::Sending, 24536678, 54525952, 450};
+  EXPECT_EQ(ProgressText(sending), "正在发送：45%（23.4 MB / 52.0 MB）");
+  EXPECT_EQ(ProgressText({InstallProgress::Phase::Sending, 0, 0, 0}), "正在发送：0%（0.0 MB / 0.0 MB）");
+  EXPECT_EQ(ProgressText({InstallProgress::Phase::Installing, 1, 1, 1000}), "设备正在安装…");
+  InstallProgress late{InstallProgress::Phase::Installing, 1, 1, 1000, true};
+  EXPECT_EQ(ProgressText(late), std::string("设备正在安装…") + install_session_texts::kCannotCancel);
+  EXPECT_EQ(ProgressText({}), "");
+}
 
 TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   Open();
