@@ -123,12 +123,16 @@ TEST_F(SessionEndToEndTest, ACancelDuringTheWriteAbandonsTheSessionBeforeAllByte
   };
   Install(device, {big});
   EXPECT_THAT(sink->log, StartsWith(install_session_texts::kCancelled));
+  // The cancel came with the first chunk: adb was ended before or while the device read it.
   const std::vector<std::string> steps = SessionSteps(device);
-  ASSERT_EQ(steps.size(), 3u) << ::testing::PrintToString(device.Events());
-  EXPECT_EQ(steps[0], "install-create " + std::to_string(size));
-  EXPECT_THAT(steps[1], StartsWith("install-write 1 1.apk "));
-  EXPECT_LT(std::stoull(steps[1].substr(steps[1].rfind(' ') + 1)), size) << "every byte reached the device";
-  EXPECT_EQ(steps[2], "install-abandon 1");
+  ASSERT_GE(steps.size(), 2u) << ::testing::PrintToString(device.Events());
+  EXPECT_EQ(steps.front(), "install-create " + std::to_string(size));
+  EXPECT_EQ(steps.back(), "install-abandon 1");
+  for (std::size_t i = 1; i + 1 < steps.size(); ++i) {
+    EXPECT_THAT(steps[i], StartsWith("install-write 1 1.apk "));
+    EXPECT_LT(std::stoull(steps[i].substr(steps[i].rfind(' ') + 1)), size) << "every byte reached the device";
+  }
+  EXPECT_LE(steps.size(), 3u) << ::testing::PrintToString(device.Events());
 }
 
 TEST_F(SessionEndToEndTest, ADeviceBeforeAndroid7GetsAdbsOwnInstall) {
