@@ -113,7 +113,8 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
 
   const std::string uninstall = "shell:cmd package 'uninstall' 'com.droplet.e2e.hello'";
   EXPECT_THAT(OpenedServices(device),
-              ElementsAre("shell:getprop", "shell:cmd package install-create -S " + size,
+              ElementsAre("shell:getprop", "shell:dumpsys package com.droplet.e2e.hello",
+                          "shell:cmd package install-create -S " + size,
                           "shell:cmd package install-write -S " + size + " 1 1.apk -", "shell:cmd package install-commit 1",
                           uninstall, uninstall));
   EXPECT_THAT(view.Messages(), IsEmpty());

@@ -90,6 +90,24 @@ TEST_F(DialogTest, AnInstallShowsItsProgressAndCancelAbandonsItsSessionOnTheDevi
   EXPECT_TRUE(view_.Messages().empty());
 }
 
+TEST_F(DialogTest, ALowerVersionThanTheDevicesIsAskedAboutBeforeAnythingIsSent) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='191' versionName='8.0.9'\\n");
+  tools_.On("adb", "-s S1 shell dumpsys package com.example.first",
+            "out Packages:\\n  Package [com.example.first] (1):\\n    versionCode=192 minSdk=21\\n    versionName=8.0.10\\n");
+  Open(apk_);
+  Settle();
+  view_.Answer({false});
+  dialog_->OnInstallClicked();
+  Settle();
+  ASSERT_EQ(view_.Questions().size(), 1u);
+  EXPECT_EQ(view_.Questions()[0].text, "设备上已安装更高版本 8.0.10（192），要安装的是较低的 8.0.9（191）。仍要安装吗？");
+  EXPECT_FALSE(view_.Questions()[0].defaultYes);
+  for (const Args& call : tools_.Calls("adb")) {
+    EXPECT_TRUE(std::find(call.begin(), call.end(), "install") == call.end()) << "sent after No";
+  }
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind("没有安装：设备上已安装更高版本", 0), 0u) << view_.Text(IDC_LOG);
+}
+
 TEST(ProgressTextTest, TheBytesSentThenTheDevicesOwnInstall) {
   InstallProgress sending{InstallProgress::Phase::Sending, 24536678, 54525952, 450};
   EXPECT_EQ(ProgressText(sending), "正在发送：45%（23.4 MB / 52.0 MB）");
