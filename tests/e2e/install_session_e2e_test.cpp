@@ -13,6 +13,7 @@
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/private_adb_server.h"
+#include "tests/support/progress_sink.h"
 #include "tests/support/whole_file.h"
 
 namespace droplet::test {
@@ -36,27 +37,7 @@ std::vector<std::string> SessionSteps(const FakeDevice& device) {
   return steps;
 }
 
-class Sink : public OperationSink {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetLog(const std::string& text) override {
-    std::lock_guard lock(mutex);
-    log = text;
-  }
-  void ShowError(const std::string&) override {}
-  bool AskYesNo(const std::string&, bool) override { return false; }
-  void SetProgress(const InstallProgress& value) override {
-    {
-      std::lock_guard lock(mutex);
-      progress.push_back(value);
-    }
-    if (onProgress) onProgress(value);
-  }
-  std::function<void(const InstallProgress&)> onProgress;
-  std::mutex mutex;
-  std::string log;
-  std::vector<InstallProgress> progress;
-};
+using Sink = ProgressSink;
 
 class SessionEndToEndTest : public ::testing::Test {
  protected:

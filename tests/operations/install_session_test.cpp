@@ -13,6 +13,7 @@
 
 #include "operations/install_executor.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/progress_sink.h"
 #include "tests/support/scripted_tools.h"
 
 namespace droplet {
@@ -20,35 +21,14 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// Records the logs, the questions (answered No) and the progress; `onProgress` sees each value.
-class ProgressSink : public OperationSink {
- public:
-  void SetCaption(const std::string&) override {}
-  void SetLog(const std::string& text) override {
-    std::lock_guard lock(mutex_);
-    log = text;
-  }
-  void ShowError(const std::string&) override {}
-  bool AskYesNo(const std::string& text, bool) override {
-    std::lock_guard lock(mutex_);
-    questions.push_back(text);
-    return false;
-  }
-  void SetProgress(const InstallProgress& value) override {
-    {
-      std::lock_guard lock(mutex_);
-      progress.push_back(value);
-    }
-    if (onProgress) onProgress(value);
-  }
-  std::function<void(const InstallProgress&)> onProgress;
-  std::mutex mutex_;
-  std::string log;
-  Lines questions;
-  std::vector<InstallProgress> progress;
-};
+using test::ProgressSink;
 
 constexpr const char* kCreate = "adb -s S1 shell cmd package install-create -S ";
+
+// A device that creates session 7.
+test::ScriptedTools& Created(test::ScriptedTools& tools) {
+  return tools.On(std::string(kCreate) + "*", "Success: created install session [7]");
+}
 
 class InstallSessionTest : public ::testing::Test {
  protected:
@@ -82,7 +62,7 @@ TEST_F(InstallSessionTest, TheAnswersOfEachStepDecideAndAFailedWriteAbandonsTheS
   } cases[] = {
       {"installed",
        [](auto& t) {
-         t.On(std::string(kCreate) + "*", "Success: created install session [7]")
+         Created(t)
              .On("adb -s S1 shell cmd package install-write *", "Success: streamed 5 bytes")
              .On("adb -s S1 shell cmd package install-commit 7", "Success");
        },
@@ -90,21 +70,21 @@ TEST_F(InstallSessionTest, TheAnswersOfEachStepDecideAndAFailedWriteAbandonsTheS
        "安装成功：a.apk → Phone\n\nSuccess: created install session [7]\nSuccess: streamed 5 bytes\nSuccess"},
       {"the write refused",
        [](auto& t) {
-         t.On(std::string(kCreate) + "*", "Success: created install session [7]")
+         Created(t)
              .On("adb -s S1 shell cmd package install-write *", "Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]");
        },
        {"adb -s S1 shell cmd package install-write -S 5 7 1.apk -", "adb -s S1 shell cmd package install-abandon 7"},
        "安装失败：设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"},
       {"the write said nothing known",
        [](auto& t) {
-         t.On(std::string(kCreate) + "*", "Success: created install session [7]")
+         Created(t)
              .On("adb -s S1 shell cmd package install-write *", "Success");
        },
        {"adb -s S1 shell cmd package install-write -S 5 7 1.apk -", "adb -s S1 shell cmd package install-abandon 7"},
        "安装失败"},
       {"the commit refused",
        [](auto& t) {
-         t.On(std::string(kCreate) + "*", "Success: created install session [7]")
+         Created(t)
              .On("adb -s S1 shell cmd package install-write *", "Success: streamed 5 bytes")
              .On("adb -s S1 shell cmd package install-commit 7", "Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]");
        },
