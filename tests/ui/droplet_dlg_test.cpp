@@ -90,6 +90,22 @@ TEST_F(DialogTest, AnInstallShowsItsProgressAndCancelAbandonsItsSessionOnTheDevi
   EXPECT_TRUE(view_.Messages().empty());
 }
 
+TEST_F(DialogTest, QuittingDuringTheWriteAbandonsTheSession) {
+  tools_.On("adb", "-s S9 shell getprop", "out [ro.product.model]: [Nine]\\n[ro.build.version.sdk]: [29]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-create *", "out Success: created install session [6]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-write *", "hang");
+  tools_.On("adb", "-s S9 shell cmd package install-abandon 6", "out Success\\n");
+  Open("", "out List of devices attached\\nS9\\tdevice\\n\\n");
+  TypePath(dir_.WriteFile("big.apk", std::string(std::size_t{8} << 20, 'b')));
+  dialog_->OnInstallClicked();
+  ASSERT_TRUE(WaitUntil([&] { return !view_.Progress().empty() && view_.Progress().back().sent > 0; }, 300s));
+  view_.Close();     // the window goes,
+  dialog_.reset();   // and the program ends: the worker abandons the session before it is joined
+  const std::vector<Args> calls = tools_.Calls("adb");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "6"}));
+}
+
 TEST_F(DialogTest, ALowerVersionThanTheDevicesIsAskedAboutBeforeAnythingIsSent) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='191' versionName='8.0.9'\\n");
   tools_.On("adb", "-s S1 shell dumpsys package com.example.first",
