@@ -31,10 +31,6 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& 
   } else {
     command = InstallCommand(serial, apks[0], options);
   }
-  if (std::string tooLong = CommandLengthProblem(command, context.codePage); !tooLong.empty()) {
-    return run.toolText = std::move(tooLong), run;
-  }
-
   SessionRun session;
   session.refused = true;
   if (TakesInstallSession(device)) session = RunInstallSession(files, serial, options, context);
@@ -48,6 +44,10 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& 
     if (!session.verdict) return run;
     run.verdict = session.verdict;
   } else {
+    // Only adb's own install has a command line that may be too long: the session's name no file.
+    if (std::string tooLong = CommandLengthProblem(command, context.codePage); !tooLong.empty()) {
+      return run.toolText = std::move(tooLong), run;
+    }
     // No progress to tell: the device installs what adb sends it.
     if (context.progress) context.progress->Installing(context.progressCell);
     const Capture capture = CaptureTool(command, context);
