@@ -150,6 +150,7 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetD
   if (!bundle.error.empty()) return refused(bundle.error);
   if (bundle.kind == BundleKind::Apk) {  // an APK under a bundle's name: installed as it is
     plan.command = InstallCommand(serial, bundlePath, options);
+    plan.files = {bundlePath};
     return plan;
   }
   const DeviceTraits device = !target.abis.empty()
@@ -183,6 +184,7 @@ BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetD
     return refused(problem);
   }
   plan.command = InstallMultipleCommand(serial, files, options);
+  plan.files = files;
   plan.entries = choice.entries;
   plan.obbs = bundle.layout.obbs;
   return plan;

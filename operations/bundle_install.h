@@ -18,6 +18,7 @@ namespace droplet {
 struct BundleInstallPlan {
   std::string error;                      // why the bundle cannot be installed; empty when it can
   ToolCommand command;                    // adb -s S install-multiple [options] FILES...
+  std::vector<std::string> files;         // the FILES of the command
   std::vector<std::string> entries;       // the bundle's entries that it installs
   std::vector<ObbFile> obbs;              // to push after a successful install
   std::string bundlePath;

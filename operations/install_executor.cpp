@@ -9,6 +9,8 @@
 
 #include "operations/device_install.h"
 #include "operations/install_remedies.h"
+#include "operations/install_session.h"
+#include "operations/installed_version.h"
 #include "operations/operation_texts.h"
 #include "operations/outcome_log.h"
 #include "operations/outcome_texts.h"
@@ -27,34 +29,85 @@ struct CellOutcome {
 // Why the installs that were declined (by device and group) do not run; empty where they go ahead.
 using Declined = DeviceGrid<std::string>;
 
-// Asks the plan's checks of `group` (every group without one), each for the devices it concerns
-// that are not left out already; default No.
-void AskChecks(const InstallPlan& plan, std::optional<std::size_t> group, Declined& declined,
-               const OperationContext& context) {
-  for (PreInstallCheck check : plan.checks) {
+// What the device's installed version makes of each install: the log's line, and whether the
+// user allowed a downgrade.
+struct VersionFacts {
+  std::string note;
+  bool allowDowngrade = false;
+};
+using Versions = DeviceGrid<VersionFacts>;
+
+// Reads the version each device has of the app of `group` (of every group without one), notes an
+// upgrade or the same version, and gives the downgrades as checks, one for the devices with the
+// same versions. A retry (its options chosen already) and an app whose package is not known read
+// nothing.
+std::vector<PreInstallCheck> ReadVersions(const InstallPlan& plan, std::optional<std::size_t> group, Versions& versions,
+                                          const OperationContext& context) {
+  std::vector<PreInstallCheck> downgrades;
+  for (std::size_t g = 0; g < plan.groups.size(); ++g) {
+    if (group && g != *group) continue;
+    const std::optional<ApkBadging> apk = context.packages->BadgingFor(plan.groups[g].apks.front());
+    if (!apk || !IsAndroidPackageName(apk->package)) continue;
+    const std::size_t first = downgrades.size();
+    for (std::size_t d = 0; d < plan.devices.size() && !Leaving(context); ++d) {
+      const InstallRequest& install = plan.cells.At(d, g).install;
+      if (install.checked || install.options.allowDowngrade) continue;
+      const Capture dumped = CaptureTool(InstalledPackageCommand(plan.devices[d].serial, apk->package), context);
+      const std::optional<InstalledVersion> installed = ParseInstalledVersion(dumped.text, apk->package);
+      if (!installed) continue;
+      const VersionStep step = StepOver(*installed, *apk);
+      if (step.kind != VersionStep::Kind::Downgrade) {
+        versions.At(d, g).note = step.text;
+        continue;
+      }
+      auto same = std::find_if(downgrades.begin() + first, downgrades.end(), [&](const auto& c) { return c.problem == step.text; });
+      if (same == downgrades.end()) same = downgrades.insert(downgrades.end(), {g, step.text, {}, true});
+      same->devices.push_back(d);
+    }
+  }
+  return downgrades;
+}
+
+// Asks `checks` of `group` (every group without one), each for the devices it concerns that are
+// not left out already; default No.
+void AskChecks(const InstallPlan& plan, const std::vector<PreInstallCheck>& checks, std::optional<std::size_t> group,
+               Declined& declined, Versions& versions, const OperationContext& context) {
+  for (PreInstallCheck check : checks) {
     if (group && check.group != *group) continue;
     if (Leaving(context)) return;
     std::erase_if(check.devices, [&](std::size_t d) { return !declined.At(d, check.group).empty(); });
     if (check.devices.empty()) continue;
     if (context.sink->AskYesNo(QuestionOn(plan, check.devices, check.group, PreInstallQuestion(check.problem)), false)) {
+      for (std::size_t d : check.devices) versions.At(d, check.group).allowDowngrade |= check.allowsDowngrade;
       continue;
     }
     for (std::size_t d : check.devices) declined.At(d, check.group) = check.problem;
   }
 }
 
-CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const OperationContext& context) {
+// The plan's checks and the devices' versions for `group` (every group without one).
+void CheckBeforeInstalls(const InstallPlan& plan, std::optional<std::size_t> group, Declined& declined,
+                         Versions& versions, const OperationContext& context) {
+  AskChecks(plan, plan.checks, group, declined, versions, context);
+  AskChecks(plan, ReadVersions(plan, group, versions, context), group, declined, versions, context);
+}
+
+CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const VersionFacts& version,
+                    const OperationContext& context) {
   CellOutcome outcome;
   outcome.row.name = cell.name;
-  if (!declined.empty()) {
-    outcome.log = PreInstallDeclinedText(declined);
-    outcome.row.cause = PreInstallDeclinedCause(declined);
+  if (!declined.empty() || context.cancel.stop_requested()) {
+    outcome.log = !declined.empty() ? PreInstallDeclinedText(declined) : install_session_texts::kCancelled;
+    outcome.row.cause = !declined.empty() ? PreInstallDeclinedCause(declined) : install_session_texts::kCancelled;
     return outcome;
   }
   const InstallRequest& install = cell.install;
   const TargetDevice& device = install.targets.front();
   const std::string& file = install.files.front();
-  const InstallRun run = RunInstall(install.files, device, install.options, context);
+  InstallOptions options = install.options;
+  options.allowDowngrade |= version.allowDowngrade;
+  InstallRun run = RunInstall(install.files, device, options, context);
+  if (!version.note.empty()) run.toolText = version.note + "\n" + run.toolText;
   const std::optional<ApkBadging> apk = context.packages->BadgingFor(file);
   InstallReport report = ReportInstall(run, InstallSubject(apk, file, device, context.codePage));
   outcome.log = std::move(report.log);
@@ -64,11 +117,18 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
   return outcome;
 }
 
+OperationContext ForCell(const OperationContext& context, std::size_t cell) {
+  OperationContext forCell = context;
+  forCell.progressCell = cell;
+  return forCell;
+}
+
 // One device: each install in turn, its check just before it and its remedy's question with its
 // verdict in sight.
 Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context) {
   const bool fileByFile = plan.layout == InstallLayout::FileByFile;
   Declined declined(1, plan.groups.size());
+  Versions versions(1, plan.groups.size());
   RemedyCollector remedies;
   Remedies queued;
   OutcomeLog log;
@@ -78,8 +138,9 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
     const InstallCell& cell = plan.cells.At(0, g);
     const std::string above = fileByFile ? log.Next(cell.heading) : "";
     if (fileByFile) context.sink->SetLog(above);
-    AskChecks(plan, g, declined, context);
-    CellOutcome outcome = RunCell(cell, declined.At(0, g), context);
+    CheckBeforeInstalls(plan, g, declined, versions, context);
+    CellOutcome outcome = RunCell(cell, declined.At(0, g), versions.At(0, g), ForCell(context, g));
+    context.progress->Done(g);
     if (outcome.remedy && !Leaving(context)) {
       remedies.Add(0, g, std::move(*outcome.remedy));
       context.sink->SetLog(above + outcome.log);
@@ -102,7 +163,8 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
 // Several devices side by side: every check first, then the installs, then the log, then the remedies.
 Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context, std::size_t maxConcurrent) {
   Declined declined(plan.devices.size(), plan.groups.size());
-  AskChecks(plan, std::nullopt, declined, context);
+  Versions versions(plan.devices.size(), plan.groups.size());
+  CheckBeforeInstalls(plan, std::nullopt, declined, versions, context);
   DeviceGrid<CellOutcome> outcomes(plan.devices.size(), plan.groups.size());
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
@@ -110,10 +172,12 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
       for (std::size_t g = 0; g < plan.groups.size() && !Leaving(context); ++g) {
         CellOutcome& outcome = outcomes.At(d, g);
         try {
-          outcome = RunCell(plan.cells.At(d, g), declined.At(d, g), context);
+          outcome = RunCell(plan.cells.At(d, g), declined.At(d, g), versions.At(d, g),
+                            ForCell(context, d * plan.groups.size() + g));
         } catch (const std::exception& error) {
           outcome.row = {plan.cells.At(d, g).name, false, OperationFailedText(error.what())};
         }
+        context.progress->Done(d * plan.groups.size() + g);
       }
     }
   };
@@ -154,8 +218,15 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
 std::vector<PendingOperation> ExecuteInstall(const InstallPlan& plan, const OperationContext& context,
                                              std::size_t maxConcurrent) {
   if (plan.devices.empty() || plan.groups.empty()) return {};
-  if (plan.devices.size() == 1) return RunOnOneDevice(plan, context);
-  return RunSideBySide(plan, context, maxConcurrent);
+  OperationContext counted = context;
+  counted.progress = std::make_shared<InstallProgressTally>(context.sink, plan.devices.size() * plan.groups.size());
+  // The bar goes however the run ends.
+  struct Finish {
+    InstallProgressTally& tally;
+    ~Finish() { tally.Finish(); }
+  } const finish{*counted.progress};
+  if (plan.devices.size() == 1) return RunOnOneDevice(plan, counted);
+  return RunSideBySide(plan, counted, maxConcurrent);
 }
 
 }  // namespace droplet

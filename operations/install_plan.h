@@ -37,6 +37,7 @@ struct PreInstallCheck {
   std::size_t group = 0;
   std::string problem;
   std::vector<std::size_t> devices;
+  bool allowsDowngrade = false;  // Yes installs with -d (the device has a higher version)
   bool operator==(const PreInstallCheck&) const = default;
 };
 

@@ -3,9 +3,11 @@
 // tools' text, how long one tool may run, the stop that ends its tool when its device goes, and
 // what runs its tools.
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <stop_token>
 
+#include "operations/install_progress.h"
 #include "operations/known_packages.h"
 #include "operations/operation_sink.h"
 #include "operations/operation_texts.h"
@@ -24,6 +26,10 @@ struct OperationContext {
   std::stop_token stop;  // the running operation's: its tool is ended when its device goes
   std::stop_token leave;  // the program ends: the worker stops waiting and the tool is left to finish
   std::shared_ptr<ToolRunner> tools = ProcessToolRunner();
+  std::stop_token cancel;  // the user's cancel of the running install: its sessions are abandoned
+  // Where an install tells how far it has come (none: nowhere), as this cell of the request.
+  std::shared_ptr<InstallProgressTally> progress;
+  std::size_t progressCell = 0;
 };
 
 // How the operation's captures are stopped.

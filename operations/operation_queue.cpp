@@ -23,6 +23,7 @@ struct OperationQueue::State {
   bool closed = false;
   std::optional<std::string> runningDevice;
   std::stop_source runningStop;  // requested when the running operation's device goes
+  std::stop_source runningCancel;  // requested when the user cancels the running operation
 };
 
 OperationQueue::OperationQueue(OperationContext context)
@@ -80,6 +81,16 @@ void OperationQueue::DevicesPresent(const std::vector<std::string>& serials) {
   if (stopRunning) stopRunning->request_stop();  // its worker says so once its tool has ended
 }
 
+void OperationQueue::CancelRunning() {
+  std::stop_source cancel;
+  {
+    std::lock_guard lock(state_->mutex);
+    if (!state_->running) return;
+    cancel = state_->runningCancel;
+  }
+  cancel.request_stop();
+}
+
 bool OperationQueue::WaitUntilIdle(std::chrono::milliseconds timeout) {
   std::unique_lock lock(state_->mutex);
   return state_->changed.wait_for(lock, timeout, [&] { return !state_->running && state_->waiting.empty(); });
@@ -95,9 +106,11 @@ void OperationQueue::Work(std::stop_token leave, State& state) {
     const PendingOperation operation = *state.running;
     state.runningDevice = DeviceOf(operation);
     state.runningStop = std::stop_source();
+    state.runningCancel = std::stop_source();
     const std::optional<std::string> device = state.runningDevice;
     OperationContext context = state.context;
     context.stop = state.runningStop.get_token();
+    context.cancel = state.runningCancel.get_token();
     context.leave = leave;
     lock.unlock();
     std::vector<PendingOperation> remedies = OperationWorker(operation, context);

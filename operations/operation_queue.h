@@ -29,6 +29,8 @@ class OperationQueue {
   // The devices in the list now. An operation for a device that is not among them ends at once:
   // one that waits is dropped, the running one's tool is ended; the log says so ("设备已断开").
   void DevicesPresent(const std::vector<std::string>& serials);
+  // The user cancels the running install: its sessions are abandoned; what waits stays queued.
+  void CancelRunning();
   // True once no operation runs or waits; false when `timeout` passed first.
   bool WaitUntilIdle(std::chrono::milliseconds timeout);
 

@@ -1,8 +1,24 @@
 #pragma once
 // What an operation shows, called from the worker thread.
+#include <cstdint>
 #include <string>
 
 namespace droplet {
+
+// How far the installs of one request have come, all devices and files together.
+struct InstallProgress {
+  enum class Phase {
+    Idle,        // no install runs: the bar goes
+    Sending,     // Droplet sends the files: `sent` of `total` bytes, `permille` of the whole
+    Installing,  // every file is sent; the devices install
+  };
+  Phase phase = Phase::Idle;
+  std::uint64_t sent = 0;
+  std::uint64_t total = 0;
+  int permille = 0;            // 0..1000
+  bool cannotCancel = false;   // a cancel came after a device began to install
+  bool operator==(const InstallProgress&) const = default;
+};
 
 class OperationSink {
  public:
@@ -13,6 +29,8 @@ class OperationSink {
   virtual void ShowError(const std::string& text) = 0;
   // A Yes/No question; true for Yes. No when the window has gone.
   virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
+  // The installs' progress; returns at once (a later value may replace one not shown yet).
+  virtual void SetProgress(const InstallProgress&) {}
 };
 
 }  // namespace droplet

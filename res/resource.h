@@ -12,3 +12,7 @@
 #define IDC_UNINSTALL 1005
 #define IDC_ANCHOR 1006
 #define IDC_ASSOCIATE 1007
+// Made at run time over the log box while an install runs (ui/progress_layout.h).
+#define IDC_PROGRESS_TEXT 1008
+#define IDC_PROGRESS_BAR 1009
+#define IDC_CANCEL_INSTALL 1010

@@ -3,8 +3,13 @@
 // checked where it lies.
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string_view>
+#include <thread>
+#include <vector>
 
 #include "tools/command_capture.h"
 #include "tools/command_runner.h"
@@ -43,19 +48,70 @@ std::string_view WithoutNuls(char* bytes, std::size_t count) {
   return {bytes, static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes)};
 }
 
+// Gives a file to a started child's input on a thread of its own, chunk by chunk, until the file's
+// declared size, a stop, or a child that reads no more. A file shorter than it was declared (or one
+// that cannot be read) ends the child, which would otherwise wait for the rest.
+class FeedWriter {
+ public:
+  FeedWriter(const InputFeed& feed, std::unique_ptr<CommandInput> input, CommandOutput& output, const CaptureStop& stop)
+      : input_(std::move(input)), thread_([this, &feed, &output, stop] { Feed(feed, output, stop); }) {}
+  // Ends the child if the feed is not over (a capture that gave up on it), then waits for the thread.
+  void Finish(CommandOutput& output) {
+    if (!done_) output.Terminate();
+    thread_.join();
+  }
+  std::uint64_t Given() const { return given_; }
+  bool Failed() const { return failed_; }
+
+ private:
+  struct FileCloser {
+    void operator()(std::FILE* file) const { std::fclose(file); }
+  };
+
+  void Feed(const InputFeed& feed, CommandOutput& output, const CaptureStop& stop) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(feed.path.c_str(), "rb"));
+    std::vector<char> chunk(kFeedChunkSize);
+    bool readable = file != nullptr;
+    while (readable && given_ < feed.size) {
+      if (stop.end.stop_requested() || stop.leave.stop_requested()) break;
+      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), feed.size - given_));
+      const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
+      if (got == 0) readable = false;
+      if (got == 0 || !input_->Write({chunk.data(), got})) break;
+      given_ += got;
+      if (feed.progress) feed.progress(given_);
+    }
+    done_ = given_ == feed.size;
+    if (!readable) {
+      failed_ = true;
+      output.Terminate();
+    }
+    input_.reset();  // the child reads the end of its input
+  }
+
+  std::unique_ptr<CommandInput> input_;
+  std::uint64_t given_ = 0;
+  bool failed_ = false;
+  std::atomic<bool> done_{false};
+  std::thread thread_;  // last: started once the rest is there
+};
+
 // Reads the command's output to its end (or to the bound, or to `limit` bytes) and hands each
-// chunk, without its NUL bytes, to `take`.
+// chunk, without its NUL bytes, to `take`; with a feed, the child's input is given the feed's file.
 template <typename Take>
-Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop, std::size_t limit, Take&& take) {
+Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop, std::size_t limit, Take&& take,
+            const InputFeed* feed = nullptr) {
   Capture capture;
   if (stop.leave.stop_requested()) {
     capture.left = true;
     return capture;
   }
-  StartedCommand started = StartCommand(command);
+  StartedCommand started = feed ? StartFedCommand(command) : StartCommand(command);
   capture.start = started.result;
   if (!started.output) return capture;
   CommandOutput& output = *started.output;
+  std::optional<FeedWriter> writer;
+  if (feed) writer.emplace(*feed, std::move(started.input), output, stop);
 
   std::optional<Clock::time_point> deadline;
   if (bound) deadline = Clock::now() + *bound;
@@ -92,6 +148,11 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
     }
     take(capture.text, WithoutNuls(buffer.data(), count));
   }
+  if (writer) {
+    writer->Finish(output);
+    capture.fed = writer->Given();
+    capture.feedFailed = writer->Failed();
+  }
   if (!capture.left) capture.exit = output.WaitForExit(kExitGrace);
   if (capture.timedOut) capture.exit = ExitStatus{ExitState::Ended};
   capture.stopped = stop.end.stop_requested();
@@ -112,8 +173,16 @@ Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound, Captur
   return capture;
 }
 
-Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, CaptureStop stop,
-                              std::size_t limit) {
+StartedCommand StartFedCommand(const ToolCommand& command) {
+  const std::optional<std::string> executable = LocateTool(command.tool);
+  if (!executable) return StartedCommand{StartResult::ToolNotFound};
+  return StartResolvedFedCommand(*executable, command);
+}
+
+namespace {
+
+Capture CaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop,
+                    std::size_t limit, const InputFeed* feed) {
   Utf8ChunkJoiner joiner;
   const auto convert = [&](std::string& text, std::string_view piece) {
     // Well-formed UTF-8 is already what a UTF-8 code page wants: it goes into the text as it is.
@@ -134,11 +203,23 @@ Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, Co
     const Utf8ChunkJoiner::Pieces pieces = joiner.Split(chunk);
     if (!pieces.head.empty()) convert(text, pieces.head);
     if (!pieces.body.empty()) convert(text, pieces.body);
-  });
+  }, feed);
   const std::string rest = joiner.Finish();
   if (!rest.empty()) convert(capture.text, rest);
   FinishText(capture.text);
   return capture;
+}
+
+}  // namespace
+
+Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound, CodePage codePage, CaptureStop stop,
+                              std::size_t limit) {
+  return CaptureUtf8(command, bound, codePage, stop, limit, nullptr);
+}
+
+Capture RunCommandFedUtf8(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                          CaptureStop stop) {
+  return CaptureUtf8(command, bound, codePage, stop, kCaptureLimit, &feed);
 }
 
 }  // namespace droplet

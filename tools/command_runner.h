@@ -3,6 +3,8 @@
 // which both go into one pipe. Only the child's write end is inherited, and only by that child.
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -77,9 +79,19 @@ class CommandOutput {
   virtual ExitStatus WaitForExit(std::chrono::milliseconds grace) = 0;
 };
 
+// The write end of a started command's standard input; the one owner of it. Going away closes it.
+class CommandInput {
+ public:
+  virtual ~CommandInput() = default;
+  // Writes all of `bytes`, waiting while the child reads no faster; false once the child reads no
+  // more (it ended, or was ended from another thread).
+  virtual bool Write(std::span<const char> bytes) = 0;
+};
+
 struct StartedCommand {
   StartResult result = StartResult::StartFailed;
   std::unique_ptr<CommandOutput> output;  // set only when the child started
+  std::unique_ptr<CommandInput> input;    // set only for a fed command that started
 };
 
 // Locates the tool (tool_locator.h) and starts that file with the arguments, one by one, hidden,
@@ -89,6 +101,9 @@ StartedCommand StartCommand(const ToolCommand& command);
 // Starts an executable found beforehand (its path in UTF-8 on Windows) with the command's
 // arguments; one implementation per platform.
 StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command);
+// The same with the child's standard input from a pipe whose write end is `input`.
+StartedCommand StartFedCommand(const ToolCommand& command);
+StartedCommand StartResolvedFedCommand(const std::string& executable, const ToolCommand& command);
 
 struct Capture {
   std::string text;  // all output, trimmed once at the end
@@ -99,7 +114,23 @@ struct Capture {
                             // the output up to the limit
   bool stopped = false;   // the caller asked it to stop and the child was ended
   bool left = false;      // the caller stopped waiting; the child, if one started, goes on alone
+  // A fed command (RunCommandFedUtf8): the bytes of the file its input was given, and whether the
+  // file could not be read to its declared size (the child was then ended).
+  std::uint64_t fed = 0;
+  bool feedFailed = false;
 };
+
+// A file given to a command's standard input, in chunks, as the child takes them. Exactly `size`
+// bytes are given, then the input is closed; `progress` hears the bytes given so far after each
+// chunk, on a thread of the capture's own.
+struct InputFeed {
+  std::string path;  // in the program's code page
+  std::uint64_t size = 0;
+  std::function<void(std::uint64_t given)> progress;
+};
+// The size of one chunk of a feed: no more than a pipe holds, so that the first chunk is told even
+// while the child is slow to read.
+inline constexpr std::size_t kFeedChunkSize = std::size_t{64} << 10;
 
 // Size of one read of a child's output.
 inline constexpr std::size_t kCaptureBufferSize = 10240;
@@ -115,5 +146,9 @@ Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::
 Capture RunCommandCaptureUtf8(const ToolCommand& command, CaptureBound bound = std::nullopt,
                               CodePage codePage = SystemCodePage(), CaptureStop stop = {},
                               std::size_t limit = kCaptureLimit);
+// RunCommandCaptureUtf8 of a command whose standard input is fed from `feed`. A stop (either of
+// `stop`) gives no further chunk and ends the child; so does a capture that ends before the feed has.
+Capture RunCommandFedUtf8(const ToolCommand& command, const InputFeed& feed, CaptureBound bound = std::nullopt,
+                          CodePage codePage = SystemCodePage(), CaptureStop stop = {});
 
 }  // namespace droplet

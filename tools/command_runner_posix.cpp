@@ -1,6 +1,9 @@
 // Starts a tool with posix_spawn (no shell, no PATH search: the located file itself), standard output
-// and standard error into one pipe, standard input from /dev/null, and no other descriptor.
+// and standard error into one pipe, standard input from /dev/null (or, fed, from a socket whose
+// other end we write: a send to a child that has gone fails instead of raising SIGPIPE), and no
+// other descriptor.
 #include <fcntl.h>
+#include <sys/socket.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -32,9 +35,12 @@ class SpawnActions {
   SpawnActions(const SpawnActions&) = delete;
   SpawnActions& operator=(const SpawnActions&) = delete;
 
-  // The child's descriptors: 0 from /dev/null, 1 and 2 onto `output`, and nothing from 3 up.
-  bool Connect(int output) {
-    return ok_ && posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0 &&
+  // The child's descriptors: 0 from `input` (from /dev/null without one), 1 and 2 onto `output`,
+  // and nothing from 3 up.
+  bool Connect(int output, int input = -1) {
+    const bool inputOk = input < 0 ? posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0) == 0
+                                   : posix_spawn_file_actions_adddup2(&actions_, input, STDIN_FILENO) == 0;
+    return ok_ && inputOk &&
            posix_spawn_file_actions_adddup2(&actions_, output, STDOUT_FILENO) == 0 &&
            posix_spawn_file_actions_adddup2(&actions_, output, STDERR_FILENO) == 0 &&
            posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1) == 0;
@@ -188,14 +194,43 @@ class PosixOutput final : public CommandOutput {
   UniqueFd stopWake_;  // made by the first read that may be stopped
 };
 
+class PosixInput final : public CommandInput {
+ public:
+  explicit PosixInput(UniqueFd writeEnd) : writeEnd_(std::move(writeEnd)) {}
+  bool Write(std::span<const char> bytes) override {
+    while (!bytes.empty()) {
+      const ssize_t sent = send(writeEnd_.Get(), bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent < 0 && errno == EINTR) continue;
+      if (sent <= 0) return false;
+      bytes = bytes.subspan(static_cast<std::size_t>(sent));
+    }
+    return true;
+  }
+
+ private:
+  UniqueFd writeEnd_;
+};
+
+StartedCommand Start(const std::string& executable, const ToolCommand& command, bool fed);
+
 }  // namespace
+
+StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
+  return Start(executable, command, false);
+}
+
+StartedCommand StartResolvedFedCommand(const std::string& executable, const ToolCommand& command) {
+  return Start(executable, command, true);
+}
 
 // Room that is never written is address space only: the allocator maps a block this large on its
 // own, and the kernel gives its pages as they are first written.
 std::size_t CaptureRoomAhead(std::size_t limit) { return limit; }
 
+namespace {
+
 // File names and arguments are bytes here: a UTF-8 serial and a path both pass as they are.
-StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
+StartedCommand Start(const std::string& executable, const ToolCommand& command, bool fed) {
   const std::vector<std::string>& args = command.args;
   StartedCommand started;
 
@@ -210,6 +245,20 @@ StartedCommand StartResolvedCommand(const std::string& executable, const ToolCom
     started.result = StartResult::PipeFailed;
     return started;
   }
+  UniqueFd inputOurs, inputChilds;  // fed: our end and the child's standard input
+  if (fed) {
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) {
+      started.result = StartResult::PipeFailed;
+      return started;
+    }
+    inputOurs = AboveStandardStreams(UniqueFd(pair[0]));
+    inputChilds = AboveStandardStreams(UniqueFd(pair[1]));
+    if (!inputOurs || !inputChilds) {
+      started.result = StartResult::PipeFailed;
+      return started;
+    }
+  }
 
   SpawnActions actions;
   SpawnAttributes attributes;
@@ -220,15 +269,19 @@ StartedCommand StartResolvedCommand(const std::string& executable, const ToolCom
   argv.push_back(nullptr);
 
   pid_t pid = 0;
-  if (!actions.Connect(writeEnd.Get()) || !attributes.Ok() ||
+  if (!actions.Connect(writeEnd.Get(), fed ? inputChilds.Get() : -1) || !attributes.Ok() ||
       posix_spawn(&pid, executable.c_str(), actions.Get(), attributes.Get(), argv.data(), environ) != 0) {
     started.result = StartResult::StartFailed;
     return started;
   }
   writeEnd.Reset();  // from now on only the child holds a write end
+  inputChilds.Reset();  // and only it reads its input
   started.result = StartResult::Started;
   started.output = std::make_unique<PosixOutput>(std::move(readEnd), pid);
+  if (fed) started.input = std::make_unique<PosixInput>(std::move(inputOurs));
   return started;
 }
+
+}  // namespace
 
 }  // namespace droplet

@@ -1,5 +1,6 @@
 // Starts a tool with CreateProcessW: the located .exe itself, hidden, standard output and standard
-// error into one pipe, standard input from NUL. Only those two handles are inherited, and only by
+// error into one pipe, standard input from NUL (or, fed, from an anonymous pipe whose write end we
+// hold; a write fails once the child has gone). Only those two handles are inherited, and only by
 // this child (PROC_THREAD_ATTRIBUTE_HANDLE_LIST), so that a capture on another thread never ends
 // up holding this pipe open.
 #include <windows.h>
@@ -149,13 +150,42 @@ std::wstring WideCommandLine(const std::string& executable, const ToolCommand& c
   return WideFromUtf8(BuildWindowsCommandLine(executable, args, CodePage::Utf8));
 }
 
+class WindowsInput final : public CommandInput {
+ public:
+  explicit WindowsInput(UniqueHandle writeEnd) : writeEnd_(std::move(writeEnd)) {}
+  bool Write(std::span<const char> bytes) override {
+    while (!bytes.empty()) {
+      DWORD written = 0;
+      const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), MAXDWORD));
+      if (!WriteFile(writeEnd_.Get(), bytes.data(), asked, &written, nullptr) || written == 0) return false;
+      bytes = bytes.subspan(written);
+    }
+    return true;
+  }
+
+ private:
+  UniqueHandle writeEnd_;
+};
+
+StartedCommand Start(const std::string& executable, const ToolCommand& command, bool fed);
+
 }  // namespace
+
+StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
+  return Start(executable, command, false);
+}
+
+StartedCommand StartResolvedFedCommand(const std::string& executable, const ToolCommand& command) {
+  return Start(executable, command, true);
+}
 
 // The heap commits a large block whole when it is allocated, and many captures run at once: the
 // text grows as it comes.
 std::size_t CaptureRoomAhead(std::size_t) { return 0; }
 
-StartedCommand StartResolvedCommand(const std::string& executable, const ToolCommand& command) {
+namespace {
+
+StartedCommand Start(const std::string& executable, const ToolCommand& command, bool fed) {
   StartedCommand started;
 
   // The write end becomes inheritable just for the handle list.
@@ -170,8 +200,21 @@ StartedCommand StartResolvedCommand(const std::string& executable, const ToolCom
 
   started.result = StartResult::StartFailed;
   SECURITY_ATTRIBUTES inheritable{sizeof inheritable, nullptr, TRUE};
-  UniqueHandle input(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr));
+  UniqueHandle input;
+  UniqueHandle inputOurs;  // fed: the write end of the child's input
+  if (fed) {
+    HANDLE readSide = nullptr, writeSide = nullptr;
+    if (!CreatePipe(&readSide, &writeSide, nullptr, kPipeBufferSize)) {
+      started.result = StartResult::PipeFailed;
+      return started;
+    }
+    input.Reset(readSide);
+    inputOurs.Reset(writeSide);
+    if (!SetHandleInformation(input.Get(), HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) return started;
+  } else {
+    input.Reset(CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inheritable, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL, nullptr));
+  }
   if (!input) return started;
   HANDLE handles[] = {input.Get(), writeEnd.Get()};
   InheritedHandles inherited(handles);
@@ -200,12 +243,16 @@ StartedCommand StartResolvedCommand(const std::string& executable, const ToolCom
                      DETACHED_PROCESS | EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo,
                      &process);
   writeEnd.Reset();  // from now on only the child holds a write end
+  input.Reset();     // and only it reads its input
   if (!created) return started;
   UniqueHandle thread(process.hThread);
   started.result = StartResult::Started;
   started.output =
       std::make_unique<WindowsOutput>(std::move(readEnd), UniqueHandle(process.hProcess), std::move(readDone));
+  if (fed) started.input = std::make_unique<WindowsInput>(std::move(inputOurs));
   return started;
 }
+
+}  // namespace
 
 }  // namespace droplet

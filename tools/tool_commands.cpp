@@ -65,6 +65,46 @@ ToolCommand UninstallCommand(const std::string& serial, const std::string& packa
   return {"adb", {"-s", serial, "uninstall", package}, {kSerialIndex}};
 }
 
+namespace {
+
+ToolCommand PackageShellCommand(const std::string& serial, std::vector<std::string> words) {
+  ToolCommand command{"adb", {"-s", serial, "shell", "cmd", "package"}, {kSerialIndex}};
+  command.args.insert(command.args.end(), words.begin(), words.end());
+  return command;
+}
+
+const std::string& CheckedSession(const std::string& session) {
+  if (!IsSessionId(session)) throw std::invalid_argument("not an install session: " + session);
+  return session;
+}
+
+}  // namespace
+
+ToolCommand SessionCreateCommand(const std::string& serial, std::uint64_t total, const InstallOptions& options) {
+  ToolCommand command = PackageShellCommand(serial, {"install-create", "-S", std::to_string(total)});
+  const ToolCommand flags = InstallWithOptions(serial, "install", options);
+  command.args.insert(command.args.end(), flags.args.begin() + 3, flags.args.end());
+  return command;
+}
+
+ToolCommand SessionWriteCommand(const std::string& serial, std::uint64_t size, const std::string& session,
+                                std::size_t number) {
+  return PackageShellCommand(serial, {"install-write", "-S", std::to_string(size), CheckedSession(session),
+                                      std::to_string(number) + ".apk", "-"});
+}
+
+ToolCommand SessionCommitCommand(const std::string& serial, const std::string& session) {
+  return PackageShellCommand(serial, {"install-commit", CheckedSession(session)});
+}
+
+ToolCommand SessionAbandonCommand(const std::string& serial, const std::string& session) {
+  return PackageShellCommand(serial, {"install-abandon", CheckedSession(session)});
+}
+
+bool IsSessionId(std::string_view id) {
+  return !id.empty() && id.size() <= 18 && std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 bool IsAndroidPackageName(std::string_view name) {
   const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
   const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };

@@ -1,6 +1,7 @@
 #pragma once
 // The adb and aapt command lines Droplet runs: the tool's bare name and its argument list. Every
 // variable part (serial, APK path, package name) is exactly one argument, whatever it holds.
+#include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -44,6 +45,18 @@ ToolCommand InstallMultipleCommand(const std::string& serial, const std::vector<
 // adb -s S uninstall P, for a valid package name only (IsAndroidPackageName): any other, such as
 // "-k" or "--user", would reach adb or the device as an option. Throws InvalidPackageName otherwise.
 ToolCommand UninstallCommand(const std::string& serial, const std::string& package);
+
+// The package manager's install session, one shell command each (the device's shell joins the
+// words: each is a number, a session's digits, a name of ours or an option of ours).
+// adb -s S shell cmd package install-create -S TOTAL [options]
+ToolCommand SessionCreateCommand(const std::string& serial, std::uint64_t total, const InstallOptions& options);
+// adb -s S shell cmd package install-write -S SIZE ID N.apk -: the n-th file (from 1), read from
+// adb's standard input. The session IDs are digits (IsSessionId); others throw std::invalid_argument.
+ToolCommand SessionWriteCommand(const std::string& serial, std::uint64_t size, const std::string& session,
+                                std::size_t number);
+ToolCommand SessionCommitCommand(const std::string& serial, const std::string& session);   // install-commit ID
+ToolCommand SessionAbandonCommand(const std::string& serial, const std::string& session);  // install-abandon ID
+bool IsSessionId(std::string_view id);
 ToolCommand InspectCommand(const std::string& apk);  // aapt d badging P
 // adb -s S push LOCAL REMOTE: a file of this computer (in the program's code page) to a path on the
 // device, which is UTF-8 as the device names its files.

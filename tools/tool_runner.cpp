@@ -11,6 +11,10 @@ class ProcessRunner final : public ToolRunner {
   Capture RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) override {
     return RunCommandCapture(command, bound, stop);
   }
+  Capture RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                 const CaptureStop& stop) override {
+    return RunCommandFedUtf8(command, feed, bound, codePage, stop);
+  }
 };
 
 }  // namespace

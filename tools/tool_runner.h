@@ -18,6 +18,9 @@ class ToolRunner {
   // The command's output as the tool printed it (RunCommandCapture): a device listing, whose serials
   // go back to adb byte for byte.
   virtual Capture RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) = 0;
+  // The same for a command whose standard input is given a file (RunCommandFedUtf8).
+  virtual Capture RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                         const CaptureStop& stop) = 0;
 };
 
 // Starts each command as a hidden child process.

@@ -40,4 +40,22 @@ bool DialogSink::AskYesNo(const std::string& text, bool defaultYes) {
   return yes;
 }
 
+void DialogSink::SetProgress(const InstallProgress& progress) {
+  bool waiting = false;
+  {
+    std::lock_guard lock(*progressMutex_);
+    waiting = progress_->has_value();
+    *progress_ = progress;
+  }
+  if (waiting) return;  // the task already posted shows this value
+  tasks_->Post([view = view_, mutex = progressMutex_, pending = progress_] {
+    std::optional<InstallProgress> shown;
+    {
+      std::lock_guard lock(*mutex);
+      shown.swap(*pending);
+    }
+    if (shown) view->ShowProgress(*shown);
+  });
+}
+
 }  // namespace droplet

@@ -4,6 +4,7 @@
 // the bounded text of LogBoxText, made here, off the window's thread.
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "operations/operation_sink.h"
@@ -22,6 +23,8 @@ class DialogSink : public OperationSink {
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  // Posted, never waited for: a value that comes while one waits to be shown takes its place.
+  void SetProgress(const InstallProgress& progress) override;
 
   // A notice that stays below every log text from now on (a tool missing since start-up).
   void SetLogNotice(const std::string& notice);
@@ -38,6 +41,8 @@ class DialogSink : public OperationSink {
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
   std::string notice_;
+  std::shared_ptr<std::mutex> progressMutex_ = std::make_shared<std::mutex>();
+  std::shared_ptr<std::optional<InstallProgress>> progress_ = std::make_shared<std::optional<InstallProgress>>();
   CodePage codePage_;
   std::shared_ptr<const ContentStandIns> standIns_;
 };

@@ -1,5 +1,6 @@
 #include "ui/dialog_texts.h"
 
+#include "operations/install_session.h"
 #include "tools/string_rules.h"
 
 namespace droplet {
@@ -58,6 +59,29 @@ std::string UnnamedFolderFilesText(const std::string& folder, std::size_t count)
 }
 
 std::string InstallingText(const std::string& path) { return "正在安装:" + path; }
+
+namespace {
+
+// One decimal, in MB of 1024 × 1024 bytes, as the system's file windows count them.
+std::string Megabytes(std::uint64_t bytes) {
+  const std::uint64_t tenths = (bytes * 10 + (std::uint64_t{1} << 19)) >> 20;
+  return std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + " MB";
+}
+
+}  // namespace
+
+std::string ProgressText(const InstallProgress& progress) {
+  switch (progress.phase) {
+    case InstallProgress::Phase::Idle:
+      return "";
+    case InstallProgress::Phase::Sending:
+      return "正在发送：" + std::to_string(progress.permille / 10) + "%（" + Megabytes(progress.sent) + " / " +
+             Megabytes(progress.total) + "）";
+    case InstallProgress::Phase::Installing:
+      return progress.cannotCancel ? std::string("设备正在安装…") + install_session_texts::kCannotCancel : "设备正在安装…";
+  }
+  return "";
+}
 
 std::string UninstallingText(const std::string& app) { return "正在卸载:" + app; }
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/operation_sink.h"
 #include "tools/bundle/bundle_kind.h"
 
 namespace droplet {
@@ -21,6 +22,10 @@ inline constexpr const char* kLogPlaceholder = "日志";
 
 // What the log shows as an install or an uninstall is queued.
 std::string InstallingText(const std::string& path);
+// Above the progress bar: "正在发送：45%（23.4 MB / 52.0 MB）", then "设备正在安装…" (and, after a
+// cancel that came too late, why it waits).
+std::string ProgressText(const InstallProgress& progress);
+inline constexpr const char* kCancelButton = "取消";
 std::string UninstallingText(const std::string& app);
 inline constexpr const char* kUninstallDeclinedText = "已取消卸载，设备上的应用没有改动。";
 

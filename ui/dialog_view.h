@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "operations/operation_sink.h"
 #include "res/resource.h"
 #include "ui/dialog_texts.h"
 #include "ui/window_tasks.h"
@@ -34,6 +35,10 @@ class IDialogView {
   // A modal Yes/No question with the question icon, captioned kApplicationName; true for Yes.
   // `defaultYes` picks the button that Enter presses.
   virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
+
+  // The installs' progress: a bar with its text and a "取消" button over the lower part of the log
+  // while they run (ProgressText); gone at Phase::Idle.
+  virtual void ShowProgress(const InstallProgress& progress) = 0;
 
   // The window thread's task queue; workers reach the window only through it.
   virtual std::shared_ptr<WindowTasks> Tasks() = 0;

@@ -301,6 +301,8 @@ void CDropletDlg::OnAssociateClicked() {
   }
 }
 
+void CDropletDlg::OnCancelClicked() { m_operations->CancelRunning(); }
+
 bool CDropletDlg::ConfirmClose() {
   const std::size_t unfinished = m_operations->Unfinished();
   return unfinished == 0 || view_.AskYesNo(QuitQuestion(unfinished), false);

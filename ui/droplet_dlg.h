@@ -64,6 +64,8 @@ class CDropletDlg {
   void OnInstallClicked();
   void OnUninstallClicked();
   void OnAssociateClicked();
+  // "取消" under the progress bar: the running install is cancelled; what waits stays queued.
+  void OnCancelClicked();
   // Whether the window may close now: at once when nothing runs or waits, otherwise only when the
   // user says Yes to the quit question. (A session that ends closes the window without asking.)
   bool ConfirmClose();

@@ -19,6 +19,8 @@ FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique
   if (options.allowLater) argv.push_back("--authorize-when=" + dir_->Path() + "/allowed");
   if (options.getpropHangs) argv.push_back("--getprop-hangs");
   if (!options.installFailure.empty()) argv.push_back("--install-failure=" + options.installFailure);
+  if (!options.writeFailure.empty()) argv.push_back("--write-failure=" + options.writeFailure);
+  argv.push_back("--sdk=" + std::to_string(options.sdk));
   process_ = std::make_unique<ChildProcess>(argv);
   const std::optional<std::string> port = process_->ReadLine(std::chrono::seconds(10));
   if (!port || port->empty()) throw std::runtime_error("the fake device did not report its port");

@@ -19,6 +19,8 @@ struct FakeDeviceOptions {
   int getpropDelayMs = 0;
   bool getpropHangs = false;  // accepts getprop and never answers
   std::string installFailure;  // a code that answers every install without options: "Failure [CODE]"
+  std::string writeFailure;    // a code that answers every install-write of a session
+  int sdk = 29;                // the API level its properties report
 };
 
 class FakeDevice {
@@ -36,7 +38,9 @@ class FakeDevice {
   const std::string& Serial() const { return serial_; }
 
   // What the device received so far, one line per event, in order:
-  //   "open SERVICE", "install LENGTH SHA256", "uninstall PACKAGE", "push PATH LENGTH".
+  //   "open SERVICE", "install LENGTH SHA256", "uninstall PACKAGE", "push PATH LENGTH", and a
+  //   session's "install-create TOTAL [OPTIONS]", "install-write ID NAME LENGTH SHA256",
+  //   "install-commit ID", "install-abandon ID".
   std::vector<std::string> Events() const;
   // The bytes of the n-th streamed install (from 1); empty when there was none.
   std::string InstalledBytes(int n) const;

@@ -110,7 +110,9 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
 
   dialog.OnInstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\nPerforming Streamed Install\nSuccess");
+  const std::string size = std::to_string(bytes.size());
+  EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\n"
+                                "Success: created install session [1]\nSuccess: streamed " + size + " bytes\nSuccess");
   EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
 
   dialog.OnUninstallClicked();
@@ -125,7 +127,9 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
 
   const std::string uninstall = "shell:cmd package 'uninstall' 'com.droplet.e2e.hello'";
   EXPECT_THAT(OpenedServices(device),
-              ElementsAre("shell:getprop", "exec:cmd package 'install' -S " + std::to_string(bytes.size()),
+              ElementsAre("shell:getprop", "shell:dumpsys package com.droplet.e2e.hello",
+                          "shell:cmd package install-create -S " + size,
+                          "shell:cmd package install-write -S " + size + " 1 1.apk -", "shell:cmd package install-commit 1",
                           uninstall, uninstall));
   EXPECT_THAT(view.Messages(), IsEmpty());
 }
@@ -184,8 +188,9 @@ TEST_F(RealAdbTest, WithoutAaptTheDroppedApkAndABundleAreInspectedCheckedInstall
   for (const std::string& event : device.Events()) {
     if (event.rfind("install", 0) == 0 || event.rfind("uninstall", 0) == 0) installs.push_back(event.substr(0, event.find(' ')));
   }
-  EXPECT_THAT(installs, ElementsAre("install", "uninstall", "install-create", "install-write", "install-write",
-                                    "install-commit"))
+  // Both installs through the package manager's session (the fake device is Android 7 or later).
+  EXPECT_THAT(installs, ElementsAre("install-create", "install-write", "install-commit", "uninstall", "install-create",
+                                    "install-write", "install-write", "install-commit"))
       << ::testing::PrintToString(device.Events());
   EXPECT_THAT(view.Messages(), IsEmpty());
 }
@@ -229,7 +234,7 @@ TEST_F(RealAdbTest, AnApkSavedUnderAnotherNameIsInstalledThroughAStandInThatGoes
     const std::string log = view.Text(IDC_LOG);
     // The install's stand-in is not the inspected one (that went with the inspection): the verdict
     // names the file, by its real name.
-    EXPECT_THAT(log, StartsWith("安装成功：" + name + " → DropletFake Device\n\nPerforming Streamed Install\nSuccess"));
+    EXPECT_THAT(log, StartsWith("安装成功：" + name + " → DropletFake Device\n\nSuccess: created install session ["));
     EXPECT_THAT(log, HasSubstr("按内容识别：“" + file + "”的名字不以 .apk 结尾，但它是 APK 文件"));
     EXPECT_THAT(log, Not(HasSubstr("droplet-bundle-")));
     EXPECT_EQ(device.InstalledBytes(++installs), bytes) << "the device did not receive the APK's exact bytes";
@@ -287,10 +292,9 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
   const std::string log = typed.view.Text(IDC_LOG);
   EXPECT_EQ(log.substr(0, log.find('\n')),
             "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）");
-  // adb's own output after a blank line, whole (its two streams in either order).
+  // The device's answers after a blank line, whole: the commit refused.
   EXPECT_THAT(log, HasSubstr("\n\n"));
-  EXPECT_THAT(log.substr(log.find("\n\n")),
-              HasSubstr("adb: failed to install " + typed.apk + ": Failure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
+  EXPECT_THAT(log.substr(log.find("\n\n")), EndsWith("\nFailure [INSTALL_FAILED_VERSION_DOWNGRADE]"));
   ASSERT_EQ(typed.view.Questions().size(), 1u);
   EXPECT_EQ(typed.view.Questions()[0].text, "设备上已安装更高版本。允许降级安装？（保留应用数据）");
 
@@ -299,10 +303,10 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
   EXPECT_THAT(typed.view.Text(IDC_LOG), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
   std::vector<std::string> installs;
   for (const std::string& service : OpenedServices(device)) {
-    if (service.find("'install'") != std::string::npos) installs.push_back(service);
+    if (service.find("install-create") != std::string::npos) installs.push_back(service);
   }
   ASSERT_EQ(installs.size(), 3u);
-  EXPECT_THAT(installs[2], HasSubstr("'install' '-d' -S ")) << installs[2];
+  EXPECT_THAT(installs[2], EndsWith(" -d")) << installs[2];
   EXPECT_THAT(typed.view.Messages(), IsEmpty());
 }
 

@@ -252,6 +252,8 @@ TEST_F(InstallExecutorTest, ABundlesSplitsFitTheDeviceAsItsPropertiesTell) {
         .On("adb -s S1 install-multiple *", "Success");
     Run({{c.device}, {bundle}});
     Lines calls = tools->CallLines();
+    // A device of API level 33 is offered the session first; this one's answer is none, so adb installs.
+    std::erase_if(calls, [](const std::string& call) { return call.starts_with("adb -s S1 shell cmd package install-create"); });
     ASSERT_FALSE(calls.empty()) << c.label;
     EXPECT_EQ(calls.back().rfind("adb -s S1 install-multiple ", 0), 0u) << c.label;
     calls.pop_back();

@@ -235,7 +235,10 @@ class OperationsTest : public QObject {
     const Calls adb = tools.Calls("adb");
     QVERIFY(adb.size() >= 2);
     const Calls operations(adb.begin() + 3, adb.end());  // after the listing and the two property queries
-    QCOMPARE(operations, (Calls{{"-s", "SER 2", "install", apk}, {"-s", "SER 2", "uninstall", "com.example.demo"}}));
+    // The installed version is read first (this device has none to tell).
+    QCOMPARE(operations, (Calls{{"-s", "SER 2", "shell", "dumpsys", "package", "com.example.demo"},
+                                {"-s", "SER 2", "install", apk},
+                                {"-s", "SER 2", "uninstall", "com.example.demo"}}));
     QCOMPARE(captions, (QStringList{kBusy, kDone, kBusy, kDone, kBusy, kDone}));
     QCOMPARE(boxes.Shown().size(), 1);
     QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("确定要从 BetaY2 卸载 com.example.demo 吗？该应用在设备上的数据将被删除。"));

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QtTest>
@@ -199,6 +200,47 @@ class WindowTest : public QObject {
     const QList<int> expected{IDC_INSTALL, IDC_APK_PATH, IDC_DEVICES, IDC_LOG, IDC_UNINSTALL, IDC_ASSOCIATE,
                               IDC_INSTALL};
     QCOMPARE(visited, expected);
+  }
+
+  void progressShowsOverTheLogOnlyWhileAnInstallRuns() {
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QList<int> templateIds{IDC_INSTALL, IDC_APK_PATH, IDC_DEVICES, IDC_LOG, IDC_UNINSTALL, IDC_ASSOCIATE};
+    const auto geometries = [&] {
+      QList<QRect> rects;
+      for (int id : templateIds) rects << window.Control(id)->geometry();
+      return rects;
+    };
+    const QList<QRect> before = geometries();
+    auto* text = qobject_cast<QLabel*>(window.Control(IDC_PROGRESS_TEXT));
+    auto* bar = qobject_cast<QProgressBar*>(window.Control(IDC_PROGRESS_BAR));
+    auto* cancel = qobject_cast<QPushButton*>(window.Control(IDC_CANCEL_INSTALL));
+    QVERIFY(text && bar && cancel);
+    const auto shown = [&] { return text->isVisible() && bar->isVisible() && cancel->isVisible(); };
+    const auto hidden = [&] { return !text->isVisible() && !bar->isVisible() && !cancel->isVisible(); };
+    QVERIFY(hidden());
+
+    window.ShowProgress({InstallProgress::Phase::Sending, 24536678, 54525952, 450});
+    QVERIFY(shown());
+    QCOMPARE(text->text(), QString::fromUtf8("正在发送：45%（23.4 MB / 52.0 MB）"));
+    QCOMPARE(bar->value(), 450);
+    QCOMPARE(cancel->text(), QString::fromUtf8("取消"));
+    const QRect log = window.Control(IDC_LOG)->geometry();
+    for (QWidget* control : {static_cast<QWidget*>(text), static_cast<QWidget*>(bar), static_cast<QWidget*>(cancel)}) {
+      QVERIFY2(log.contains(control->geometry()), "over the log, and nowhere else");
+    }
+
+    window.ShowProgress({InstallProgress::Phase::Installing, 54525952, 54525952, 1000});
+    QCOMPARE(text->text(), QString::fromUtf8("设备正在安装…"));
+    QCOMPARE(bar->maximum(), 0);  // the device's own pace: a busy bar
+    QTest::mouseClick(cancel, Qt::LeftButton);
+    QVERIFY(!cancel->isEnabled());
+
+    window.ShowProgress({});
+    QVERIFY(hidden());
+    QVERIFY(cancel->isEnabled());
+    QCOMPARE(geometries(), before);
   }
 
   void keys_data() {

@@ -72,3 +72,26 @@ Capture ScriptedTools::RunBytes(const ToolCommand& command, CaptureBound bound, 
 }
 
 }  // namespace droplet::test
+
+namespace droplet::test {
+
+Capture ScriptedTools::RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                              const CaptureStop& stop) {
+  // The file's bytes are given in chunks, as the process runner gives them; a stop takes the next.
+  std::uint64_t given = 0;
+  while (given < feed.size && !stop.end.stop_requested() && !stop.leave.stop_requested()) {
+    given = std::min<std::uint64_t>(feed.size, given + kFeedChunkSize);
+    if (feed.progress) feed.progress(given);
+  }
+  Capture capture = Run(command, bound, codePage, stop);
+  capture.fed = given;
+  if (given < feed.size && !capture.left) {
+    capture.text.clear();
+    capture.stopped = stop.end.stop_requested();
+    capture.exit = {ExitState::Ended};
+    capture.left = stop.leave.stop_requested();
+  }
+  return capture;
+}
+
+}  // namespace droplet::test

@@ -26,6 +26,10 @@ class ScriptedTools final : public ToolRunner {
   // Both answer from the table, the text as it was given.
   Capture Run(const ToolCommand& command, CaptureBound bound, CodePage codePage, const CaptureStop& stop) override;
   Capture RunBytes(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop) override;
+  // Answers as Run, after giving the feed's size to its progress chunk by chunk; a stop between two
+  // chunks ends it as a stopped tool that said nothing.
+  Capture RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
+                 const CaptureStop& stop) override;
 
  private:
   struct Rule {

@@ -25,6 +25,7 @@
 #include "tests/ui/recording_view.h"
 #include "tools/tool_hints.h"
 #include "tools/tool_locator.h"
+#include "operations/install_session.h"
 #include "ui/dialog_sink.h"
 #include "ui/droplet_dlg.h"
 
@@ -64,6 +65,80 @@ class DialogTest : public ::testing::Test {
   RecordingView view_;
   std::unique_ptr<CDropletDlg> dialog_;
 };
+
+TEST_F(DialogTest, AnInstallShowsItsProgressAndCancelAbandonsItsSessionOnTheDevice) {
+  tools_.On("adb", "-s S9 shell getprop", "out [ro.product.model]: [Nine]\\n[ro.build.version.sdk]: [29]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-create *", "out Success: created install session [5]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-write *", "hang");  // takes none of its input
+  tools_.On("adb", "-s S9 shell cmd package install-abandon 5", "out Success\\n");
+  Open("", "out List of devices attached\\nS9\\tdevice\\n\\n");
+  const std::size_t size = std::size_t{8} << 20;  // more than every buffer on the way holds
+  const std::string big = dir_.WriteFile("big.apk", std::string(size, 'b'));
+  TypePath(big);
+  dialog_->OnInstallClicked();
+  const auto sending = [&] {
+    const std::vector<InstallProgress> shown = view_.Progress();
+    return !shown.empty() && shown.back().phase == InstallProgress::Phase::Sending && shown.back().sent > 0;
+  };
+  ASSERT_TRUE(WaitUntil(sending, 300s)) << ::testing::PrintToString(tools_.Calls("adb"));
+  const InstallProgress during = view_.Progress().back();
+  EXPECT_EQ(during.total, size);
+  EXPECT_LT(during.sent, size);
+  EXPECT_EQ(ProgressText(during).rfind("正在发送：", 0), 0u) << ProgressText(during);
+
+  dialog_->OnCancelClicked();
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind(install_session_texts::kCancelled, 0), 0u) << view_.Text(IDC_LOG);
+  const std::vector<Args> calls = tools_.Calls("adb");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "5"}));
+  EXPECT_EQ(view_.Progress().back().phase, InstallProgress::Phase::Idle) << "the bar stayed";
+  EXPECT_TRUE(view_.Messages().empty());
+}
+
+TEST_F(DialogTest, QuittingDuringTheWriteAbandonsTheSession) {
+  tools_.On("adb", "-s S9 shell getprop", "out [ro.product.model]: [Nine]\\n[ro.build.version.sdk]: [29]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-create *", "out Success: created install session [6]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-write *", "hang");
+  tools_.On("adb", "-s S9 shell cmd package install-abandon 6", "out Success\\n");
+  Open("", "out List of devices attached\\nS9\\tdevice\\n\\n");
+  TypePath(dir_.WriteFile("big.apk", std::string(std::size_t{8} << 20, 'b')));
+  dialog_->OnInstallClicked();
+  ASSERT_TRUE(WaitUntil([&] { return !view_.Progress().empty() && view_.Progress().back().sent > 0; }, 300s));
+  view_.Close();     // the window goes,
+  dialog_.reset();   // and the program ends: the worker abandons the session before it is joined
+  const std::vector<Args> calls = tools_.Calls("adb");
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "6"}));
+}
+
+TEST_F(DialogTest, ALowerVersionThanTheDevicesIsAskedAboutBeforeAnythingIsSent) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='191' versionName='8.0.9'\\n");
+  tools_.On("adb", "-s S1 shell dumpsys package com.example.first",
+            "out Packages:\\n  Package [com.example.first] (1):\\n    versionCode=192 minSdk=21\\n    versionName=8.0.10\\n");
+  Open(apk_);
+  Settle();
+  view_.Answer({false});
+  dialog_->OnInstallClicked();
+  Settle();
+  ASSERT_EQ(view_.Questions().size(), 1u);
+  EXPECT_EQ(view_.Questions()[0].text, "设备上已安装更高版本 8.0.10（192），要安装的是较低的 8.0.9（191）。仍要安装吗？");
+  EXPECT_FALSE(view_.Questions()[0].defaultYes);
+  for (const Args& call : tools_.Calls("adb")) {
+    EXPECT_TRUE(std::find(call.begin(), call.end(), "install") == call.end()) << "sent after No";
+  }
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind("没有安装：设备上已安装更高版本", 0), 0u) << view_.Text(IDC_LOG);
+}
+
+TEST(ProgressTextTest, TheBytesSentThenTheDevicesOwnInstall) {
+  InstallProgress sending{InstallProgress::Phase::Sending, 24536678, 54525952, 450};
+  EXPECT_EQ(ProgressText(sending), "正在发送：45%（23.4 MB / 52.0 MB）");
+  EXPECT_EQ(ProgressText({InstallProgress::Phase::Sending, 0, 0, 0}), "正在发送：0%（0.0 MB / 0.0 MB）");
+  EXPECT_EQ(ProgressText({InstallProgress::Phase::Installing, 1, 1, 1000}), "设备正在安装…");
+  InstallProgress late{InstallProgress::Phase::Installing, 1, 1, 1000, true};
+  EXPECT_EQ(ProgressText(late), std::string("设备正在安装…") + install_session_texts::kCannotCancel);
+  EXPECT_EQ(ProgressText({}), "");
+}
 
 TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   Open();

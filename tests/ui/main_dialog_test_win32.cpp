@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "operations/install_session.h"
 #include "tests/apk/apk_file.h"
 #include "tests/support/fake_tools.h"
 #include "tests/ui/scripted_device_options.h"
@@ -542,6 +543,52 @@ TEST_F(MainDialogTest, ADoubleClickOnInstallInstallsOnce) {
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 1);
+}
+
+// While a session's write runs: the text, the bar and "取消" over the log; the button abandons the
+// session and the three go.
+TEST(MainDialogProgress, TheBarAndCancelShowOverTheLogWhileTheWriteRunsAndCancelAbandonsTheSession) {
+  FakeTools tools;
+  tools.On("adb", "devices", "out List of devices attached\\nS9\\tdevice\\n\\n");
+  tools.On("adb", "-s S9 shell getprop", "out [ro.product.model]: [Nine]\\n[ro.build.version.sdk]: [29]\\n");
+  tools.On("adb", "-s S9 shell cmd package install-create *", "out Success: created install session [5]\\n");
+  tools.On("adb", "-s S9 shell cmd package install-write *", "hang");  // takes none of its input
+  tools.On("adb", "-s S9 shell cmd package install-abandon 5", "out Success\\n");
+  TempDir dir;
+  const std::string big = dir.WriteFile("big.apk", std::string(std::size_t{8} << 20, 'b'));
+  MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
+  HWND hwnd = dialog.Create();
+  ASSERT_TRUE(hwnd);
+  const auto visible = [&](int id) { return GetDlgItem(hwnd, id) && IsWindowVisible(GetDlgItem(hwnd, id)); };
+  const auto rectOf = [&](int id) {
+    RECT rect{};
+    GetWindowRect(GetDlgItem(hwnd, id), &rect);
+    return rect;
+  };
+  const RECT logBefore = rectOf(IDC_LOG);
+  SetDlgItemTextA(hwnd, IDC_APK_PATH, big.c_str());
+  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_INSTALL)));
+
+  ASSERT_TRUE(PumpUntil([&] { return visible(IDC_PROGRESS_BAR) && visible(IDC_CANCEL_INSTALL); }, 300s))
+      << ControlText(hwnd, IDC_LOG);
+  EXPECT_EQ(ControlText(hwnd, IDC_PROGRESS_TEXT).rfind("正在发送：", 0), 0u) << ControlText(hwnd, IDC_PROGRESS_TEXT);
+  EXPECT_EQ(ControlText(hwnd, IDC_CANCEL_INSTALL), "取消");
+  for (const int id : {IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, IDC_CANCEL_INSTALL}) {
+    const RECT r = rectOf(id);
+    EXPECT_TRUE(r.left >= logBefore.left && r.right <= logBefore.right && r.top >= logBefore.top &&
+                r.bottom <= logBefore.bottom)
+        << id << " lies outside the log";
+  }
+
+  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_INSTALL, BN_CLICKED),
+               reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_CANCEL_INSTALL)));
+  ASSERT_TRUE(PumpUntil([&] { return dialog.Logic().WaitUntilIdle(0ms) && !visible(IDC_PROGRESS_BAR); }, 60s));
+  EXPECT_EQ(ControlText(hwnd, IDC_LOG).rfind(install_session_texts::kCancelled, 0), 0u) << ControlText(hwnd, IDC_LOG);
+  EXPECT_EQ(tools.Calls("adb").back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "5"}));
+  EXPECT_FALSE(visible(IDC_CANCEL_INSTALL));
+  EXPECT_FALSE(visible(IDC_PROGRESS_TEXT));
+  const RECT logAfter = rectOf(IDC_LOG);
+  EXPECT_TRUE(EqualRect(&logBefore, &logAfter));
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ class RecordingView : public IDialogView {
     answers_.pop_front();
     return yes;
   }
+  void ShowProgress(const InstallProgress& progress) override {
+    std::lock_guard lock(mutex_);
+    progress_.push_back(progress);
+  }
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
   struct Question {
@@ -97,6 +101,7 @@ class RecordingView : public IDialogView {
   std::vector<std::string> Devices() const { return Locked(devices_); }
   std::vector<std::string> Messages() const { return Locked(messages_); }
   std::vector<MessageIcon> Icons() const { return Locked(icons_); }
+  std::vector<InstallProgress> Progress() const { return Locked(progress_); }
   std::string Text(int id) const {
     std::lock_guard lock(mutex_);
     auto found = texts_.find(id);
@@ -114,6 +119,7 @@ class RecordingView : public IDialogView {
   std::vector<std::string> logs_, captions_, devices_, messages_;
   std::vector<MessageIcon> icons_;
   std::vector<Question> questions_;
+  std::vector<InstallProgress> progress_;
   std::deque<bool> answers_;
   std::optional<bool> standingAnswer_;
   int selected_ = -1;

@@ -13,12 +13,14 @@
 #include <QMessageBox>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
 #include <algorithm>
 
 #include "ui/device_box.h"
 #include "ui/elided_label.h"
+#include "ui/progress_layout.h"
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dropped_files.h"
 #include "ui/qt/message_box_qt.h"
@@ -188,7 +190,47 @@ void DropletWindow::CreateControls() {
       previous = control;
     }
   }
+  CreateProgressControls();
   controls_[IDC_INSTALL]->setFocus();
+}
+
+void DropletWindow::CreateProgressControls() {
+  const auto place = [this](QWidget* control, const UnitRect& at, int id) {
+    control->setGeometry(ToPixels(QRect(at.x, at.y, at.width, at.height), units_));
+    control->setObjectName(QString::number(id));
+    control->hide();
+    controls_[id] = control;
+  };
+  progressText_ = MakeLabel(QString(), this);
+  progressText_->setAutoFillBackground(true);
+  place(progressText_, kProgressTextRect, IDC_PROGRESS_TEXT);
+  progressBar_ = new QProgressBar(this);
+  progressBar_->setTextVisible(false);
+  progressBar_->setRange(0, kProgressRange);
+  place(progressBar_, kProgressBarRect, IDC_PROGRESS_BAR);
+  cancel_ = MakeButton(QString::fromUtf8(kCancelButton), this);
+  place(cancel_, kCancelButtonRect, IDC_CANCEL_INSTALL);
+  connect(cancel_, &QPushButton::clicked, this, [this] {
+    cancel_->setEnabled(false);  // taken: the install ends, or says why it cannot
+    dlg_->OnCancelClicked();
+  });
+}
+
+void DropletWindow::ShowProgress(const InstallProgress& progress) {
+  const bool running = progress.phase != InstallProgress::Phase::Idle;
+  if (!running) cancel_->setEnabled(true);
+  progressText_->setText(ToQString(ProgressText(progress)));
+  if (progress.phase == InstallProgress::Phase::Installing) {
+    progressBar_->setRange(0, 0);  // the device's own pace: no figure to show
+  } else {
+    progressBar_->setRange(0, kProgressRange);
+    progressBar_->setValue(progress.permille);
+  }
+  for (QWidget* control : {static_cast<QWidget*>(progressText_), static_cast<QWidget*>(progressBar_),
+                           static_cast<QWidget*>(cancel_)}) {
+    control->setVisible(running);
+    if (running) control->raise();
+  }
 }
 
 QWidget* DropletWindow::Control(int id) const {

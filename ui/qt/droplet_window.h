@@ -13,6 +13,8 @@
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
+class QProgressBar;
+class QPushButton;
 
 namespace droplet {
 
@@ -50,6 +52,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  void ShowProgress(const InstallProgress& progress) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  protected:
@@ -66,12 +69,16 @@ class DropletWindow final : public QDialog, public IDialogView {
   // than the field; the whole label in the box's tooltip (and in its list).
   void ShowSelectedLabel();
   QString FieldLabel(const QString& label) const;
+  void CreateProgressControls();
 
   DialogBaseUnits units_;
   std::map<int, QWidget*> controls_;
   QPlainTextEdit* path_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
   QComboBox* devices_ = nullptr;
+  QLabel* progressText_ = nullptr;
+  QProgressBar* progressBar_ = nullptr;
+  QPushButton* cancel_ = nullptr;
   Decoration decoration_;
   bool sessionEnding_ = false;
 

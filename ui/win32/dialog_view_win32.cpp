@@ -6,6 +6,7 @@
 
 #include "ui/device_box.h"
 #include "ui/elided_label.h"
+#include "ui/progress_layout.h"
 #include "ui/win32/edit_line_breaks.h"
 #include "ui/win32/window_dc_win32.h"
 #include "tools/path_text.h"
@@ -152,6 +153,50 @@ void DialogViewWin32::SetEditText(int id, const std::string& text) {
   HWND control = GetDlgItem(dialog_, id);
   if (!control) return;
   SetWindowTextW(control, ForWindow(IsMultiLineEdit(control) ? ToEditLineBreaks(text) : text).c_str());
+}
+
+void DialogViewWin32::CreateProgressControls() {
+  const HFONT font = reinterpret_cast<HFONT>(SendMessageW(dialog_, WM_GETFONT, 0, 0));
+  const auto make = [&](const wchar_t* windowClass, const wchar_t* text, DWORD style, const UnitRect& at, int id) {
+    RECT place{at.x, at.y, at.x + at.width, at.y + at.height};
+    MapDialogRect(dialog_, &place);
+    HWND control = CreateWindowExW(0, windowClass, text, WS_CHILD | WS_CLIPSIBLINGS | style, place.left, place.top,
+                                   place.right - place.left, place.bottom - place.top, dialog_,
+                                   reinterpret_cast<HMENU>(static_cast<INT_PTR>(id)), GetModuleHandleW(nullptr), nullptr);
+    if (!control) return;
+    SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    SetWindowPos(control, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+  };
+  // The log paints around what lies over it.
+  if (HWND log = GetDlgItem(dialog_, IDC_LOG)) {
+    SetWindowLongPtrW(log, GWL_STYLE, GetWindowLongPtrW(log, GWL_STYLE) | WS_CLIPSIBLINGS);
+  }
+  make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kProgressTextRect, IDC_PROGRESS_TEXT);
+  make(PROGRESS_CLASSW, L"", 0, kProgressBarRect, IDC_PROGRESS_BAR);
+  make(L"BUTTON", ForWindow(kCancelButton).c_str(), WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT, kCancelButtonRect,
+       IDC_CANCEL_INSTALL);
+  SendDlgItemMessageW(dialog_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kProgressRange);
+}
+
+void DialogViewWin32::ShowProgress(const InstallProgress& progress) {
+  if (!dialog_) return;
+  if (!GetDlgItem(dialog_, IDC_PROGRESS_BAR)) CreateProgressControls();
+  const bool running = progress.phase != InstallProgress::Phase::Idle;
+  HWND bar = GetDlgItem(dialog_, IDC_PROGRESS_BAR);
+  HWND cancel = GetDlgItem(dialog_, IDC_CANCEL_INSTALL);
+  const bool marquee = progress.phase == InstallProgress::Phase::Installing;
+  const LONG_PTR style = GetWindowLongPtrW(bar, GWL_STYLE);
+  if (((style & PBS_MARQUEE) != 0) != marquee) {
+    SetWindowLongPtrW(bar, GWL_STYLE, marquee ? style | PBS_MARQUEE : style & ~static_cast<LONG_PTR>(PBS_MARQUEE));
+  }
+  SendMessageW(bar, PBM_SETMARQUEE, marquee ? TRUE : FALSE, 0);
+  if (!marquee) SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.permille), 0);
+  SetDlgItemTextW(dialog_, IDC_PROGRESS_TEXT, ForWindow(ProgressText(progress)).c_str());
+  if (!running) EnableWindow(cancel, TRUE);
+  for (const int id : {IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, IDC_CANCEL_INSTALL}) {
+    ShowWindow(GetDlgItem(dialog_, id), running ? SW_SHOWNA : SW_HIDE);
+  }
+  taskbar_.Show(dialog_, progress);
 }
 
 void DialogViewWin32::SetCaption(const std::string& text) {

@@ -12,6 +12,7 @@
 
 #include "ui/dialog_view.h"
 #include "ui/win32/path_aliases_win32.h"
+#include "ui/win32/taskbar_progress_win32.h"
 
 namespace droplet {
 
@@ -46,6 +47,7 @@ class DialogViewWin32 final : public IDialogView {
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  void ShowProgress(const InstallProgress& progress) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
   // The selected device's label in the device box's field, shortened in the middle where it is
@@ -64,9 +66,12 @@ class DialogViewWin32 final : public IDialogView {
   // The stand-in of one path, held while the path box names it.
   std::string AliasForCore(const std::wstring& path);
   void HoldPathBoxFiles(const std::string& text);
+  // The progress text, bar and cancel button, made hidden the first time progress comes.
+  void CreateProgressControls();
 
   HWND dialog_ = nullptr;
   HWND deviceTip_ = nullptr;  // the device box's tooltip: made with the first selection, destroyed with the dialog
+  TaskbarProgressWin32 taskbar_;
   std::shared_ptr<PathAliasesWin32> aliases_;
   std::vector<std::shared_ptr<const void>> pathBoxFiles_;  // keep the stand-ins of the files the path box names
   // Read by the wake callback on worker threads, which may outlive this object.

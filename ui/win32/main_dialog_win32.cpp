@@ -141,6 +141,11 @@ bool MainDialog::OnCommand(WORD id, WORD code) {
       if (id == IDC_UNINSTALL) dlg_.OnUninstallClicked();
       if (id == IDC_ASSOCIATE) dlg_.OnAssociateClicked();
       return true;
+    case IDC_CANCEL_INSTALL:
+      if (code != BN_CLICKED) return false;
+      EnableWindow(GetDlgItem(Handle(), IDC_CANCEL_INSTALL), FALSE);  // taken: the install ends, or says why it cannot
+      dlg_.OnCancelClicked();
+      return true;
     default:
       return false;
   }
