@@ -1,7 +1,8 @@
 // Reading the facts of a 100 MiB APK: Droplet's reader against `aapt dump badging` of the same
 // file. The APK is ApiDemos (from scripts/setup's cache) with a 100 MiB stored asset added, as
-// large apps carry. Counted per read: the bytes read from files (the kernel's count of this
-// process's reads), and the peak of the heap during the read against the resource table's size.
+// large apps carry. Counted per read: the bytes the reader read against what the facts need (the
+// central directory and the entries read), the kernel's count of this process's reads, and the
+// peak of the whole heap during a read against the resource table's size.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -35,9 +36,12 @@ void __libc_free(void*);
 namespace {
 // Signed: a block from an allocator not replaced here (valloc) may be freed through free.
 std::atomic<std::ptrdiff_t> heapInUse{0}, heapPeak{0};
+// Off while a read is timed: the count costs a few atomic operations per block. A block taken
+// while off and freed while on is not in the count, so counting is switched on only between reads.
+std::atomic<bool> counting{false};
 
 void* Counted(void* p) {
-  if (!p) return p;
+  if (!p || !counting.load(std::memory_order_relaxed)) return p;
   const std::ptrdiff_t now = heapInUse += static_cast<std::ptrdiff_t>(malloc_usable_size(p));
   std::ptrdiff_t peak = heapPeak.load();
   while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
@@ -46,7 +50,7 @@ void* Counted(void* p) {
 }
 
 void Uncount(void* p) {
-  if (p) heapInUse -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
+  if (p && counting.load(std::memory_order_relaxed)) heapInUse -= static_cast<std::ptrdiff_t>(malloc_usable_size(p));
 }
 }  // namespace
 
@@ -158,8 +162,6 @@ void ReadApkFacts(benchmark::State& state) {
       if (!droplet::ListZipDirectory(apk).ok) std::abort();
     });
     const std::uint64_t readBefore = BytesReadByProcess();
-    const std::ptrdiff_t heapBefore = heapInUse.load();
-    heapPeak = heapBefore;
     state.ResumeTiming();
 
     const auto start = std::chrono::steady_clock::now();
@@ -167,9 +169,16 @@ void ReadApkFacts(benchmark::State& state) {
     ours += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
-    if (read.error != droplet::ApkError::None || !read.facts.icon) std::abort();
-    heap = std::max(heap, static_cast<double>(heapPeak.load() - heapBefore));
     fileBytes += static_cast<double>(BytesReadByProcess() - readBefore);
+    if (read.error != droplet::ApkError::None || !read.facts.icon) std::abort();
+    // The same read again, untimed, with every block of the heap counted.
+    const std::ptrdiff_t heapBefore = heapInUse.load();
+    heapPeak = heapBefore;
+    counting = true;
+    const bool counted = droplet::ReadApkFacts(apk).error == droplet::ApkError::None;
+    counting = false;
+    if (!counted) std::abort();
+    heap = std::max(heap, static_cast<double>(heapPeak.load() - heapBefore));
     readerBytes += static_cast<double>(read.bytesRead);
     needed = static_cast<double>(NeededBytes(apk, read.facts));
     state.ResumeTiming();

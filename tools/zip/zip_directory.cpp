@@ -21,15 +21,16 @@ ZipListing Refuse(ZipError error) {
 }
 
 // A name that would climb out of a folder or name a place of its own: absolute, a drive, "..".
+// One pass over its characters: every entry's name is checked when an archive is listed.
 bool IsUnsafeName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
-  if (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos) return true;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return true;
-    start = end + 1;
+  std::size_t partStart = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '/';
+    if (c == ':' || c == '\0') return true;
+    if (c != '/' && c != '\\') continue;
+    if (i - partStart == 2 && name[partStart] == '.' && name[partStart + 1] == '.') return true;
+    partStart = i + 1;
   }
   return false;
 }
