@@ -1,3 +1,5 @@
+// Reads the end record, the central directory and then the manifest, the resource table and the
+// icon, each with its local header: nothing else of the file.
 // The manifest is read and reduced to its facts first, and let go before the resource table is
 // read: the table is the one large part kept while the references are followed.
 #include "apk/apk_reader.h"
@@ -30,9 +32,10 @@ std::vector<std::string> Abis(const std::vector<ZipEntry>& entries) {
   return abis;
 }
 
-ManifestResult ReadManifestEntry(ZipFile& file, const ZipEntry& entry, const ApkLimits& limits) {
+ManifestResult ReadManifestEntry(ZipFile& file, const ZipListing& listing, const ZipEntry& entry,
+                                 const ApkLimits& limits) {
   ManifestResult result;
-  EntryBytes bytes = ReadEntryBytes(file, entry, limits.maxManifestSize);
+  EntryBytes bytes = ReadListedEntryBytes(file, listing, entry, limits.maxManifestSize);
   if (bytes.error != ApkError::None) {
     result.error = bytes.error;
     return result;
@@ -59,18 +62,19 @@ ApkReadResult ReadApkFacts(const std::string& path, const ApkReadOptions& option
     return result;
   };
   if (!file.IsOpen()) return fail(ApkError::CannotOpen);
-  const ZipListing listing = ListZip(path);
+  // The central directory alone: a local header is read only for the few entries read.
+  const ZipListing listing = ListZipDirectory(file);
   if (!listing.ok) return fail(ApkError::NotZip);
   const ZipIndex index(listing.entries);
   const ZipEntry* manifestEntry = index.Find("AndroidManifest.xml");
   if (!manifestEntry) return fail(ApkError::NoManifest);
-  const ManifestResult manifest = ReadManifestEntry(file, *manifestEntry, options.limits);
+  const ManifestResult manifest = ReadManifestEntry(file, listing, *manifestEntry, options.limits);
   if (manifest.error != ApkError::None) return fail(manifest.error);
 
   // An APK without resources may still state every fact as a literal.
   EntryBytes resources;
   if (const ZipEntry* entry = index.Find("resources.arsc")) {
-    resources = ReadEntryBytes(file, *entry, options.limits.maxResourcesSize);
+    resources = ReadListedEntryBytes(file, listing, *entry, options.limits.maxResourcesSize);
     if (resources.error != ApkError::None) return fail(resources.error);
   }
   ResourceTableResult table;
@@ -92,7 +96,7 @@ ApkReadResult ReadApkFacts(const std::string& path, const ApkReadOptions& option
       read.missing = true;
       return read;
     }
-    EntryBytes bytes = ReadEntryBytes(file, *entry, options.limits.maxIconSize);
+    EntryBytes bytes = ReadListedEntryBytes(file, listing, *entry, options.limits.maxIconSize);
     read.error = bytes.error;
     read.bytes = std::move(bytes.bytes);
     return read;

@@ -27,7 +27,7 @@ struct ApkReadOptions {
 struct ApkReadResult {
   ApkError error = ApkError::None;
   ApkFacts facts;               // when error is None
-  std::uint64_t bytesRead = 0;  // the entries' bytes read from the file, beyond the zip's directory
+  std::uint64_t bytesRead = 0;  // every byte read from the file: the zip's end and directory, and the entries
 };
 
 ApkReadResult ReadApkFacts(const std::string& path, const ApkReadOptions& options = {});

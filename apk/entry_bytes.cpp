@@ -62,4 +62,17 @@ EntryBytes ReadEntryBytes(ZipFile& file, const ZipEntry& entry, std::uint64_t ma
   return result;
 }
 
+EntryBytes ReadListedEntryBytes(ZipFile& file, const ZipListing& listing, const ZipEntry& entry, std::uint64_t maxSize) {
+  EntryBytes result;
+  ZipEntry located = entry;
+  if (entry.size > maxSize) {
+    result.error = ApkError::TooLarge;
+  } else if (ReadZipLocalHeader(file, listing, located) != ZipError::None) {
+    result.error = ApkError::BadEntry;
+  } else {
+    result = ReadEntryBytes(file, located, maxSize);
+  }
+  return result;
+}
+
 }  // namespace droplet

@@ -16,5 +16,8 @@ struct EntryBytes {
 
 // The bytes of `entry` (listed by ListZip from the same file), at most `maxSize` of them.
 EntryBytes ReadEntryBytes(ZipFile& file, const ZipEntry& entry, std::uint64_t maxSize);
+// The same for an entry of ListZipDirectory's `listing`, whose local header is read first (and
+// not at all when the entry is too large): BadEntry when that header is not one.
+EntryBytes ReadListedEntryBytes(ZipFile& file, const ZipListing& listing, const ZipEntry& entry, std::uint64_t maxSize);
 
 }  // namespace droplet

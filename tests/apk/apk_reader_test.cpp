@@ -12,6 +12,7 @@
 #include "tests/apk/res_builder.h"
 #include "tests/support/fake_tools.h"
 #include "tests/tools/zip/zip_builder.h"
+#include "tools/zip/zip_archive.h"
 
 namespace droplet {
 namespace {
@@ -125,6 +126,20 @@ Files StandardFiles() {
   return files;
 }
 
+// The end record and the central directory (all that follows the directory's start), and each named
+// entry's local header (its fixed 30 bytes: the name in it is skipped) and data.
+std::uint64_t NeededBytes(const std::string& apk, const std::vector<std::string>& names) {
+  const ZipListing listing = ListZipDirectory(apk);
+  const ZipIndex index(listing.entries);
+  std::uint64_t needed = listing.archiveSize - listing.directoryOffset;
+  for (const std::string& name : names) {
+    const ZipEntry* entry = index.Find(name);
+    if (!entry) ADD_FAILURE() << name;
+    needed += entry ? 30 + entry->compressedSize : 0;
+  }
+  return needed;
+}
+
 std::string WriteApk(const test::TempDir& dir, const std::string& manifest, std::vector<ZipBuildEntry> entries,
                      const std::string& name = "app.apk") {
   entries.insert(entries.begin(), ZipBuildEntry{"AndroidManifest.xml", manifest});
@@ -152,13 +167,31 @@ TEST(ApkReaderTest, ReadsTheFactsOfAnAapt2StyleApk) {
   EXPECT_FALSE(facts.icon->adaptive);
   EXPECT_EQ(facts.icon->image.path, "res/mipmap-480/icon.png");
   EXPECT_EQ(facts.icon->image.png, Png("res/mipmap-480/icon.png"));
-  // Only what the facts need: the manifest, the table and one icon, not the libraries or other PNGs.
-  std::uint64_t needed = 0;
-  for (const ZipBuildEntry& entry : files.entries) {
-    if (entry.name == "resources.arsc" || entry.name == "res/mipmap-480/icon.png") needed += entry.data.size();
+  // Only what the facts need: the end record and the central directory, then the manifest, the
+  // table and one icon, each from its local header on; not the libraries, nor the other PNGs.
+  EXPECT_EQ(read.bytesRead, NeededBytes(apk, {"AndroidManifest.xml", "resources.arsc", "res/mipmap-480/icon.png"}));
+}
+
+TEST(ApkReaderTest, ReadsNoLocalHeaderButThoseOfTheEntriesItReads) {
+  test::TempDir dir;
+  const Files files = StandardFiles();
+  std::vector<ZipBuildEntry> entries = files.entries;
+  entries.insert(entries.begin(), ZipBuildEntry{"AndroidManifest.xml", ManifestXml({AndroidAttr("icon", kIcon, Ref(kPlainIcon))})});
+  std::string zip = test::BuildZip(entries);
+  const std::set<std::string> read = {"AndroidManifest.xml", "resources.arsc", "res/mipmap-480/icon.png"};
+  // Every other entry's local header loses its signature: reading one of them would fail.
+  const ZipListing listing = ListZip(dir.WriteFile("whole.apk", zip));
+  ASSERT_TRUE(listing.ok);
+  for (const ZipEntry& entry : listing.entries) {
+    if (!read.count(entry.name)) zip[static_cast<std::size_t>(entry.localHeaderOffset)] = 'X';
   }
-  EXPECT_GE(read.bytesRead, needed);
-  EXPECT_LT(read.bytesRead, needed + 4096);
+  const std::string apk = dir.WriteFile("app.apk", zip);
+  const ApkReadResult facts = ReadApkFacts(apk);
+  ASSERT_EQ(facts.error, ApkError::None) << ApkErrorText(facts.error);
+  ASSERT_TRUE(facts.facts.icon);
+  EXPECT_EQ(facts.facts.icon->image.path, "res/mipmap-480/icon.png");
+  EXPECT_EQ(facts.facts.abis, (std::vector<std::string>{"arm64-v8a", "x86_64"}));  // from the directory alone
+  EXPECT_EQ(facts.bytesRead, NeededBytes(apk, {read.begin(), read.end()}));
 }
 
 TEST(ApkReaderTest, ChoosesTheIconByDensityAdaptiveLayersFallbacksAndVectors) {
@@ -235,6 +268,10 @@ TEST(ApkReaderTest, EachBrokenFileHasItsError) {
   overrun.declaredSize = good.size() - 1;
   ZipBuildEntry shortfall{"AndroidManifest.xml", good};  // ends before its recorded size
   shortfall.declaredSize = good.size() + 1;
+  std::string noLocalHeader = test::BuildZip({{"AndroidManifest.xml", good}});
+  noLocalHeader[0] = 'X';  // the manifest's local header, read only when the manifest is
+  ZipBuildEntry intoDirectory{"AndroidManifest.xml", good};
+  intoDirectory.declaredCompressedSize = good.size() + 1000;
   ApkReadOptions tight;
   tight.limits.maxManifestSize = 100;
   ApkReadOptions tightTable;
@@ -258,6 +295,9 @@ TEST(ApkReaderTest, EachBrokenFileHasItsError) {
       {"a manifest that inflates past its size", dir.WriteFile("overrun.apk", test::BuildZip({overrun})),
        ApkError::BadEntry, {}},
       {"a manifest that ends before its size", dir.WriteFile("shortfall.apk", test::BuildZip({shortfall})),
+       ApkError::BadEntry, {}},
+      {"a manifest whose local header is not one", dir.WriteFile("local.apk", noLocalHeader), ApkError::BadEntry, {}},
+      {"a manifest whose data runs into the directory", dir.WriteFile("into.apk", test::BuildZip({intoDirectory})),
        ApkError::BadEntry, {}},
       {"a manifest beyond the limit", WriteApk(dir, good, {}, "big.apk"), ApkError::TooLarge, tight},
       {"a resource table beyond the limit", WriteApk(dir, good, {files.entries[0]}, "big-table.apk"),

@@ -14,6 +14,7 @@
 #include "tools/bundle/split_choice.h"
 #include "tools/string_rules.h"
 #include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_file.h"
 
 namespace droplet::fuzz {
 namespace {
@@ -168,6 +169,33 @@ void CheckDevices(const DeviceList& devices) {
   }
 }
 
+// The listing of the central directory alone, and each entry's local header read on its own: within
+// the file, and the same as the full listing's wherever that one holds.
+void CheckZipDirectory(const std::string& archive, std::uint64_t size, const ZipListing& full) {
+  ZipFile file(archive);
+  const ZipListing listing = ListZipDirectory(file);
+  Require(listing.ok == (listing.error == ZipError::None));
+  if (!listing.ok) return Require(listing.entries.empty() && !full.ok);
+  // The end record, the longest tail a comment allows when the record is not last, the ZIP64
+  // locator and record, and the directory: nothing else.
+  Require(file.BytesRead() <= 22 + std::min<std::uint64_t>(size, 22 + 0xFFFF) + 20 + 56 + listing.directorySize);
+  Require(listing.directoryOffset <= listing.endOffset && listing.endOffset < size);
+  Require(!full.ok || full.entries.size() == listing.entries.size());
+  for (std::size_t i = 0; i < listing.entries.size(); ++i) {
+    ZipEntry entry = listing.entries[i];
+    Require(entry.dataOffset == 0);
+    const ZipError error = ReadZipLocalHeader(file, listing, entry);
+    if (full.ok) {
+      const ZipEntry& listed = full.entries[i];
+      Require(error == ZipError::None && entry.name == listed.name && entry.dataOffset == listed.dataOffset &&
+              entry.compressedSize == listed.compressedSize && entry.size == listed.size);
+    }
+    if (error != ZipError::None) continue;
+    Require(entry.dataOffset >= entry.localHeaderOffset + kLocalHeaderSize && entry.dataOffset <= listing.directoryOffset);
+    Require(entry.compressedSize <= listing.directoryOffset - entry.dataOffset);
+  }
+}
+
 }  // namespace
 
 void CheckZipReader(std::string_view bytes) {
@@ -179,6 +207,7 @@ void CheckZipReader(std::string_view bytes) {
   }
   const ZipListing listing = ListZip(files.Archive());
   Require(listing.ok == (listing.error == ZipError::None));
+  CheckZipDirectory(files.Archive(), bytes.size(), listing);
   if (!listing.ok) return Require(listing.entries.empty());
   std::size_t extracted = 0;
   for (const ZipEntry& entry : listing.entries) {

@@ -14,6 +14,8 @@
 
 namespace droplet {
 
+class ZipFile;
+
 enum class ZipError {
   None,
   CannotOpen,
@@ -66,6 +68,13 @@ ZipListing ListZip(const std::string& path, const ZipLimits& limits = {});
 // The same listing from the end record and the central directory alone, with no local header read
 // (each entry's dataOffset is 0): enough to tell what an archive holds, not to extract from it.
 ZipListing ListZipDirectory(const std::string& path, const ZipLimits& limits = {});
+// The same over a file already open (tools/zip/zip_file.h), whose count of bytes read then covers
+// the listing too.
+ZipListing ListZipDirectory(ZipFile& file, const ZipLimits& limits = {});
+// Reads the local header of `entry`, one of `listing`'s (ListZipDirectory of the same file), and
+// sets its dataOffset: for a reader that reads a few entries, each header only when it is needed.
+// Truncated when it is not a local header, Overlapping when the data runs into the directory.
+ZipError ReadZipLocalHeader(ZipFile& file, const ZipListing& listing, ZipEntry& entry);
 
 // The entries of a listing by name, sorted once, for look-ups in logarithmic time. A view: it
 // refers to the entries, which must outlive it unchanged.

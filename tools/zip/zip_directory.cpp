@@ -21,15 +21,16 @@ ZipListing Refuse(ZipError error) {
 }
 
 // A name that would climb out of a folder or name a place of its own: absolute, a drive, "..".
+// One pass over its characters: every entry's name is checked when an archive is listed.
 bool IsUnsafeName(std::string_view name) {
   if (name.empty() || name.front() == '/' || name.front() == '\\') return true;
-  if (name.find(':') != std::string_view::npos || name.find('\0') != std::string_view::npos) return true;
-  std::size_t start = 0;
-  while (start <= name.size()) {
-    std::size_t end = name.find_first_of("/\\", start);
-    if (end == std::string_view::npos) end = name.size();
-    if (name.substr(start, end - start) == "..") return true;
-    start = end + 1;
+  std::size_t partStart = 0;
+  for (std::size_t i = 0; i <= name.size(); ++i) {
+    const char c = i < name.size() ? name[i] : '/';
+    if (c == ':' || c == '\0') return true;
+    if (c != '/' && c != '\\') continue;
+    if (i - partStart == 2 && name[partStart] == '.' && name[partStart + 1] == '.') return true;
+    partStart = i + 1;
   }
   return false;
 }
@@ -40,9 +41,8 @@ struct EndRecord {
   bool multiDisk = false;
 };
 
-bool FindEnd(ZipFile& file, EndRecord& end) {
-  const std::uint64_t tailSize = std::min<std::uint64_t>(file.Size(), kEndSize + 0xFFFF);
-  if (tailSize < kEndSize) return false;
+// Finds the end record in the last `tailSize` bytes of the file, searching back from the end.
+bool FindEndIn(ZipFile& file, std::uint64_t tailSize, EndRecord& end) {
   std::string tail(tailSize, '\0');
   const std::uint64_t tailStart = file.Size() - tailSize;
   if (!file.ReadAt(tailStart, tail.data(), tail.size())) return false;
@@ -59,9 +59,20 @@ bool FindEnd(ZipFile& file, EndRecord& end) {
   return false;
 }
 
+// The record without a comment ends the file, as most writers leave it: its own 22 bytes are read
+// first, and the longest tail a comment allows only when they are not the record.
+bool FindEnd(ZipFile& file, EndRecord& end) {
+  if (file.Size() < kEndSize) return false;
+  if (FindEndIn(file, kEndSize, end)) return true;
+  return FindEndIn(file, std::min<std::uint64_t>(file.Size(), kEndSize + 0xFFFF), end);
+}
+
 // Replaces the record's fields by their ZIP64 forms when the archive has them.
+// Only a record with a field at its all-ones mark can need them (the plain fields hold otherwise),
+// so an archive without looks no further than its end record.
 bool ReadZip64End(ZipFile& file, EndRecord& end) {
-  if (end.position < kLocatorSize) return true;
+  const bool saturated = end.entries == 0xFFFF || end.directorySize == 0xFFFFFFFF || end.directoryOffset == 0xFFFFFFFF;
+  if (!saturated || end.position < kLocatorSize) return true;
   unsigned char locator[kLocatorSize];
   if (!file.ReadAt(end.position - kLocatorSize, locator, sizeof locator) || Le32(locator) != kZip64LocatorSig) {
     return true;  // no ZIP64 record: the plain one holds
@@ -127,10 +138,23 @@ const ZipEntry* ZipIndex::Find(std::string_view name) const {
 
 namespace {
 
+// Sets the entry's dataOffset from its local header; its data must end before the central directory.
+ZipError ReadLocal(ZipFile& file, std::uint64_t directoryOffset, ZipEntry& entry) {
+  unsigned char local[kLocalSize];
+  if (entry.localHeaderOffset > directoryOffset || directoryOffset - entry.localHeaderOffset < kLocalSize ||
+      !file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalSig) {
+    return ZipError::Truncated;
+  }
+  entry.dataOffset = entry.localHeaderOffset + kLocalSize + Le16(local + 26) + Le16(local + 28);
+  if (entry.dataOffset > directoryOffset || entry.compressedSize > directoryOffset - entry.dataOffset) {
+    return ZipError::Overlapping;  // its bytes run into the central directory
+  }
+  return ZipError::None;
+}
+
 // The listing; `localHeaders` false reads the end record and the central directory alone, and
 // leaves each entry's dataOffset 0.
-ZipListing List(const std::string& path, const ZipLimits& limits, bool localHeaders) {
-  ZipFile file(path);
+ZipListing List(ZipFile& file, const ZipLimits& limits, bool localHeaders) {
   if (!file.IsOpen()) return Refuse(ZipError::CannotOpen);
   EndRecord end;
   if (!FindEnd(file, end)) return Refuse(ZipError::NotZip);
@@ -184,14 +208,7 @@ ZipListing List(const std::string& path, const ZipLimits& limits, bool localHead
       continue;
     }
 
-    unsigned char local[kLocalSize];
-    if (!file.ReadAt(entry.localHeaderOffset, local, sizeof local) || Le32(local) != kLocalSig) {
-      return Refuse(ZipError::Truncated);
-    }
-    entry.dataOffset = entry.localHeaderOffset + kLocalSize + Le16(local + 26) + Le16(local + 28);
-    if (entry.dataOffset > end.directoryOffset || entry.compressedSize > end.directoryOffset - entry.dataOffset) {
-      return Refuse(ZipError::Overlapping);  // its bytes run into the central directory
-    }
+    if (const ZipError error = ReadLocal(file, end.directoryOffset, entry); error != ZipError::None) return Refuse(error);
     listing.entries.push_back(std::move(entry));
   }
   if (localHeaders && HaveSharedBytes(listing.entries)) return Refuse(ZipError::Overlapping);
@@ -205,8 +222,20 @@ ZipListing List(const std::string& path, const ZipLimits& limits, bool localHead
 
 }  // namespace
 
-ZipListing ListZip(const std::string& path, const ZipLimits& limits) { return List(path, limits, true); }
+ZipListing ListZip(const std::string& path, const ZipLimits& limits) {
+  ZipFile file(path);
+  return List(file, limits, true);
+}
 
-ZipListing ListZipDirectory(const std::string& path, const ZipLimits& limits) { return List(path, limits, false); }
+ZipListing ListZipDirectory(const std::string& path, const ZipLimits& limits) {
+  ZipFile file(path);
+  return List(file, limits, false);
+}
+
+ZipListing ListZipDirectory(ZipFile& file, const ZipLimits& limits) { return List(file, limits, false); }
+
+ZipError ReadZipLocalHeader(ZipFile& file, const ZipListing& listing, ZipEntry& entry) {
+  return ReadLocal(file, listing.directoryOffset, entry);
+}
 
 }  // namespace droplet
