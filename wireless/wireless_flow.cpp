@@ -169,24 +169,22 @@ WirelessOutcome WirelessFlow::PairByCode(std::string_view address, std::string_v
   return outcome;
 }
 
+std::optional<NetworkAddress> WirelessFlow::TypedAddress(WirelessOutcome& outcome, std::string_view address) const {
+  std::optional<NetworkAddress> at = ParseNetworkAddress(address, kTcpipPort);
+  if (!at) Say(outcome, wireless_texts::kBadConnectAddress);
+  return at;
+}
+
 WirelessOutcome WirelessFlow::Connect(std::string_view address, const std::stop_token& stop) {
   WirelessOutcome outcome;
-  const std::optional<NetworkAddress> at = ParseNetworkAddress(address, kTcpipPort);
-  if (!at) {
-    Say(outcome, wireless_texts::kBadConnectAddress);
-    return outcome;
-  }
-  ConnectTo(outcome, *at, stop);
+  if (const auto at = TypedAddress(outcome, address)) ConnectTo(outcome, *at, stop);
   return outcome;
 }
 
 WirelessOutcome WirelessFlow::Disconnect(std::string_view address, const std::stop_token& stop) {
   WirelessOutcome outcome;
-  const std::optional<NetworkAddress> at = ParseNetworkAddress(address, kTcpipPort);
-  if (!at) {
-    Say(outcome, wireless_texts::kBadConnectAddress);
-    return outcome;
-  }
+  const std::optional<NetworkAddress> at = TypedAddress(outcome, address);
+  if (!at) return outcome;
   const Capture capture = tools_->Run(DisconnectCommand(AddressText(*at)), kConnectBound, codePage_, CaptureStop(stop));
   if (Stopped(outcome, stop)) return outcome;
   if (capture.start != StartResult::Started) {

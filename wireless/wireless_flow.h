@@ -79,6 +79,8 @@ class WirelessFlow {
   void ConnectTo(WirelessOutcome& outcome, const NetworkAddress& address, const std::stop_token& stop);
   std::optional<std::string> MdnsListing(WirelessOutcome& outcome, const std::stop_token& stop);
   bool Stopped(WirelessOutcome& outcome, const std::stop_token& stop) const;
+  // A "HOST[:PORT]" the user typed (port 5555 by default); nothing, and the sentence said, when invalid.
+  std::optional<NetworkAddress> TypedAddress(WirelessOutcome& outcome, std::string_view address) const;
 
   std::shared_ptr<ToolRunner> tools_;
   CodePage codePage_;
