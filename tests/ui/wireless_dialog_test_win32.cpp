@@ -4,7 +4,9 @@
 // test wireless_qr_decodes_windows runs on this machine afterwards.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
+#include <thread>
 
 #include "res/resource.h"
 #include "tests/support/fake_tools.h"  // TempDir, ScopedEnvVar
@@ -141,6 +143,23 @@ TEST_F(WirelessDialogWin32Test, TheMainWindowsSystemMenuOffersTheDialog) {
   GetMenuStringW(menu, last, text, 64, MF_BYPOSITION);
   EXPECT_STREQ(text, kWirelessEntry);
   ASSERT_TRUE(PumpUntil([&] { return main.Logic().WaitUntilIdle(0ms); }, 60s));
+
+  // The entry opens the dialog, modal over the window; the user closes it again.
+  std::atomic<bool> seen = false;
+  std::jthread user([&](std::stop_token stop) {
+    while (!stop.stop_requested()) {
+      HWND wireless = FindWindowW(nullptr, L"无线连接");
+      if (wireless && GetWindow(wireless, GW_OWNER) == hwnd) {
+        seen = true;
+        PostMessageW(wireless, WM_CLOSE, 0, 0);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  PostMessageW(hwnd, WM_SYSCOMMAND, IDM_WIRELESS, 0);
+  EXPECT_TRUE(PumpUntil([&] { return seen.load(); }, 30s));
+  user.request_stop();
 }
 
 }  // namespace
