@@ -16,3 +16,22 @@
 #define IDC_PROGRESS_TEXT 1008
 #define IDC_PROGRESS_BAR 1009
 #define IDC_CANCEL_INSTALL 1010
+
+// The "无线连接" dialog.
+#define IDD_WIRELESS 103
+#define IDC_W_QR 1101
+#define IDC_W_QR_STEPS 1102
+#define IDC_W_NEW_QR 1103
+#define IDC_W_CODE_ADDRESS 1104
+#define IDC_W_CODE_PORT 1105
+#define IDC_W_CODE 1106
+#define IDC_W_PAIR 1107
+#define IDC_W_ADDRESS 1108
+#define IDC_W_CONNECT 1109
+#define IDC_W_DISCONNECT 1110
+#define IDC_W_REMEMBERED 1111
+#define IDC_W_RECONNECT 1112
+#define IDC_W_OUTCOME 1113
+#define IDC_W_STOP 1114
+// The main window's system menu entry that opens it (a multiple of 16 below 0xF000).
+#define IDM_WIRELESS 0x0110

@@ -48,4 +48,14 @@ std::string ConnectText(const ConnectAnswer& answer, const NetworkAddress& addre
   return WithAdbWords("连接没有成功（" + where + "）。", answer.text);
 }
 
+std::string DisconnectText(bool disconnected, const NetworkAddress& address, const std::string& adbText) {
+  const std::string where = AddressText(address);
+  if (disconnected) return "已断开 " + where + "。";
+  return WithAdbWords("没有断开 " + where + "：adb 没有连接着这个地址。", adbText);
+}
+
+std::string NotRememberedText(const std::string& why) {
+  return "已连接，但没能记住这个地址，下次需要重新填写（" + why + "）。";
+}
+
 }  // namespace droplet::wireless_texts

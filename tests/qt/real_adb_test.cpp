@@ -8,11 +8,13 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/e2e/fake_device.h"
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"  // TempDir, ScopedEnvVar
 #include "tests/support/private_adb_server.h"
 #include "ui/log_box_text.h"
 #include "ui/qt/droplet_window.h"
+#include "ui/qt/wireless_dialog.h"
 
 using namespace droplet;
 using namespace std::chrono_literals;
@@ -82,6 +84,51 @@ class RealAdbTest : public QObject {
     std::ifstream in(saved, std::ios::binary);
     const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     QVERIFY(whole.find("package: name='" + package + "'") != std::string::npos);
+    QVERIFY(server.Stop());
+  }
+
+  // "按地址连接" with the real adb: the fake device on loopback is connected from the dialog, shows
+  // up in the device box like a cable one and takes an install. (Pairing needs adb 30 or newer; with
+  // Debian's 29 the dialog says so and connecting by address is what is left.)
+  void aDeviceConnectedByAddressAppearsInTheDeviceBoxAndTakesAnInstall() {
+    if (QStandardPaths::findExecutable("adb").isEmpty()) QSKIP("adb is not installed");
+    if (QStandardPaths::findExecutable("aapt").isEmpty()) QSKIP("aapt is not installed");
+    test::TempDir dir, config;
+    const test::ScopedEnvVar configVar("XDG_CONFIG_HOME", config.Path());
+    const std::string apk = test::BuildTestApk(dir.Path(), "hello", "com.droplet.e2e.hello");
+    test::PrivateAdbServer server;
+    test::FakeDevice device({});
+
+    DropletWindow window(DialogOptions{});
+    window.Logic().OnInitDialog();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(window.DeviceCount(), 0);
+    WirelessDialog* wireless = window.OpenWireless();
+    QSignalSpy finished(wireless, &WirelessDialog::stepFinished);
+    wireless->ConnectTo(QString::fromStdString(device.Serial()));
+    while (finished.isEmpty() || wireless->Busy()) QVERIFY(finished.wait(30000));
+    QVERIFY2(wireless->OutcomeText().endsWith(QString::fromStdString("已连接 " + device.Serial() + "，手机会出现在设备列表中。")),
+             qPrintable(wireless->OutcomeText()));
+
+    QDeadlineTimer bound(30s);
+    while (window.DeviceCount() == 0 && !bound.hasExpired()) QTest::qWait(20);
+    QCOMPARE(window.DeviceCount(), 1);
+    // The window's tasks run on its thread: it goes on answering while the operations run.
+    const auto settled = [&window] {
+      QDeadlineTimer operation(60s);
+      while (!window.Logic().WaitUntilIdle(0ms) && !operation.hasExpired()) QTest::qWait(10);
+      QTest::qWait(10);
+      return window.Logic().WaitUntilIdle(0ms);
+    };
+    QVERIFY(settled());
+    window.Logic().OnDropFiles(apk);
+    QVERIFY(settled());
+    window.Logic().OnInstallClicked();
+    QVERIFY(settled());
+    QVERIFY2(window.LogText().starts_with("安装成功：com.droplet.e2e.hello"), window.LogText().c_str());
+    QVERIFY(!device.InstalledBytes(1).empty());
+    wireless->close();
     QVERIFY(server.Stop());
   }
 };

@@ -35,6 +35,13 @@ ScriptedTools& ScriptedTools::On(std::string pattern, std::string text, int exit
   return *this;
 }
 
+ScriptedTools& ScriptedTools::Once(std::string pattern, std::string text, int exitCode) {
+  On(std::move(pattern), std::move(text), exitCode);
+  std::lock_guard lock(mutex_);
+  rules_.back().once = true;
+  return *this;
+}
+
 ScriptedTools& ScriptedTools::Missing(std::string pattern) {
   std::lock_guard lock(mutex_);
   rules_.push_back({std::move(pattern), Capture{"", StartResult::ToolNotFound}});
@@ -59,8 +66,11 @@ Capture ScriptedTools::Run(const ToolCommand& command, CaptureBound, CodePage, c
   std::lock_guard lock(mutex_);
   if (stop.leave.stop_requested()) return Capture{"", StartResult::Started, false, {}, false, false, true};
   calls_.push_back(std::move(call));
-  for (const Rule& rule : rules_) {
-    if (Matches(rule.pattern, line)) return rule.answer;
+  for (auto rule = rules_.begin(); rule != rules_.end(); ++rule) {
+    if (!Matches(rule->pattern, line)) continue;
+    Capture answer = rule->answer;
+    if (rule->once) rules_.erase(rule);
+    return answer;
   }
   Capture silent;
   silent.exit = {ExitState::Exited, 0};

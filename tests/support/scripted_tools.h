@@ -15,6 +15,9 @@ class ScriptedTools final : public ToolRunner {
   // stands for any run of characters), it answers `text` and ends with `exitCode`. The first matching
   // rule wins; a command that no rule matches prints nothing and ends with 0.
   ScriptedTools& On(std::string pattern, std::string text, int exitCode = 0);
+  // The same for one command only: the rule goes once it has answered (answers that change, as a
+  // listing that is polled). Rules given by Once and On are tried in the order they were given.
+  ScriptedTools& Once(std::string pattern, std::string text, int exitCode = 0);
   // The commands that match `pattern` are not started: the tool is not found.
   ScriptedTools& Missing(std::string pattern);
 
@@ -35,6 +38,7 @@ class ScriptedTools final : public ToolRunner {
   struct Rule {
     std::string pattern;
     Capture answer;
+    bool once = false;
   };
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;

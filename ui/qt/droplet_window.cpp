@@ -24,6 +24,8 @@
 #include "ui/qt/dialog_template.h"
 #include "ui/qt/dropped_files.h"
 #include "ui/qt/message_box_qt.h"
+#include "ui/qt/wireless_dialog.h"
+#include "ui/qt/wireless_entry.h"
 
 namespace droplet {
 namespace {
@@ -135,6 +137,8 @@ DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
   decoration_.picture = QImage(QStringLiteral(":/droplet/robot.png"));
   decoration_.fontFamily = CaptionFontFamily(QFontDatabase::families());
 
+  tools_ = options.tools;
+  AddWirelessEntries(this, devices_, [this] { OpenWireless(); });
   dlg_ = std::make_unique<CDropletDlg>(*this, std::move(options));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding(); });
 }
@@ -231,6 +235,17 @@ void DropletWindow::ShowProgress(const InstallProgress& progress) {
     control->setVisible(running);
     if (running) control->raise();
   }
+}
+
+WirelessDialog* DropletWindow::OpenWireless() {
+  if (!wireless_) {
+    wireless_ = new WirelessDialog(tools_, CodePage::Utf8, DefaultWirelessFlowHooks(), this);
+    wireless_->setAttribute(Qt::WA_DeleteOnClose);
+  }
+  wireless_->show();
+  wireless_->raise();
+  wireless_->activateWindow();
+  return wireless_;
 }
 
 QWidget* DropletWindow::Control(int id) const {

@@ -2,6 +2,7 @@
 // The main dialog as a Qt window: the controls of the dialog template, the decoration, file drops,
 // and the view that CDropletDlg works on. Worker threads reach it only through its task queue.
 #include <QDialog>
+#include <QPointer>
 #include <map>
 #include <memory>
 
@@ -17,6 +18,8 @@ class QProgressBar;
 class QPushButton;
 
 namespace droplet {
+
+class WirelessDialog;
 
 class DropletWindow final : public QDialog, public IDialogView {
   Q_OBJECT
@@ -36,6 +39,8 @@ class DropletWindow final : public QDialog, public IDialogView {
   const Decoration& DecorationParts() const { return decoration_; }
   // The desktop session ends (log-off, shutdown): from now on the window closes without asking.
   void SessionEnding() { sessionEnding_ = true; }
+  // The "无线连接" dialog beside the window (the one already open, where there is one).
+  WirelessDialog* OpenWireless();
 
   // Escape and the close box: closes when CDropletDlg allows it.
   void reject() override;
@@ -81,6 +86,8 @@ class DropletWindow final : public QDialog, public IDialogView {
   QPushButton* cancel_ = nullptr;
   Decoration decoration_;
   bool sessionEnding_ = false;
+  std::shared_ptr<ToolRunner> tools_;
+  QPointer<WirelessDialog> wireless_;
 
   GuiThreadWake wake_;
   std::shared_ptr<WindowTasks> tasks_;

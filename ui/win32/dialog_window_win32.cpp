@@ -11,15 +11,15 @@ DialogWindow::~DialogWindow() {
   }
 }
 
-INT_PTR DialogWindow::DoModal() {
+INT_PTR DialogWindow::DoModal(HWND owner) {
   modal_ = true;
-  return DialogBoxParamW(instance_, MAKEINTRESOURCEW(templateId_), nullptr, Procedure,
+  return DialogBoxParamW(instance_, MAKEINTRESOURCEW(templateId_), owner, Procedure,
                          reinterpret_cast<LPARAM>(this));
 }
 
-HWND DialogWindow::Create() {
+HWND DialogWindow::Create(HWND owner) {
   modal_ = false;
-  return CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), nullptr, Procedure,
+  return CreateDialogParamW(instance_, MAKEINTRESOURCEW(templateId_), owner, Procedure,
                             reinterpret_cast<LPARAM>(this));
 }
 

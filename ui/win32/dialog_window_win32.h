@@ -16,12 +16,13 @@ class DialogWindow {
   DialogWindow& operator=(const DialogWindow&) = delete;
 
   // The window is a Unicode one, so that its controls keep characters the ANSI code page lacks.
-  // Runs the dialog in its own modal loop, without a parent; returns the code it ended with.
-  INT_PTR DoModal();
+  // Runs the dialog in its own modal loop, owned by `owner` where given; returns the code it ended with.
+  INT_PTR DoModal(HWND owner = nullptr);
   // Creates the dialog modeless and returns once it has initialised; the caller pumps messages.
-  HWND Create();
+  HWND Create(HWND owner = nullptr);
 
   HWND Handle() const { return hwnd_; }
+  HINSTANCE Instance() const { return instance_; }
 
  protected:
   // Ends the dialog: modal, its loop returns `code`; modeless, the window is destroyed. Nothing

@@ -3,6 +3,8 @@
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/drop_files_win32.h"
 #include "ui/win32/edit_cue_win32.h"
+#include "ui/win32/wireless_dialog_win32.h"
+#include "ui/win32/wireless_entry_win32.h"
 #include "tools/wide_text_win32.h"
 
 namespace droplet {
@@ -36,6 +38,8 @@ MainDialog::MainDialog(HINSTANCE instance, DialogOptions options, PathAliasOptio
     : DialogWindow(instance, IDD_MAIN_DIALOG),
       m_hIcon(LoadIconA(instance, MAKEINTRESOURCEA(IDR_MAINFRAME))),
       aliases_(std::make_shared<PathAliasesWin32>(std::move(aliasOptions))),
+      tools_(options.tools),
+      codePage_(options.codePage),
       dlg_(view_, WithAliases(std::move(options), aliases_)) {
   view_.UseAliases(aliases_);
 }
@@ -58,7 +62,7 @@ MainDialog::~MainDialog() {
   view_.Detach();
 }
 
-bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result) {
+bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) {
   switch (message) {
     case WM_INITDIALOG:
       OnInitDialog();
@@ -75,6 +79,16 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM, INT_PTR& result)
       return true;
     case WM_COMMAND:
       return OnCommand(LOWORD(wParam), HIWORD(wParam));
+    case WM_SYSCOMMAND:
+      if ((wParam & 0xFFF0) != IDM_WIRELESS) return false;
+      OpenWireless();
+      return true;
+    case WM_CONTEXTMENU:
+      if (!WirelessChosenFromContextMenu(Handle(), GetDlgItem(Handle(), IDC_DEVICES), reinterpret_cast<HWND>(wParam),
+                                         lParam))
+        return false;
+      OpenWireless();
+      return true;
     case WM_CLOSE:
       if (dlg_.ConfirmClose()) End(IDCANCEL);
       return true;
@@ -105,6 +119,8 @@ void MainDialog::OnInitDialog() {
   CentreOnScreen(dialog);
   view_.Attach(dialog);
   SetEditCue(GetDlgItem(dialog, IDC_APK_PATH), WideFromAnsi(kPathCue));
+  AddWirelessSystemMenuEntry(dialog);
+  RouteDeviceBoxContextMenu(GetDlgItem(dialog, IDC_DEVICES), dialog);
   dlg_.OnInitDialog();
   startupFiles_.clear();  // the path box or the inspections hold them now
 }
@@ -120,6 +136,11 @@ void MainDialog::OnDropFiles(HDROP drop) {
     paths.push_back(aliases.back().path);
   }
   dlg_.OnDropFiles(paths);
+}
+
+void MainDialog::OpenWireless() {
+  WirelessDialogWin32 wireless(Instance(), tools_, codePage_, DefaultWirelessFlowHooks());
+  wireless.DoModal(Handle());
 }
 
 bool MainDialog::OnCommand(WORD id, WORD code) {

@@ -35,10 +35,14 @@ class MainDialog final : public DialogWindow {
   void OnInitDialog();
   void OnDropFiles(HDROP drop);
   bool OnCommand(WORD id, WORD code);
+  // The "无线连接" dialog, modal over this window (which goes on showing the devices).
+  void OpenWireless();
 
   HICON m_hIcon;           // shared icon of the resources: never destroyed
   std::shared_ptr<PathAliasesWin32> aliases_;  // its copies go when the dialog has gone
   std::vector<std::shared_ptr<const void>> startupFiles_;  // the start-up paths' stand-ins, until the box holds them
+  std::shared_ptr<ToolRunner> tools_;  // the operations' tools, for the wireless dialog too
+  CodePage codePage_;
   DialogViewWin32 view_;   // declared before dlg_, which holds a reference to it
   CDropletDlg dlg_;
 };
