@@ -1,25 +1,26 @@
 #include "wireless/qr_code.h"
 
 #include <algorithm>
-#include <stdexcept>
+#include <cstdint>
 
-#include "qrcodegen.hpp"
+#include "qrcodegen.h"
 
 namespace droplet {
 
 QrModules QrModulesOf(const std::string& text) {
-  try {
-    const auto code = qrcodegen::QrCode::encodeText(text.c_str(), qrcodegen::QrCode::Ecc::MEDIUM);
-    QrModules modules;
-    modules.size = code.getSize();
-    modules.dark.reserve(static_cast<std::size_t>(modules.size) * modules.size);
-    for (int y = 0; y < modules.size; ++y) {
-      for (int x = 0; x < modules.size; ++x) modules.dark.push_back(code.getModule(x, y));
-    }
-    return modules;
-  } catch (const qrcodegen::data_too_long&) {
-    return {};
+  std::vector<std::uint8_t> code(qrcodegen_BUFFER_LEN_MAX);
+  std::vector<std::uint8_t> scratch(qrcodegen_BUFFER_LEN_MAX);
+  if (!qrcodegen_encodeText(text.c_str(), scratch.data(), code.data(), qrcodegen_Ecc_MEDIUM, qrcodegen_VERSION_MIN,
+                            qrcodegen_VERSION_MAX, qrcodegen_Mask_AUTO, true)) {
+    return {};  // too long for any version
   }
+  QrModules modules;
+  modules.size = qrcodegen_getSize(code.data());
+  modules.dark.reserve(static_cast<std::size_t>(modules.size) * modules.size);
+  for (int y = 0; y < modules.size; ++y) {
+    for (int x = 0; x < modules.size; ++x) modules.dark.push_back(qrcodegen_getModule(code.data(), x, y));
+  }
+  return modules;
 }
 
 int QrModulePixels(const QrModules& modules, int wantedPixels) {

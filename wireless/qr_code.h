@@ -1,7 +1,7 @@
 #pragma once
-// A text as a QR code's modules, from Nayuki's QR Code generator, and where each module lands when
-// drawn: whole device pixels per module and a quiet zone of four modules, so that the code stays
-// crisp at any scale.
+// A text as a QR code's modules, from Nayuki's QR Code generator (its C library), and where each
+// module lands when drawn: whole device pixels per module and a quiet zone of four modules, so that
+// the code stays crisp at any scale.
 #include <string>
 #include <vector>
 
