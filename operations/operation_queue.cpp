@@ -44,10 +44,6 @@ bool OperationQueue::Push(PendingOperation operation) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->closed) return false;
-    const PendingOperation* latest = !state_->waiting.empty() ? &state_->waiting.back()
-                                     : state_->running      ? &*state_->running
-                                                            : nullptr;
-    if (latest && *latest == operation) return false;
     state_->waiting.push_back(std::move(operation));
   }
   state_->changed.notify_all();

@@ -21,8 +21,8 @@ class OperationQueue {
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
 
-  // Queues the operation; false when it repeats the latest request that has not finished yet
-  // (a double click), which is not queued twice.
+  // Queues the operation (a request that repeats another is queued again: the window tells a
+  // double click); false once the queue is closed.
   bool Push(PendingOperation operation);
   // How many operations run or wait.
   std::size_t Unfinished();

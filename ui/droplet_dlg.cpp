@@ -71,6 +71,7 @@ void CDropletDlg::OnInitDialog() {
     // Nothing works without adb: the reason stays in sight below whatever the log shows next.
     log = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
     sink_->SetLogNotice(log);
+    if (deviceListOutcome_.start == StartResult::PipeFailed) view_.ShowMessage(log, MessageIcon::Exclamation);
   } else if (deviceListOutcome_.timedOut) {
     log = DeviceListTimedOutText(options_.deviceListBound);
   }
@@ -330,9 +331,16 @@ bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) 
     Message(tooLong);
     return false;
   }
+  const auto now = options_.clock();
+  if (lastRequest_ && *lastRequest_ == operation && now - lastRequestTime_ <= options_.doubleClickTime) {
+    AddLogLine(kRepeatedRequestDroppedText);
+    return false;
+  }
+  lastRequest_ = operation;
+  lastRequestTime_ = now;
   // Written only now that the operation is sure to run, and before its worker can show anything.
   if (!logLine.empty()) SetLog(logLine);
-  m_operations->Push(std::move(operation));  // a repeat of the latest unfinished request is dropped
+  m_operations->Push(std::move(operation));
   return true;
 }
 
@@ -362,6 +370,11 @@ std::vector<std::string> CDropletDlg::ReadPaths() {
 
 void CDropletDlg::SetLog(const std::string& text) {
   view_.SetLogText(sink_->LogBoxTextFor(text));
+}
+
+void CDropletDlg::AddLogLine(const std::string& line) {
+  const std::string log = view_.LogText();
+  view_.SetLogText(log.empty() || log == kLogPlaceholder ? line : log + "\n" + line);
 }
 
 void CDropletDlg::Message(const std::string& text) {

@@ -5,6 +5,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QUrl>
 #include <QtTest>
 #include <chrono>
@@ -233,7 +235,21 @@ class OperationsTest : public QObject {
     QCOMPARE(window.LogText(), std::string("已取消卸载，设备上的应用没有改动。"));
   }
 
-  void aDoubleClickOnInstallInstallsOnce() {
+  // Two presses within the system's double-click time are a double click: one install; with a
+  // double-click time of 0, every press is a request of its own (the two are never at one instant).
+  void twoPressesInstallOnceOnlyWithinTheDoubleClickTime_data() {
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("installs");
+    QTest::newRow("a double click") << 60000 << 1;
+    QTest::newRow("two presses") << 0 << 2;
+  }
+  void twoPressesInstallOnceOnlyWithinTheDoubleClickTime() {
+    QFETCH(int, interval);
+    QFETCH(int, installs);
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int systemInterval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(interval);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(systemInterval); });
     OneDevice one;
     one.tools.On("adb", "-s SER1 install *", "await installed\nout Success\\n");
     DropletWindow window(test::ScriptedDeviceOptions());
@@ -250,7 +266,7 @@ class OperationsTest : public QObject {
     one.tools.Signal("installed");
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb").back(), (std::vector<std::string>{"-s", "SER1", "install", one.apk}));
-    QCOMPARE(one.tools.Calls("adb").size(), std::size_t(3));
+    QCOMPARE(one.tools.Calls("adb").size(), std::size_t(2 + installs));
   }
 
   // Escape and the close box ask while something runs or waits; a session that ends does not.

@@ -36,8 +36,12 @@ ScriptedTools& ScriptedTools::On(std::string pattern, std::string text, int exit
 }
 
 ScriptedTools& ScriptedTools::Missing(std::string pattern) {
+  return NotStarted(std::move(pattern), StartResult::ToolNotFound);
+}
+
+ScriptedTools& ScriptedTools::NotStarted(std::string pattern, StartResult start) {
   std::lock_guard lock(mutex_);
-  rules_.push_back({std::move(pattern), Capture{"", StartResult::ToolNotFound}});
+  rules_.push_back({std::move(pattern), Capture{"", start}});
   return *this;
 }
 

@@ -175,7 +175,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
     std::string path;
     std::string message;
   } cases[] = {
-      {"missing.apk", "找不到文件“missing.apk”，请检查路径是否正确。"},
+      {"missing.apk", "指定文件不存在：“missing.apk”，请检查路径是否正确。"},
       {readme, "“" + readme + "”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
       {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长（超过 511 字节），已忽略。"},
   };
@@ -329,7 +329,7 @@ TEST_F(DialogTest, RequestsThatStartNothing) {
       {"an empty path box", 0, "", "请指定APK文件"},
       {"a text file", 0, readme, "“" + readme + "”不是 APK 文件"},
       {"a folder", 0, dir_.Path(), "“" + dir_.Path() + "”是文件夹"},
-      {"a missing file", 0, dir_.Path() + "/gone.apk", "找不到文件“"},
+      {"a missing file", 0, dir_.Path() + "/gone.apk", "指定文件不存在：“" + dir_.Path() + "/gone.apk”"},
   };
   Open();
   const std::size_t callsBefore = tools_.Calls("adb").size();
@@ -494,19 +494,45 @@ TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
   EXPECT_EQ(view_.Questions().size(), 2u);
 }
 
-TEST_F(DialogTest, ADoubleClickInstallsOnce) {
+// Only a repeat within the system's double-click time is a double click; two deliberate presses
+// run two installs, even while the first still runs.
+TEST_F(DialogTest, ARepeatIsDroppedOnlyWithinTheDoubleClickTime) {
   tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
-  Open();
+  auto now = std::chrono::steady_clock::time_point();
+  DialogOptions options = ScriptedDeviceOptions();
+  options.doubleClickTime = 400ms;
+  options.clock = [&now] { return now; };
+  Open("", kTwoReadyOneUnauthorized, options);
   TypePath(apk_);
   dialog_->OnInstallClicked();
-  dialog_->OnInstallClicked();  // the first install has not ended: it cannot before the signal
+  now += 400ms;  // the second click of a double click
+  dialog_->OnInstallClicked();
+  EXPECT_EQ(view_.Text(IDC_LOG), "正在安装:" + apk_ + "\n" + kRepeatedRequestDroppedText);
+  now += 401ms;  // a second press, while the first install runs
+  dialog_->OnInstallClicked();
+  dialog_->OnDropFiles(apk_);  // another request in between: the press after it is no repeat
+  dialog_->OnInstallClicked();
   tools_.Signal("installed");
   Settle();
-  dialog_->OnInstallClicked();  // once the first has ended, a new request
-  Settle();
   const auto calls = tools_.Calls("adb");
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2)
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 3)
       << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.Text(IDC_LOG);
+}
+
+// A pipe that cannot be made is told in a box with the exclamation icon, and in the log.
+TEST_F(DialogTest, APipeThatCannotBeMadeShowsTheExclamationBox) {
+  const auto scripted = std::make_shared<ScriptedTools>();
+  scripted->NotStarted("adb -s S1 install *", StartResult::PipeFailed);
+  DialogOptions options = ScriptedDeviceOptions();
+  options.tools = scripted;
+  Open("", kTwoReadyOneUnauthorized, options);
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  Settle();
+  ASSERT_EQ(view_.Messages().size(), 1u);
+  EXPECT_EQ(view_.Messages()[0], "创建管道失败，未能运行 adb。请关闭一些程序后重试。");
+  EXPECT_EQ(view_.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
+  EXPECT_NE(view_.Text(IDC_LOG).find("创建管道失败，未能运行 adb。"), std::string::npos) << view_.Text(IDC_LOG);
 }
 
 TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {

@@ -42,8 +42,8 @@ class MainDialogTest : public ::testing::Test {
   }
   void TearDown() override { dialog_.reset(); }
 
-  HWND Open() {
-    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
+  HWND Open(DialogOptions options = ScriptedDeviceOptions()) {
+    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), std::move(options));
     hwnd_ = dialog_->Create();
     EXPECT_TRUE(hwnd_);
     return hwnd_;
@@ -424,7 +424,7 @@ TEST_F(MainDialogTest, EnterInABoxKeepsTheDialogAndEnterOnAButtonPressesIt) {
     if (id == IDC_INSTALL) {
       // The install request ran and refused the path "x".
       ASSERT_EQ(boxes_.Seen().size(), boxesBefore + 1);
-      EXPECT_EQ(boxes_.Seen().back().text.rfind("找不到文件“x”", 0), 0u) << boxes_.Seen().back().text;
+      EXPECT_EQ(boxes_.Seen().back().text.rfind("指定文件不存在：“x”", 0), 0u) << boxes_.Seen().back().text;
     } else {
       EXPECT_EQ(boxes_.Seen().size(), boxesBefore);
     }
@@ -502,17 +502,31 @@ TEST_F(MainDialogTest, UninstallAsksAndNoRunsNothing) {
   EXPECT_FALSE(seen[0].defaultYes);
 }
 
-TEST_F(MainDialogTest, ADoubleClickOnInstallInstallsOnce) {
-  tools_.On("adb", "-s S1 install *", "await installed\nout Success\n");
-  Open();
-  SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
-  // A double click on a push button arrives as two clicks; the first install cannot end before the signal.
-  Click(IDC_INSTALL);
-  Click(IDC_INSTALL);
-  tools_.Signal("installed");
-  Settle();
-  const auto calls = tools_.Calls("adb");
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 1);
+// Two clicks within the system's double-click time are a double click: one install; two clicks
+// further apart (on the dialog's clock) are two requests.
+TEST_F(MainDialogTest, TwoClicksInstallOnceOnlyWithinTheDoubleClickTime) {
+  const UINT systemTime = GetDoubleClickTime();
+  SystemParametersInfoA(SPI_SETDOUBLECLICKTIME, 60000, nullptr, 0);
+  tools_.On("adb", "-s S1 install *", "out Success\n");
+  for (const auto [apart, installs] : {std::pair<int, int>{60000, 1}, {60001, 2}}) {
+    SCOPED_TRACE(apart);
+    auto now = std::chrono::steady_clock::time_point();
+    DialogOptions options = ScriptedDeviceOptions();
+    options.clock = [&now] { return now; };
+    Open(std::move(options));
+    SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
+    const auto before = tools_.Calls("adb");
+    Click(IDC_INSTALL);  // a double click on a push button arrives as two clicks
+    now += std::chrono::milliseconds(apart);
+    Click(IDC_INSTALL);
+    Settle();
+    const auto calls = tools_.Calls("adb");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}) -
+                  std::count(before.begin(), before.end(), Args{"-s", "S1", "install", apk_}),
+              installs);
+    dialog_.reset();
+  }
+  SystemParametersInfoA(SPI_SETDOUBLECLICKTIME, systemTime, nullptr, 0);
 }
 
 }  // namespace

@@ -216,7 +216,7 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
   } cases[] = {
       {folder, L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
       {text, L"“" + text + L"”不是 APK 文件或安装包，请指定扩展名为 .apk、.apks、.xapk、.apkm 或 .zip 的文件。"},
-      {missing, L"找不到文件“" + missing + L"”，请检查路径是否正确。"},
+      {missing, L"指定文件不存在：“" + missing + L"”，请检查路径是否正确。"},
   };
   Open();
   for (const auto& c : cases) {

@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <algorithm>
 
 #include "ui/device_box.h"
@@ -133,6 +134,7 @@ DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
   decoration_.picture = QImage(QStringLiteral(":/droplet/robot.png"));
   decoration_.fontFamily = CaptionFontFamily(QFontDatabase::families());
 
+  options.doubleClickTime = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   dlg_ = std::make_unique<CDropletDlg>(*this, std::move(options));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding(); });
 }
