@@ -14,7 +14,16 @@ void DialogSink::SetLog(const std::string& text) {
 }
 
 std::string DialogSink::LogBoxTextFor(const std::string& text) const {
+  {
+    std::lock_guard lock(mutex_);
+    latest_ = text;
+  }
   return LogBoxText(WithNotice(text), codePage_, SaveOutputToTempFile);
+}
+
+std::string DialogSink::LatestLog() const {
+  std::lock_guard lock(mutex_);
+  return latest_;
 }
 
 void DialogSink::SetLogNotice(const std::string& notice) {
@@ -22,9 +31,15 @@ void DialogSink::SetLogNotice(const std::string& notice) {
   notice_ = notice;
 }
 
+bool DialogSink::HasLogNotice() const {
+  std::lock_guard lock(mutex_);
+  return !notice_.empty();
+}
+
 std::string DialogSink::WithNotice(const std::string& text) const {
   std::lock_guard lock(mutex_);
-  return notice_.empty() || text == notice_ ? text : text + "\n\n" + notice_;
+  if (notice_.empty() || text == notice_) return text;
+  return text.empty() ? notice_ : notice_ + "\n\n" + text;
 }
 
 void DialogSink::ShowError(const std::string& text) {

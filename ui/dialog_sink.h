@@ -20,18 +20,23 @@ class DialogSink : public OperationSink {
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
 
-  // A notice that stays below every log text from now on (a tool missing since start-up).
+  // A notice that heads every log text from now on (a tool missing since start-up); empty: none.
   void SetLogNotice(const std::string& notice);
-  // `text` with the notice below it.
+  bool HasLogNotice() const;
+  // `text` with the notice above it.
   std::string WithNotice(const std::string& text) const;
-  // What the log box is given for `text`: with the notice, bounded (LogBoxText).
+  // What the log box is given for `text`: with the notice, bounded (LogBoxText). The text is kept
+  // as the log's latest.
   std::string LogBoxTextFor(const std::string& text) const;
+  // The latest text given to LogBoxTextFor, without the notice.
+  std::string LatestLog() const;
 
  private:
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
   std::string notice_;
+  mutable std::string latest_;
   CodePage codePage_;
 };
 

@@ -34,6 +34,21 @@ TargetDevice TargetOf(const Device& device) {
   return target;
 }
 
+// The request as it is remembered for the next one: without the stand-ins it keeps in place, which
+// go once their operation is done.
+PendingOperation WithoutHolds(PendingOperation operation) {
+  std::visit(
+      [](auto& request) {
+        if constexpr (requires { request.keep.file; }) {
+          request.keep = FileHold{};
+        } else if constexpr (requires { request.keep.begin(); }) {
+          std::fill(request.keep.begin(), request.keep.end(), FileHold{});
+        }
+      },
+      operation);
+  return operation;
+}
+
 }  // namespace
 
 CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
@@ -137,6 +152,12 @@ void CDropletDlg::OnDevicesChanged() {
   m_operations->DevicesPresent(serials);
   const DeviceBoxModel::Shown shown = deviceBox_.Update(watcher_->Devices(), view_.SelectedDevice());
   view_.ShowDevices(shown.labels, shown.selected);
+  if (sink_->HasLogNotice() && watcher_->AdbStart() == StartResult::Started) {
+    // adb has been put in place since start-up: its notice goes from the log.
+    sink_->SetLogNotice("");
+    const std::string latest = sink_->LatestLog();
+    SetLog(latest.empty() ? std::string(kLogPlaceholder) : latest);
+  }
 }
 
 DeviceList CDropletDlg::Devices() const { return deviceBox_.Devices(); }
@@ -188,7 +209,7 @@ void CDropletDlg::OnInstallClicked() {
     if (!targets) return;
     HeldFiles files = HoldFiles(*paths);
     const std::string logLine = InstallingText(paths->size() == 1 ? paths->front() : FilesText(*paths));
-    Queue(InstallRequest{std::move(*targets), std::move(files.paths), std::move(files.keep)}, logLine);
+    Queue(InstallRequest{std::move(*targets), std::move(files.paths), std::move(files.keep)}, logLine, true);
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -221,11 +242,11 @@ void CDropletDlg::OnUninstallClicked() {
       return;
     }
     if (package) {
-      Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package));
+      Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package), true);
     } else {
       InspectThenUninstallOperation operation{TargetOf(*device), file};
       operation.keep = HoldFile(path);
-      Queue(std::move(operation), UninstallingText(path));
+      Queue(std::move(operation), UninstallingText(path), true);
     }
   } catch (const std::exception& error) {
     Message(error.what());
@@ -246,7 +267,7 @@ void CDropletDlg::UninstallFiles(const std::vector<std::string>& usable) {
     SetLog(kUninstallDeclinedText);
     return;
   }
-  Queue(std::move(operation), UninstallingText(FilesText(usable)));
+  Queue(std::move(operation), UninstallingText(FilesText(usable)), true);
 }
 
 void CDropletDlg::OnAssociateClicked() {
@@ -298,7 +319,13 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   if (const Device* selected = deviceBox_.DeviceAt(view_.SelectedDevice())) device = *selected;
   const std::string lost = deviceBox_.LostSelection();
   if (device.serial.empty()) {
-    Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
+    // Without adb no device can be listed: what is missing, and where to get it.
+    const StartResult adb = watcher_ ? watcher_->AdbStart() : StartResult::Started;
+    if (adb != StartResult::Started && deviceBox_.Devices().empty()) {
+      Message(ToolNotRunText(adb, "adb"));
+    } else {
+      Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
+    }
     return std::nullopt;
   }
   if (!device.Ready()) {
@@ -326,18 +353,20 @@ CDropletDlg::HeldFiles CDropletDlg::HoldFiles(const std::vector<std::string>& pa
   return files;
 }
 
-bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) {
+bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine, bool byButton) {
   if (const std::string tooLong = CommandLengthProblem(FirstCommand(operation), options_.codePage); !tooLong.empty()) {
     Message(tooLong);
     return false;
   }
-  const auto now = options_.clock();
-  if (lastRequest_ && *lastRequest_ == operation && now - lastRequestTime_ <= options_.doubleClickTime) {
-    AddLogLine(kRepeatedRequestDroppedText);
-    return false;
+  if (byButton) {
+    const auto now = options_.clock();
+    if (lastRequest_ && *lastRequest_ == operation && now - lastRequestTime_ <= options_.doubleClickTime) {
+      AddLogLine(kRepeatedRequestDroppedText);
+      return false;
+    }
+    lastRequest_ = WithoutHolds(operation);
+    lastRequestTime_ = now;
   }
-  lastRequest_ = operation;
-  lastRequestTime_ = now;
   // Written only now that the operation is sure to run, and before its worker can show anything.
   if (!logLine.empty()) SetLog(logLine);
   m_operations->Push(std::move(operation));

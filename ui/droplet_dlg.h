@@ -108,8 +108,9 @@ class CDropletDlg {
   std::string DeviceLabel(const std::string& serial) const;
   // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
   // the log unchanged) when its command line does not fit the command buffer, and false (the log
-  // says so in a line) when it repeats the latest request within the double-click time.
-  bool Queue(PendingOperation operation, const std::string& logLine = {});
+  // says so in a line) when a button's request (`byButton`) repeats the latest one within the
+  // double-click time.
+  bool Queue(PendingOperation operation, const std::string& logLine = {}, bool byButton = false);
   // Keeps the file of `path` in place (a stand-in) while an operation has it.
   FileHold HoldFile(const std::string& path);
   // Each path made absolute, side by side with the hold of its stand-in.
@@ -137,7 +138,7 @@ class CDropletDlg {
   ListingOutcome deviceListOutcome_;
   DeviceBoxModel deviceBox_;  // the device list and the box's selection; the window's thread only, as the whole dialog
   std::unique_ptr<DeviceWatcher> watcher_;
-  // The latest request and when it was made, to tell a double click from a second request.
+  // The latest button's request and when it was made, to tell a double click from a second request.
   std::optional<PendingOperation> lastRequest_;
   std::chrono::steady_clock::time_point lastRequestTime_;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it

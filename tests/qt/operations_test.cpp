@@ -16,6 +16,7 @@
 #include "tests/support/fake_tools.h"
 #include "tests/support/process_probe.h"
 #include "tests/ui/scripted_device_options.h"
+#include "operations/operation_texts.h"
 #include "ui/qt/droplet_window.h"
 
 using namespace droplet;
@@ -216,6 +217,24 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("确定要从 BetaY2 卸载 com.example.demo 吗？该应用在设备上的数据将被删除。"));
     QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Question);
     QVERIFY(!boxes.Shown()[0].defaultYes);
+  }
+
+  // Without adb: the log begins with what is missing, and 安装 says so rather than ask for a device.
+  void aMissingAdbIsNamedByTheLogAndByInstall() {
+    test::TempDir empty;
+    const test::ScopedEnvVar path("PATH", empty.Path());
+    test::TempDir dir;
+    const std::string apk = dir.WriteFile("a.apk", "PK");
+    test::MessageBoxes boxes;
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.Logic().OnInitDialog();
+    window.SetPathText(apk);
+    window.show();
+    const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
+    QCOMPARE(window.LogText(), notice);
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QCOMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].text, QString::fromStdString(notice));
   }
 
   void uninstallAnsweredNoRunsNothing() {

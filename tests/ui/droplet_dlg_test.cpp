@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "operations/file_probe.h"
+#include "operations/operation_texts.h"
 #include "tools/tool_commands.h"
 #include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
@@ -510,12 +511,10 @@ TEST_F(DialogTest, ARepeatIsDroppedOnlyWithinTheDoubleClickTime) {
   EXPECT_EQ(view_.Text(IDC_LOG), "正在安装:" + apk_ + "\n" + kRepeatedRequestDroppedText);
   now += 401ms;  // a second press, while the first install runs
   dialog_->OnInstallClicked();
-  dialog_->OnDropFiles(apk_);  // another request in between: the press after it is no repeat
-  dialog_->OnInstallClicked();
   tools_.Signal("installed");
   Settle();
   const auto calls = tools_.Calls("adb");
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 3)
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2)
       << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.Text(IDC_LOG);
 }
 
@@ -535,7 +534,7 @@ TEST_F(DialogTest, APipeThatCannotBeMadeShowsTheExclamationBox) {
   EXPECT_NE(view_.Text(IDC_LOG).find("创建管道失败，未能运行 adb。"), std::string::npos) << view_.Text(IDC_LOG);
 }
 
-TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
+TEST_F(DialogTest, AMissingAdbHeadsTheLogAndIsNamedByEachRequest) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first'\\n");
   TempDir onlyAapt;
   const std::filesystem::path aapt = LocateTool("aapt").value();
@@ -543,12 +542,34 @@ TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
   ScopedEnvVar path("PATH", onlyAapt.Path());
   Open(apk_);
   Settle();
+  const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
+  EXPECT_EQ(notice.rfind("未找到 adb 程序（已在" + ToolSearchDescription(), 0), 0u) << notice;
+  EXPECT_NE(notice.find(ToolInstallHint("adb")), std::string::npos) << notice;
+  // The notice first, the inspection's summary below it.
   const std::string log = view_.Text(IDC_LOG);
-  EXPECT_EQ(log.rfind("应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
-  EXPECT_NE(log.find("\n\npackage: name='com.example.first'\n\n未找到 adb 程序（已在"), std::string::npos) << log;
-  EXPECT_NE(log.find(ToolSearchDescription()), std::string::npos) << log;
-  EXPECT_NE(log.find(ToolInstallHint("adb")), std::string::npos) << log;
+  EXPECT_EQ(log.rfind(notice + "\n\n应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
+  // Install and uninstall with no device say what is missing, not that a device is to be chosen.
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  dialog_->OnUninstallClicked();
+  EXPECT_EQ(view_.Messages(), (Args{notice, notice}));
   EXPECT_TRUE(tools_.Calls("adb").empty());
+}
+
+// Once adb runs (it was put in place after start-up), its notice goes from the log.
+TEST_F(DialogTest, TheMissingAdbNoticeGoesOnceAdbRuns) {
+  const auto scripted = std::make_shared<ScriptedTools>();
+  scripted->Missing("adb devices");
+  tools_.On("adb", "track-devices", "await placed\n" + TrackerFrame({"S1\tdevice"}) + "\nhang");
+  WatchOptions watch;
+  watch.tools = scripted;
+  dialog_ = std::make_unique<CDropletDlg>(view_, ScriptedDeviceOptions());
+  dialog_->UseDeviceWatcher(std::make_unique<DeviceWatcher>(watch));
+  dialog_->OnInitDialog();
+  EXPECT_EQ(view_.Text(IDC_LOG).rfind("未找到 adb 程序", 0), 0u) << view_.Text(IDC_LOG);
+  tools_.Signal("placed");
+  EXPECT_TRUE(WaitUntil([&] { return view_.Text(IDC_LOG) == "日志"; }, 30s)) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.Devices().size(), 1u);
 }
 
 // adb prints UTF-8 serials, one of them ending in the byte 0x81 (a GBK lead byte) right before

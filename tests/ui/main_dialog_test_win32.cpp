@@ -13,7 +13,9 @@
 #include <thread>
 #include <vector>
 
+#include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/line_ends.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
@@ -527,6 +529,20 @@ TEST_F(MainDialogTest, TwoClicksInstallOnceOnlyWithinTheDoubleClickTime) {
     dialog_.reset();
   }
   SystemParametersInfoA(SPI_SETDOUBLECLICKTIME, systemTime, nullptr, 0);
+}
+
+// Without adb: the log begins with what is missing, and 安装 says so rather than ask for a device.
+TEST_F(MainDialogTest, AMissingAdbIsNamedByTheLogAndByInstall) {
+  TempDir empty;
+  const ScopedEnvVar path("PATH", empty.Path());
+  Open();
+  SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
+  const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
+  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), WithCrLf(notice));
+  Click(IDC_INSTALL);
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].text, notice);
+  EXPECT_TRUE(tools_.Calls("adb").empty());
 }
 
 }  // namespace
