@@ -22,8 +22,9 @@ class OperationQueue {
   OperationQueue& operator=(const OperationQueue&) = delete;
 
   // Queues the operation (a request that repeats another is queued again: the window tells a
-  // double click); false once the queue is closed.
-  bool Push(PendingOperation operation);
+  // double click); false once the queue is closed. `logLine` names it in the log: in the list of
+  // those that wait, then as the head of its part of the log (OperationSink::BeginPart).
+  bool Push(PendingOperation operation, std::string logLine = {});
   // How many operations run or wait.
   std::size_t Unfinished();
   // The devices in the list now. An operation for a device that is not among them ends at once:

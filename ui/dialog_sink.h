@@ -2,9 +2,11 @@
 // Shows what operations report in the dialog, through the window's task queue: the worker waits
 // until the window has taken each text, and nothing reaches a window that has gone. The log gets
 // the bounded text of LogBoxText, made here, off the window's thread.
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "operations/operation_sink.h"
 #include "tools/code_page.h"
@@ -16,27 +18,39 @@ class DialogSink : public OperationSink {
  public:
   DialogSink(IDialogView& view, CodePage codePage) : view_(&view), tasks_(view.Tasks()), codePage_(codePage) {}
   void SetCaption(const std::string& text) override;
+  // The running operation's part of the log.
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  void BeginPart(const std::string& head, const std::vector<std::string>& waiting) override;
+  void EndPart() override;
+  void AddPart(const std::string& text) override;
+  void SetWaiting(const std::vector<std::string>& lines) override;
+  void ShowLog() override;
 
   // A notice that heads every log text from now on (a tool missing since start-up); empty: none.
   void SetLogNotice(const std::string& notice);
   bool HasLogNotice() const;
-  // `text` with the notice above it.
-  std::string WithNotice(const std::string& text) const;
-  // What the log box is given for `text`: with the notice, bounded (LogBoxText). The text is kept
-  // as the log's latest.
-  std::string LogBoxTextFor(const std::string& text) const;
-  // The latest text given to LogBoxTextFor, without the notice.
-  std::string LatestLog() const;
+  // What the log box shows: the notice, the parts that are done (the oldest go first once all of
+  // them pass kLogBoxBytes), the latest part (bounded by LogBoxText), the line of each request
+  // that waits, a rule between any two; the placeholder when there is nothing.
+  std::string LogBoxTextNow() const;
 
  private:
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
+  // The window's thread only: shows the log as it is now.
+  void Show();
+  // Moves the latest part to the done ones; the mutex held.
+  void FinishLatest();
+
   std::string notice_;
-  mutable std::string latest_;
+  std::deque<std::string> done_;  // each as shown
+  bool doneTrimmed_ = false;      // the oldest parts have gone from the box
+  std::string latest_;            // as shown (bounded)
+  bool running_ = false;          // the latest part is a running operation's
+  std::vector<std::string> waiting_;
   CodePage codePage_;
 };
 

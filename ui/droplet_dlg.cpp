@@ -81,16 +81,15 @@ void CDropletDlg::SetStartupPaths(const std::vector<std::string>& paths) {
 void CDropletDlg::OnInitDialog() {
   RefreshDevices();
 
-  std::string log = kLogPlaceholder;
   if (deviceListOutcome_.start != StartResult::Started) {
-    // Nothing works without adb: the reason stays in sight below whatever the log shows next.
-    log = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
-    sink_->SetLogNotice(log);
-    if (deviceListOutcome_.start == StartResult::PipeFailed) view_.ShowMessage(log, MessageIcon::Exclamation);
+    // Nothing works without adb: the reason heads the log until adb runs.
+    const std::string notice = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
+    sink_->SetLogNotice(notice);
+    if (deviceListOutcome_.start == StartResult::PipeFailed) view_.ShowMessage(notice, MessageIcon::Exclamation);
   } else if (deviceListOutcome_.timedOut) {
-    log = DeviceListTimedOutText(options_.deviceListBound);
+    sink_->AddPart(DeviceListTimedOutText(options_.deviceListBound));
   }
-  view_.SetLogText(log);
+  view_.SetLogText(sink_->LogBoxTextNow());
 
   if (startupPathTooLong_) {
     view_.SetPathText("");
@@ -155,8 +154,7 @@ void CDropletDlg::OnDevicesChanged() {
   if (sink_->HasLogNotice() && watcher_->AdbStart() == StartResult::Started) {
     // adb has been put in place since start-up: its notice goes from the log.
     sink_->SetLogNotice("");
-    const std::string latest = sink_->LatestLog();
-    SetLog(latest.empty() ? std::string(kLogPlaceholder) : latest);
+    view_.SetLogText(sink_->LogBoxTextNow());
   }
 }
 
@@ -275,7 +273,7 @@ void CDropletDlg::OnAssociateClicked() {
     const AssociationReport report = AssociateApkFiles(options_.programPath);
     SetLog(report.line);
     if (report.defaultApps && view_.AskYesNo(report.defaultApps->question, true) && !OpenDefaultAppsSettings()) {
-      SetLog(report.line + "\n" + report.defaultApps->notOpened);
+      SetLog(report.defaultApps->notOpened);
     }
   } catch (const std::exception& error) {
     Message(error.what());
@@ -361,15 +359,15 @@ bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine, 
   if (byButton) {
     const auto now = options_.clock();
     if (lastRequest_ && *lastRequest_ == operation && now - lastRequestTime_ <= options_.doubleClickTime) {
-      AddLogLine(kRepeatedRequestDroppedText);
+      SetLog(kRepeatedRequestDroppedText);
       return false;
     }
     lastRequest_ = WithoutHolds(operation);
     lastRequestTime_ = now;
   }
-  // Written only now that the operation is sure to run, and before its worker can show anything.
-  if (!logLine.empty()) SetLog(logLine);
-  m_operations->Push(std::move(operation));
+  // Shown once the operation is sure to run: in the log's list of waiting requests, then as the
+  // head of its part.
+  m_operations->Push(std::move(operation), logLine);
   return true;
 }
 
@@ -397,14 +395,7 @@ std::vector<std::string> CDropletDlg::ReadPaths() {
   return paths;
 }
 
-void CDropletDlg::SetLog(const std::string& text) {
-  view_.SetLogText(sink_->LogBoxTextFor(text));
-}
-
-void CDropletDlg::AddLogLine(const std::string& line) {
-  const std::string log = view_.LogText();
-  view_.SetLogText(log.empty() || log == kLogPlaceholder ? line : log + "\n" + line);
-}
+void CDropletDlg::SetLog(const std::string& text) { sink_->AddPart(text); }
 
 void CDropletDlg::Message(const std::string& text) {
   view_.ShowMessage(text, MessageIcon::None);

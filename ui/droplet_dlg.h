@@ -124,9 +124,8 @@ class CDropletDlg {
   // The paths a request is for: the path box's one path when it can be used, else its usable paths
   // (the others named and skipped); nothing, after telling the user, when none can be used.
   std::optional<std::vector<std::string>> RequestedPaths();
+  // A part of the log of its own, below what it holds (above a running operation's part).
   void SetLog(const std::string& text);
-  // One line below what the log shows.
-  void AddLogLine(const std::string& line);
   void Message(const std::string& text);
 
   IDialogView& view_;

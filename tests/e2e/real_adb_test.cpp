@@ -94,23 +94,23 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   dialog.OnDropFiles(apk);
   ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.hello");
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
-  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
+  EXPECT_THAT(view.LatestLog(), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
 
   dialog.OnInstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\nPerforming Streamed Install\nSuccess");
+  EXPECT_EQ(view.LatestLog(), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\nPerforming Streamed Install\nSuccess");
   EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
+  EXPECT_EQ(view.LatestLog(), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
 
   // The device no longer has it, and says so through adb.
   dialog.OnUninstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("卸载失败："));
-  EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("卸载失败："));
+  EXPECT_THAT(view.LatestLog(), EndsWith("\n\nFailure [not installed for 0]"));
 
   const std::string uninstall = "shell:cmd package 'uninstall' 'com.droplet.e2e.hello'";
   EXPECT_THAT(OpenedServices(device),
@@ -134,7 +134,7 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
+  EXPECT_THAT(view.LatestLog(), EndsWith("\n\nFailure [not installed for 0]"));
   EXPECT_THAT(device.Events(), ElementsAre("open shell:getprop",
                                            "open shell:cmd package 'uninstall' 'org.example.typed_in'",
                                            "uninstall org.example.typed_in"));
@@ -164,7 +164,7 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
   ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
   TypedApk typed("older", "com.droplet.e2e.older");
   typed.Install({false});
-  const std::string log = typed.view.Text(IDC_LOG);
+  const std::string log = typed.view.LatestLog();
   EXPECT_EQ(log.substr(0, log.find('\n')),
             "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）");
   // adb's own output after a blank line, whole (its two streams in either order).
@@ -176,7 +176,7 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
 
   typed.Install({true});
   // Typed in, never inspected: the file stands for the app.
-  EXPECT_THAT(typed.view.Text(IDC_LOG), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
+  EXPECT_THAT(typed.view.LatestLog(), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
   std::vector<std::string> installs;
   for (const std::string& service : OpenedServices(device)) {
     if (service.find("'install'") != std::string::npos) installs.push_back(service);
@@ -192,7 +192,7 @@ TEST_F(RealAdbTest, AXiaomiThatRefusesUsbInstallsIsToldWhichSwitchToTurnOn) {
   ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
   TypedApk typed("blocked", "com.droplet.e2e.blocked");
   typed.Install({});
-  const std::string log = typed.view.Text(IDC_LOG);
+  const std::string log = typed.view.LatestLog();
   EXPECT_THAT(log, StartsWith("安装失败：设备不允许通过 USB 安装应用。（INSTALL_FAILED_USER_RESTRICTED）"));
   EXPECT_THAT(log.substr(0, log.find("\n\n")), HasSubstr("“USB安装”"));
   EXPECT_THAT(typed.view.Questions(), IsEmpty());

@@ -53,6 +53,13 @@ struct OneDevice {
   const std::string apk = dir.WriteFile("a.apk", "PK");
 };
 
+// The log's latest part: what follows its last rule.
+std::string LatestPart(const std::string& log) {
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  const std::size_t at = log.rfind(rule);
+  return at == std::string::npos ? log : log.substr(at + rule.size());
+}
+
 }  // namespace
 
 class OperationsTest : public QObject {
@@ -191,22 +198,22 @@ class OperationsTest : public QObject {
     QCOMPARE(window.PathText(), apk);
     window.show();
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.LogText(),
+    QCOMPARE(LatestPart(window.LogText()),
              std::string("应用：（没有名称）\n包名：com.example.demo\n版本：版本代码 7\n最低系统：Android 1.0（API 1）\n"
                          "原生代码：无（适合任何处理器）\n\npackage: name='com.example.demo' versionCode='7'"));
 
     window.SelectDevice(1);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
-    QCOMPARE(window.LogText(), "正在安装:" + apk);
+    QCOMPARE(LatestPart(window.LogText()), "正在安装:" + apk);
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.LogText(),
+    QCOMPARE(LatestPart(window.LogText()),
              std::string("安装成功：com.example.demo → BetaY2\n\nPerforming Streamed Install\n\nSuccess"));
 
     boxes.Answer({true});
     QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
-    QCOMPARE(window.LogText(), std::string("正在卸载:com.example.demo"));
+    QCOMPARE(LatestPart(window.LogText()), std::string("正在卸载:com.example.demo"));
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.LogText(), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
+    QCOMPARE(LatestPart(window.LogText()), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
 
     const Calls adb = tools.Calls("adb");
     QVERIFY(adb.size() >= 2);
@@ -231,7 +238,7 @@ class OperationsTest : public QObject {
     window.SetPathText(apk);
     window.show();
     const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
-    QCOMPARE(window.LogText(), notice);
+    QCOMPARE(LatestPart(window.LogText()), notice);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
     QCOMPARE(boxes.Shown().size(), 1);
     QCOMPARE(boxes.Shown()[0].text, QString::fromStdString(notice));
@@ -251,7 +258,7 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown().size(), 1);
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb"), (Calls{{"devices"}, {"-s", "SER1", "shell", "getprop"}}));
-    QCOMPARE(window.LogText(), std::string("已取消卸载，设备上的应用没有改动。"));
+    QCOMPARE(LatestPart(window.LogText()), std::string("已取消卸载，设备上的应用没有改动。"));
   }
 
   // Two presses within the system's double-click time are a double click: one install; with a

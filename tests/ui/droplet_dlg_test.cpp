@@ -64,7 +64,7 @@ TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   Open();
   EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）", "全部就绪设备（2 台）"}));
   EXPECT_EQ(view_.SelectedDevice(), 0);
-  EXPECT_EQ(view_.Text(IDC_LOG), "日志");
+  EXPECT_EQ(view_.LatestLog(), "日志");
   EXPECT_EQ(view_.Text(IDC_APK_PATH), "");  // the window shows its cue there
   Args serials;
   for (const Device& device : dialog_->Devices()) serials.push_back(device.serial);
@@ -129,7 +129,7 @@ TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
   ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("install").size() == 1; }, 30s));
   tools_.Signal("unplug");
   Settle();  // the install hangs until the test ends: only the unplug can end it
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.LatestLog();
   EXPECT_EQ(view_.Devices(), Args{"Solo"});
 }
 
@@ -139,7 +139,7 @@ TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   Settle();
   EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_);
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
-  EXPECT_EQ(view_.Text(IDC_LOG),
+  EXPECT_EQ(view_.LatestLog(),
             "应用：（没有名称）\n包名：com.example.first\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
             "原生代码：无（适合任何处理器）\n\npackage: name='com.example.first' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "com.example.first");
@@ -212,7 +212,7 @@ TEST(DialogSinkTest, AWorkersTasksRunOnTheTestThreadInItsWaits) {
     view.Tasks()->Call([&] { ranOn = std::this_thread::get_id(); });
     sink.SetLog("done");
   });
-  EXPECT_TRUE(WaitUntil([&] { return view.Text(IDC_LOG) == "done"; }, 30s));
+  EXPECT_TRUE(WaitUntil([&] { return view.LatestLog() == "done"; }, 30s));
   view.Close();  // lets the worker go should its tasks not have run
   worker.join();
   EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -239,7 +239,7 @@ TEST_F(DialogTest, InstallShowsTheWholeConvertedOutput) {
   EXPECT_EQ(view_.Logs().at(1), "正在安装:" + apk_);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "install", apk_}));
-  EXPECT_EQ(view_.Text(IDC_LOG), "安装成功：first app.apk → AcmeX1\n\nPerforming Streamed Install\r\nSuccess");
+  EXPECT_EQ(view_.LatestLog(), "安装成功：first app.apk → AcmeX1\n\nPerforming Streamed Install\r\nSuccess");
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
 }
 
@@ -248,7 +248,7 @@ TEST_F(DialogTest, EmptyOutputSaysSo) {
   TypePath(apk_);
   dialog_->OnInstallClicked();  // no rule: the fake adb prints nothing
   Settle();
-  EXPECT_EQ(view_.Text(IDC_LOG),
+  EXPECT_EQ(view_.LatestLog(),
             "安装失败：没有收到 adb 的成功回复（adb 的退出码为 0）。\n解决办法：请根据下面 adb 的原始输出处理。\n\n"
             "数据读取失败");
 }
@@ -263,11 +263,11 @@ TEST_F(DialogTest, UninstallRunsOnceAndShowsItsWholeOutput) {
   TypePath(apk_);
   view_.Answer({true});
   dialog_->OnUninstallClicked();
-  EXPECT_EQ(view_.Text(IDC_LOG), "正在卸载:com.example.first");
+  EXPECT_EQ(view_.LatestLog(), "正在卸载:com.example.first");
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S2", "uninstall", "com.example.first"}), 1);
-  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：com.example.first → Solo\n\nSuccess");
+  EXPECT_EQ(view_.LatestLog(), "卸载成功：com.example.first → Solo\n\nSuccess");
 }
 
 TEST_F(DialogTest, UninstallRemovesThePackageOfTheFileInThePathBox) {
@@ -293,8 +293,8 @@ TEST_F(DialogTest, UninstallWithoutAPackageNameUninstallsNothing) {
   dialog_->OnUninstallClicked();
   Settle();
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
-  EXPECT_NE(view_.Text(IDC_LOG).find("未能从文件"), std::string::npos);
-  EXPECT_NE(view_.Text(IDC_LOG).find("no AndroidManifest.xml"), std::string::npos);
+  EXPECT_NE(view_.LatestLog().find("未能从文件"), std::string::npos);
+  EXPECT_NE(view_.LatestLog().find("no AndroidManifest.xml"), std::string::npos);
 }
 
 // A crafted APK's package name that adb would read as an option is refused, whether the name was
@@ -312,7 +312,7 @@ TEST_F(DialogTest, APackageNameThatIsNoValidNameIsNeverUninstalled) {
   TypePath(other_);
   dialog_->OnUninstallClicked();
   Settle();
-  EXPECT_EQ(view_.Text(IDC_LOG), InvalidPackageNameText("--user"));
+  EXPECT_EQ(view_.LatestLog(), InvalidPackageNameText("--user"));
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
@@ -374,7 +374,7 @@ TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
   Settle();
   ASSERT_EQ(view_.Messages().size(), 1u);
   EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
-  EXPECT_EQ(view_.Text(IDC_LOG), "日志");
+  EXPECT_EQ(view_.LatestLog(), "日志");
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.back(), apk_);
 }
 
@@ -387,13 +387,13 @@ TEST_F(DialogTest, AHugePackageNameIsShownBoundedAndItsUninstallRefusedBeforeThe
   dialog_->OnDropFiles(apk_);
   Settle();
   EXPECT_EQ(dialog_->LastPackage().size(), 100004u);
-  EXPECT_LT(view_.Text(IDC_LOG).size(), kLogBoxBytes + 1024);
+  EXPECT_LT(view_.LatestLog().size(), kLogBoxBytes + 1024);
   TypePath(apk_);
   dialog_->OnUninstallClicked();
   EXPECT_TRUE(view_.Questions().empty());
   ASSERT_EQ(view_.Messages().size(), 1u);
   EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
-  EXPECT_LT(view_.Text(IDC_LOG).size(), kLogBoxBytes + 1024);
+  EXPECT_LT(view_.LatestLog().size(), kLogBoxBytes + 1024);
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
@@ -459,7 +459,7 @@ TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
   dialog_->OnUninstallClicked();
   Settle();
   EXPECT_EQ(tools_.Calls("adb").size(), 3u);  // the start-up queries only
-  EXPECT_EQ(view_.Text(IDC_LOG), "已取消卸载，设备上的应用没有改动。");
+  EXPECT_EQ(view_.LatestLog(), "已取消卸载，设备上的应用没有改动。");
 
   TypePath(other_);  // not inspected yet: the question names the file
   view_.Answer({true});
@@ -508,14 +508,37 @@ TEST_F(DialogTest, ARepeatIsDroppedOnlyWithinTheDoubleClickTime) {
   dialog_->OnInstallClicked();
   now += 400ms;  // the second click of a double click
   dialog_->OnInstallClicked();
-  EXPECT_EQ(view_.Text(IDC_LOG), "正在安装:" + apk_ + "\n" + kRepeatedRequestDroppedText);
+  // The dropped click says so in a part of its own, the request's line below it.
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            std::string(kRepeatedRequestDroppedText) + "\n\n" + kLogRule + "\n" + "正在安装:" + apk_);
   now += 401ms;  // a second press, while the first install runs
   dialog_->OnInstallClicked();
   tools_.Signal("installed");
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2)
-      << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.Text(IDC_LOG);
+      << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.LatestLog();
+}
+
+// Results are never lost: a request made during a run, and its result, come below what the log
+// holds, a rule between.
+TEST_F(DialogTest, EachResultStaysAndTheNextComesBelowARule) {
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
+  Open();
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  TypePath(other_);
+  dialog_->OnInstallClicked();  // the first cannot end before the signal
+  EXPECT_EQ(view_.Text(IDC_LOG), "正在安装:" + apk_ + rule + "正在安装:" + other_);
+  tools_.Signal("installed");
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            "安装成功：first app.apk → AcmeX1\n\nSuccess" + rule + "安装成功：second.apk → AcmeX1\n\nSuccess");
+  view_.Answer({false});
+  dialog_->OnUninstallClicked();  // declined: said in a part of its own
+  EXPECT_EQ(view_.Text(IDC_LOG), "安装成功：first app.apk → AcmeX1\n\nSuccess" + rule +
+                                     "安装成功：second.apk → AcmeX1\n\nSuccess" + rule + kUninstallDeclinedText);
 }
 
 // A pipe that cannot be made is told in a box with the exclamation icon, and in the log.
@@ -531,7 +554,7 @@ TEST_F(DialogTest, APipeThatCannotBeMadeShowsTheExclamationBox) {
   ASSERT_EQ(view_.Messages().size(), 1u);
   EXPECT_EQ(view_.Messages()[0], "创建管道失败，未能运行 adb。请关闭一些程序后重试。");
   EXPECT_EQ(view_.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
-  EXPECT_NE(view_.Text(IDC_LOG).find("创建管道失败，未能运行 adb。"), std::string::npos) << view_.Text(IDC_LOG);
+  EXPECT_NE(view_.LatestLog().find("创建管道失败，未能运行 adb。"), std::string::npos) << view_.LatestLog();
 }
 
 TEST_F(DialogTest, AMissingAdbHeadsTheLogAndIsNamedByEachRequest) {
@@ -546,7 +569,7 @@ TEST_F(DialogTest, AMissingAdbHeadsTheLogAndIsNamedByEachRequest) {
   EXPECT_EQ(notice.rfind("未找到 adb 程序（已在" + ToolSearchDescription(), 0), 0u) << notice;
   EXPECT_NE(notice.find(ToolInstallHint("adb")), std::string::npos) << notice;
   // The notice first, the inspection's summary below it.
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind(notice + "\n\n应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
   // Install and uninstall with no device say what is missing, not that a device is to be chosen.
   TypePath(apk_);
@@ -566,9 +589,9 @@ TEST_F(DialogTest, TheMissingAdbNoticeGoesOnceAdbRuns) {
   dialog_ = std::make_unique<CDropletDlg>(view_, ScriptedDeviceOptions());
   dialog_->UseDeviceWatcher(std::make_unique<DeviceWatcher>(watch));
   dialog_->OnInitDialog();
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("未找到 adb 程序", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("未找到 adb 程序", 0), 0u) << view_.LatestLog();
   tools_.Signal("placed");
-  EXPECT_TRUE(WaitUntil([&] { return view_.Text(IDC_LOG) == "日志"; }, 30s)) << view_.Text(IDC_LOG);
+  EXPECT_TRUE(WaitUntil([&] { return view_.LatestLog() == "日志"; }, 30s)) << view_.LatestLog();
   EXPECT_EQ(view_.Devices().size(), 1u);
 }
 
@@ -618,7 +641,7 @@ TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
   }
   std::sort(installed.begin(), installed.end());
   EXPECT_EQ(installed, (Args{"S1", "S2", "S4"}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   const std::string table = "设备\t结果\t原因\n"
                             "AcmeX1\t成功\t—\n"
                             "Solo\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n"
@@ -667,7 +690,7 @@ TEST_F(DialogTest, OnAllReadyDevicesEachRemedyIsAskedOnceForItsDevices) {
   EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& log) {
     return log.ends_with("已在全部 2 台设备上安装成功。\n设备\t结果\t原因\nAcmeX1\t成功\t—\nSolo\t成功\t—");
   }));
-  const std::string last = view_.Text(IDC_LOG);  // the retry on Third alone, queued after the others
+  const std::string last = view_.LatestLog();  // the retry on Third alone, queued after the others
   EXPECT_EQ(last.rfind("安装成功：", 0), 0u) << last;
   EXPECT_TRUE(last.substr(0, last.find('\n')).ends_with("→ Third")) << last;
 }
@@ -700,7 +723,7 @@ TEST_F(DialogTest, OnAllReadyDevicesAProblemBeforeTheInstallIsAskedOnceForItsDev
     if (call.size() > 2 && call[2] == "install") installed.push_back(call[1]);
   }
   EXPECT_EQ(installed, (Args{"C"}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_NE(log.find("\nOldA\t失败\t没有安装：该应用需要 Android 8.0 或更高版本"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("\nNew\t成功\t—")) << log;
 }
@@ -744,7 +767,7 @@ TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) 
   const std::string skipped = view_.Messages()[0];
   EXPECT_EQ(skipped.rfind("以下文件无法使用，已跳过：\n“" + text_ + "”不是 APK 文件", 0), 0u) << skipped;
   EXPECT_TRUE(skipped.ends_with("\n其余 3 个文件照常处理。")) << skipped;
-  const std::string inspected = view_.Text(IDC_LOG);
+  const std::string inspected = view_.LatestLog();
   EXPECT_EQ(inspected.rfind("【1/3】" + base_ + "\n应用：（没有名称）\n包名：com.example.notes\n", 0), 0u) << inspected;
   EXPECT_NE(inspected.find("\n\n【3/3】" + game_ + "\n应用：（没有名称）\n包名：com.example.game\n"), std::string::npos) << inspected;
 
@@ -752,7 +775,7 @@ TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) 
   Settle();
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install-multiple", base_, split_}, {"-s", "S1", "install", game_}}));
   EXPECT_EQ(view_.Messages().size(), 2u);  // the text file is named again
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind("【1/2】" + base_ + "、" + split_ + "\n安装成功：", 0), 0u) << log;
   EXPECT_NE(log.find("\n\n【2/2】" + game_ + "\n安装失败：设备存储空间不足。"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("共 2 项安装：1 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
@@ -770,7 +793,7 @@ TEST_F(SeveralFilesTest, WithOneUsableFileLeftTheRequestIsForThatFileAlone) {
   Settle();
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", game_}}));
   EXPECT_EQ(view_.Messages().size(), 1u);
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("安装成功：", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("安装成功：", 0), 0u) << view_.LatestLog();
 }
 
 TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
@@ -786,7 +809,7 @@ TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
             "确定要从 AcmeX1 卸载 com.example.notes、com.example.game 这 2 个应用吗？这些应用在设备上的数据将被删除。");
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "uninstall", "com.example.notes"},
                                              {"-s", "S1", "uninstall", "com.example.game"}}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_NE(log.find("【2/3】" + split_ + "\n这个文件属于上面已处理过的应用 com.example.notes，没有再次卸载。"),
             std::string::npos)
       << log;
@@ -810,7 +833,7 @@ TEST_F(SeveralFilesTest, OnEveryReadyDeviceEachDeviceGetsEachInstall) {
                                            {"-s", "S1", "install-multiple", base_, split_},
                                            {"-s", "S2", "install", game_},
                                            {"-s", "S2", "install-multiple", base_, split_}}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_TRUE(log.ends_with("共 4 项安装：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
                             "设备\t结果\t原因\n"
                             "AcmeX1：" + base_ + "、" + split_ + "\t成功\t—\n"

@@ -32,6 +32,13 @@ using Args = std::vector<std::string>;
 constexpr const char* kWaitCaption = "处理中,请稍后...";
 constexpr const char* kDoneCaption = "处理完成";
 
+// The log's latest part: what follows its last rule.
+std::string LatestPart(const std::string& log) {
+  const std::string rule = "\r\n\r\n" + std::string(kLogRule) + "\r\n";
+  const std::size_t at = log.rfind(rule);
+  return at == std::string::npos ? log : log.substr(at + rule.size());
+}
+
 class MainDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -229,16 +236,16 @@ TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice
 
   CaptionRecorder captions(hwnd_);
   Click(IDC_INSTALL);
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "正在安装:" + apk_);
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "正在安装:" + apk_);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", apk_}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "安装成功：com.example.first → AcmeX1\r\n\r\nPerforming Streamed Install\r\nSuccess");
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "安装成功：com.example.first → AcmeX1\r\n\r\nPerforming Streamed Install\r\nSuccess");
 
   boxes_.Answer({true});
   Click(IDC_UNINSTALL);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "uninstall", "com.example.first"}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "卸载成功：com.example.first → AcmeX1\r\n\r\nSuccess");
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "卸载成功：com.example.first → AcmeX1\r\n\r\nSuccess");
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption, kWaitCaption, kDoneCaption}));
   ASSERT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_TRUE(boxes_.Seen()[0].question);
@@ -257,7 +264,7 @@ TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox)
   boxes_.Answer({false});
   Click(IDC_INSTALL);
   Settle();
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG),
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)),
             "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）\r\n"
             "解决办法：允许降级安装（保留数据），或先卸载设备上的版本。\r\n\r\n"
             "Performing Streamed Install\r\nadb: failed to install x.apk: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]");
@@ -275,7 +282,7 @@ TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox)
   Click(IDC_INSTALL);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", "-d", apk_}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG).rfind("安装成功：com.example.first → AcmeX1\r\n\r\n", 0), 0u);
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)).rfind("安装成功：com.example.first → AcmeX1\r\n\r\n", 0), 0u);
   EXPECT_EQ(boxes_.Seen().size(), 2u);
 }
 
