@@ -214,6 +214,12 @@ class OperationsTest : public QObject {
     QCOMPARE(LatestPart(window.LogText()), std::string("正在卸载:com.example.demo"));
     QTRY_VERIFY(Idle(window));
     QCOMPARE(LatestPart(window.LogText()), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
+    // Every result stays, each below the one before and a rule.
+    const std::string log = window.LogText();
+    const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+    QVERIFY2(log.rfind("应用：（没有名称）\n包名：com.example.demo", 0) == 0, log.c_str());
+    QVERIFY2(log.find(rule + "安装成功：") != std::string::npos, log.c_str());
+    QVERIFY2(log.find(rule + "安装成功：") < log.find(rule + "卸载成功："), log.c_str());
 
     const Calls adb = tools.Calls("adb");
     QVERIFY(adb.size() >= 2);

@@ -246,6 +246,12 @@ TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "uninstall", "com.example.first"}));
   EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "卸载成功：com.example.first → AcmeX1\r\n\r\nSuccess");
+  // Every result stays, each below the one before and a rule.
+  const std::string log = ControlText(hwnd_, IDC_LOG);
+  const std::string rule = "\r\n\r\n" + std::string(kLogRule) + "\r\n";
+  EXPECT_EQ(log.rfind("应用：（没有名称）\r\n包名：com.example.first", 0), 0u) << log;
+  EXPECT_NE(log.find(rule + "安装成功：com.example.first → AcmeX1" ), std::string::npos) << log;
+  EXPECT_LT(log.find(rule + "安装成功："), log.find(rule + "卸载成功：")) << log;
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption, kWaitCaption, kDoneCaption}));
   ASSERT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_TRUE(boxes_.Seen()[0].question);
