@@ -4,13 +4,15 @@
 #include <commctrl.h>
 
 #include "app/startup_win32.h"
+#include "app/usage_win32.h"
 #include "association/registry.h"
 #include "ui/win32/main_dialog_win32.h"
 
 namespace droplet {
 
 CDropletApp::CDropletApp() : switch_(ParseAssociationSwitch(StartupPathArguments(GetCommandLineW()))) {
-  if (switch_ != AssociationSwitch::None) return;  // no window, no device list
+  // A switch or the usage: no window, no device list.
+  if (switch_ != AssociationSwitch::None || AsksForUsage(StartupPathArguments(GetCommandLineW()))) return;
   startup_.emplace();
   gdiplus_.emplace();
 }
@@ -20,12 +22,17 @@ BOOL CDropletApp::InitInstance() {
     exitCode_ = static_cast<int>(RunAssociationSwitch(switch_, *MakeSystemRegistry(), ProgramPath(), SystemCodePage()));
     return FALSE;
   }
+  const std::vector<std::wstring> arguments = StartupPathArguments(GetCommandLineW());
+  if (!startup_) {
+    ShowUsage(UsageText(kWindowsUsage));
+    return FALSE;
+  }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
   RegisterForRestart();
 
   MainDialog dialog(m_hInstance, DropletStartup::Options(ProgramPath()));
-  dialog.SetStartupPaths(StartupPathArguments(GetCommandLineW()));
+  dialog.SetStartupPaths(arguments);
   startup_->Run(dialog.Logic(), [&dialog] { dialog.DoModal(); });  // however it ends, the program ends
   return FALSE;
 }

@@ -5,16 +5,12 @@
 
 namespace droplet {
 
-namespace {
-
 bool NamesAFile(const char* argument) {
   if (argument == nullptr || argument[0] == '\0') return false;
   std::error_code error;
   const auto status = std::filesystem::status(argument, error);
   return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
-
-}  // namespace
 
 std::vector<std::string> TakeFileArguments(int& argc, char** argv) {
   std::vector<std::string> paths;

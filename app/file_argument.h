@@ -11,4 +11,7 @@ namespace droplet {
 // from the first that names none on are left alone.
 std::vector<std::string> TakeFileArguments(int& argc, char** argv);
 
+// Whether the argument names an existing file (not a folder).
+bool NamesAFile(const char* argument);
+
 }  // namespace droplet

@@ -11,6 +11,7 @@
 
 #include "app/droplet_startup.h"
 #include "app/file_argument.h"
+#include "app/usage_text.h"
 #include "res/version.h"
 #include "tools/child_reaper_posix.h"
 #include "ui/qt/droplet_window.h"
@@ -36,6 +37,11 @@ bool HasDisplay(int argc, char** argv) {
 int main(int argc, char** argv) {
   if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
     std::printf("Droplet %s\n", DROPLET_VERSION);
+    return 0;
+  }
+  constexpr droplet::UsageForms kUsage{"droplet", false, true};
+  if (argc == 2 && droplet::IsHelpArgument(argv[1], kUsage) && !droplet::NamesAFile(argv[1])) {
+    std::fputs(droplet::UsageText(kUsage).c_str(), stdout);
     return 0;
   }
   // A file named like one of Qt's options ("-style=x.apk") is ours: taken before Qt reads argv.

@@ -93,6 +93,11 @@ DeviceList DeviceWatcher::Devices() const {
   return devices_;
 }
 
+StartResult DeviceWatcher::AdbStart() const {
+  std::lock_guard lock(mutex_);
+  return outcome_.start;
+}
+
 void DeviceWatcher::SetListener(std::function<void()> changed) {
   std::lock_guard lock(listenerMutex_);
   listener_ = std::move(changed);
@@ -173,7 +178,8 @@ void DeviceWatcher::ApplyFrame(DeviceList frame) {
       if (device.Ready()) toQuery.push_back(device.serial);
       next.push_back(std::move(device));
     }
-    changed = next != devices_;
+    changed = next != devices_ || outcome_.start != StartResult::Started;  // a frame: adb runs
+    outcome_.start = StartResult::Started;
     devices_ = std::move(next);
   }
   if (changed) Changed();

@@ -88,6 +88,9 @@ class DeviceWatcher {
   // The list as it is now, in adb's order. A ready device whose query has not answered yet is
   // labelled by its serial.
   DeviceList Devices() const;
+  // Whether adb could be started: the start-up listing's result, until the tracker's first frame
+  // (a missing adb that was put in place since); the change is told as a change of the list.
+  StartResult AdbStart() const;
   // `changed` is called, on a watcher thread, after each change of the list; it must not block.
   // Replacing it (with an empty function, say) returns once no call of the old one is under way.
   void SetListener(std::function<void()> changed);

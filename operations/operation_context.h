@@ -35,8 +35,11 @@ struct OperationContext {
 // How the operation's captures are stopped.
 inline CaptureStop StopOf(const OperationContext& context) { return CaptureStop(context.stop, context.leave); }
 // Runs one of the operation's tools, bounded and stopped as the context says.
+// A pipe that cannot be made is also told in a box with the exclamation icon, as the log says it.
 inline Capture CaptureTool(const ToolCommand& command, const OperationContext& context) {
-  return context.tools->Run(command, context.toolBound, context.codePage, StopOf(context));
+  Capture capture = context.tools->Run(command, context.toolBound, context.codePage, StopOf(context));
+  if (capture.start == StartResult::PipeFailed) context.sink->ShowError(ToolNotRunText(capture.start, command.tool));
+  return capture;
 }
 // The program ends: nothing more to run, judge or tell.
 inline bool Leaving(const OperationContext& context) { return context.leave.stop_requested(); }

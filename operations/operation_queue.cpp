@@ -12,13 +12,30 @@
 
 namespace droplet {
 
+namespace {
+
+struct Waiting {
+  PendingOperation operation;
+  std::string logLine;
+};
+
+std::vector<std::string> LinesOf(const std::deque<Waiting>& waiting) {
+  std::vector<std::string> lines;
+  for (const Waiting& entry : waiting) {
+    if (!entry.logLine.empty()) lines.push_back(entry.logLine);
+  }
+  return lines;
+}
+
+}  // namespace
+
 // What the queue and its worker share.
 struct OperationQueue::State {
   explicit State(OperationContext context) : context(std::move(context)) {}
   const OperationContext context;
   std::mutex mutex;
   std::condition_variable changed;
-  std::deque<PendingOperation> waiting;
+  std::deque<Waiting> waiting;
   std::optional<PendingOperation> running;
   bool closed = false;
   std::optional<std::string> runningDevice;
@@ -41,17 +58,15 @@ OperationQueue::~OperationQueue() {
   worker_.join();
 }
 
-bool OperationQueue::Push(PendingOperation operation) {
+bool OperationQueue::Push(PendingOperation operation, std::string logLine) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->closed) return false;
-    const PendingOperation* latest = !state_->waiting.empty() ? &state_->waiting.back()
-                                     : state_->running      ? &*state_->running
-                                                            : nullptr;
-    if (latest && *latest == operation) return false;
-    state_->waiting.push_back(std::move(operation));
+    state_->waiting.push_back({std::move(operation), std::move(logLine)});
+    state_->context.sink->SetWaiting(LinesOf(state_->waiting));
   }
   state_->changed.notify_all();
+  state_->context.sink->ShowLog();
   return true;
 }
 
@@ -69,15 +84,16 @@ void OperationQueue::DevicesPresent(const std::vector<std::string>& serials) {
   {
     std::lock_guard lock(state_->mutex);
     if (state_->running && gone(state_->runningDevice)) stopRunning = state_->runningStop;
-    std::erase_if(state_->waiting, [&](const PendingOperation& operation) {
-      const std::optional<std::string> device = DeviceOf(operation);
+    std::erase_if(state_->waiting, [&](const Waiting& entry) {
+      const std::optional<std::string> device = DeviceOf(entry.operation);
       if (!gone(device)) return false;
       if (std::find(dropped.begin(), dropped.end(), *device) == dropped.end()) dropped.push_back(*device);
       return true;
     });
+    if (!dropped.empty()) state_->context.sink->SetWaiting(LinesOf(state_->waiting));
   }
   state_->changed.notify_all();
-  for (const std::string& serial : dropped) state_->context.sink->SetLog(DeviceGoneText(serial, true));
+  for (const std::string& serial : dropped) state_->context.sink->AddPart(DeviceGoneText(serial, true));
   if (stopRunning) stopRunning->request_stop();  // its worker says so once its tool has ended
 }
 
@@ -101,8 +117,10 @@ void OperationQueue::Work(std::stop_token leave, State& state) {
   for (;;) {
     state.changed.wait(lock, [&] { return state.closed || !state.waiting.empty(); });
     if (state.closed) return;
-    state.running = std::move(state.waiting.front());
+    state.running = std::move(state.waiting.front().operation);
+    const std::string logLine = std::move(state.waiting.front().logLine);
     state.waiting.pop_front();
+    state.context.sink->BeginPart(logLine, LinesOf(state.waiting));
     const PendingOperation operation = *state.running;
     state.runningDevice = DeviceOf(operation);
     state.runningStop = std::stop_source();
@@ -113,18 +131,24 @@ void OperationQueue::Work(std::stop_token leave, State& state) {
     context.cancel = state.runningCancel.get_token();
     context.leave = leave;
     lock.unlock();
+    try {
+      context.sink->ShowLog();
+    } catch (const std::exception&) {
+      // The window has gone; the operation still ends as it would.
+    }
     std::vector<PendingOperation> remedies = OperationWorker(operation, context);
-    if (device && context.stop.stop_requested()) {
-      remedies.clear();  // nothing more for a device that has gone
-      try {
+    try {
+      if (device && context.stop.stop_requested()) {
+        remedies.clear();  // nothing more for a device that has gone
         context.sink->SetLog(DeviceGoneText(*device, false));
-      } catch (const std::exception&) {
-        // The window has gone.
       }
+      context.sink->EndPart();
+    } catch (const std::exception&) {
+      // The window has gone.
     }
     lock.lock();
     if (!state.closed) {
-      for (PendingOperation& remedy : remedies) state.waiting.push_back(std::move(remedy));
+      for (PendingOperation& remedy : remedies) state.waiting.push_back({std::move(remedy), {}});
     }
     state.running.reset();
     state.changed.notify_all();

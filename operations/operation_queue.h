@@ -21,9 +21,10 @@ class OperationQueue {
   OperationQueue(const OperationQueue&) = delete;
   OperationQueue& operator=(const OperationQueue&) = delete;
 
-  // Queues the operation; false when it repeats the latest request that has not finished yet
-  // (a double click), which is not queued twice.
-  bool Push(PendingOperation operation);
+  // Queues the operation (a request that repeats another is queued again: the window tells a
+  // double click); false once the queue is closed. `logLine` names it in the log: in the list of
+  // those that wait, then as the head of its part of the log (OperationSink::BeginPart).
+  bool Push(PendingOperation operation, std::string logLine = {});
   // How many operations run or wait.
   std::size_t Unfinished();
   // The devices in the list now. An operation for a device that is not among them ends at once:

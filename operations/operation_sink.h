@@ -2,6 +2,7 @@
 // What an operation shows, called from the worker thread.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace droplet {
 
@@ -31,6 +32,21 @@ class OperationSink {
   virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
   // The installs' progress; returns at once (a later value may replace one not shown yet).
   virtual void SetProgress(const InstallProgress&) {}
+  // An operation begins: what it shows until EndPart is a part of the log of its own, below what
+  // the log holds, begun by `head` (its request's line; may be empty); `waiting` are the requests
+  // that wait now (SetWaiting). Both are called by the queue under its lock and may not wait for the
+  // window; ShowLog shows what they changed.
+  virtual void BeginPart(const std::string& head, const std::vector<std::string>& waiting) {
+    static_cast<void>(head);
+    SetWaiting(waiting);
+  }
+  virtual void EndPart() {}
+  // A part of the log that is done at once (not an operation's), below what the log holds and
+  // above a running operation's part.
+  virtual void AddPart(const std::string& text) { SetLog(text); }
+  // The requests that wait, each by its line, in their order.
+  virtual void SetWaiting(const std::vector<std::string>& lines) { static_cast<void>(lines); }
+  virtual void ShowLog() {}
 };
 
 }  // namespace droplet

@@ -23,7 +23,7 @@ std::string PathProblemText(PathProblem problem, const std::string& path) {
     case PathProblem::TooLong:
       return "文件路径过长（不能超过 " + std::to_string(MaxPathBytes() - 1) + " 字节），请将文件移到路径较短的文件夹后重试。";
     case PathProblem::NotFound:
-      return "找不到文件" + quoted + "，请检查路径是否正确。";
+      return std::string(kFileNotFoundText) + "：" + quoted + "，请检查路径是否正确。";
     case PathProblem::Wildcard:
       return quoted + "是通配符，不是一个文件，请指定一个具体的 APK 文件。";
     case PathProblem::Folder:
@@ -71,7 +71,7 @@ std::string ToolNotRunText(StartResult start, const std::string& tool) {
     case StartResult::ToolNotFound:
       return "未找到 " + tool + " 程序（已在" + ToolSearchDescription() + "中查找）。" + ToolInstallHint(tool);
     case StartResult::PipeFailed:
-      return "创建管道失败，未能运行 " + tool + "。";
+      return std::string(kPipeFailedText) + "，未能运行 " + tool + "。请关闭一些程序后重试。";
     case StartResult::StartFailed:
       return "无法启动 " + tool + " 程序。";
     case StartResult::Started:

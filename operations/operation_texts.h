@@ -14,6 +14,10 @@ namespace droplet {
 inline constexpr const char* kBusyCaption = "处理中,请稍后...";
 inline constexpr const char* kDoneCaption = "处理完成";
 inline constexpr const char* kNoOutputText = "数据读取失败";
+// The start of the message for a path where no file is found; the path follows it.
+inline constexpr const char* kFileNotFoundText = "指定文件不存在";
+// The start of the message for a tool whose output pipe could not be made.
+inline constexpr const char* kPipeFailedText = "创建管道失败";
 
 // The remedies' questions: the same install again with one more option, or the old version removed
 // first.

@@ -2,10 +2,12 @@
 // Shows what operations report in the dialog, through the window's task queue: the worker waits
 // until the window has taken each text, and nothing reaches a window that has gone. The log gets
 // the bounded text of LogBoxText, made here, off the window's thread.
+#include <deque>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "operations/operation_sink.h"
 #include "tools/code_page.h"
@@ -20,19 +22,25 @@ class DialogSink : public OperationSink {
   DialogSink(IDialogView& view, CodePage codePage, std::shared_ptr<const ContentStandIns> standIns = nullptr)
       : view_(&view), tasks_(view.Tasks()), codePage_(codePage), standIns_(std::move(standIns)) {}
   void SetCaption(const std::string& text) override;
+  // The running operation's part of the log.
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
   // Posted, never waited for: a value that comes while one waits to be shown takes its place.
   void SetProgress(const InstallProgress& progress) override;
+  void BeginPart(const std::string& head, const std::vector<std::string>& waiting) override;
+  void EndPart() override;
+  void AddPart(const std::string& text) override;
+  void SetWaiting(const std::vector<std::string>& lines) override;
+  void ShowLog() override;
 
-  // A notice that stays below every log text from now on (a tool missing since start-up).
+  // A notice that heads every log text from now on (a tool missing since start-up); empty: none.
   void SetLogNotice(const std::string& notice);
-  // `text` with the notice below it.
-  std::string WithNotice(const std::string& text) const;
-  // What the log box is given for `text`: the real names in place of the stand-ins, the notes on
-  // the files taken by their content and the notice below it, bounded (LogBoxText).
-  std::string LogBoxTextFor(const std::string& text) const;
+  bool HasLogNotice() const;
+  // What the log box shows: the notice, the parts that are done (the oldest go first once all of
+  // them pass kLogBoxBytes), the latest part (bounded by LogBoxText), the line of each request
+  // that waits, a rule between any two; the placeholder when there is nothing.
+  std::string LogBoxTextNow() const;
   // `text` with the real names in place of the stand-ins.
   std::string Shown(const std::string& text) const;
 
@@ -40,9 +48,22 @@ class DialogSink : public OperationSink {
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
+  // The window's thread only: shows the log as it is now.
+  void Show();
+  // Moves the latest part to the done ones; the mutex held.
+  void FinishLatest();
+  // A part as the log box shows it: the real names in place of the stand-ins, the notes on the
+  // files taken by their content below it, bounded (LogBoxText).
+  std::string PartText(const std::string& text) const;
+
   std::string notice_;
   std::shared_ptr<std::mutex> progressMutex_ = std::make_shared<std::mutex>();
   std::shared_ptr<std::optional<InstallProgress>> progress_ = std::make_shared<std::optional<InstallProgress>>();
+  std::deque<std::string> done_;  // each as shown
+  bool doneTrimmed_ = false;      // the oldest parts have gone from the box
+  std::string latest_;            // as shown (bounded)
+  bool running_ = false;          // the latest part is a running operation's
+  std::vector<std::string> waiting_;
   CodePage codePage_;
   std::shared_ptr<const ContentStandIns> standIns_;
 };

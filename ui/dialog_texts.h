@@ -27,6 +27,12 @@ std::string InstallingText(const std::string& path);
 std::string ProgressText(const InstallProgress& progress);
 inline constexpr const char* kCancelButton = "取消";
 std::string UninstallingText(const std::string& app);
+// Between two parts of the log (two operations' results).
+inline constexpr const char* kLogRule = "————————————————";
+// Above the log's parts once the oldest have gone from the box.
+inline constexpr const char* kEarlierPartsGoneText = "（更早的记录已移出日志框。）";
+// A request that repeats the latest one within the double-click time.
+inline constexpr const char* kRepeatedRequestDroppedText = "与上一个请求相同，且间隔短于双击时间，已当作双击忽略。要再做一次，请稍等片刻再点。";
 inline constexpr const char* kUninstallDeclinedText = "已取消卸载，设备上的应用没有改动。";
 
 // At start-up: adb did not list the devices within `bound`.

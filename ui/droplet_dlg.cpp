@@ -36,6 +36,21 @@ TargetDevice TargetOf(const Device& device) {
   return target;
 }
 
+// The request as it is remembered for the next one: without the stand-ins it keeps in place, which
+// go once their operation is done.
+PendingOperation WithoutHolds(PendingOperation operation) {
+  std::visit(
+      [](auto& request) {
+        if constexpr (requires { request.keep.file; }) {
+          request.keep = FileHold{};
+        } else if constexpr (requires { request.keep.begin(); }) {
+          std::fill(request.keep.begin(), request.keep.end(), FileHold{});
+        }
+      },
+      operation);
+  return operation;
+}
+
 }  // namespace
 
 CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
@@ -69,15 +84,15 @@ void CDropletDlg::SetStartupPaths(const std::vector<std::string>& paths) {
 void CDropletDlg::OnInitDialog() {
   RefreshDevices();
 
-  std::string log = kLogPlaceholder;
   if (deviceListOutcome_.start != StartResult::Started) {
-    // Nothing works without adb: the reason stays in sight below whatever the log shows next.
-    log = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
-    sink_->SetLogNotice(log);
+    // Nothing works without adb: the reason heads the log until adb runs.
+    const std::string notice = LogTextFor(Capture{"", deviceListOutcome_.start}, "adb");
+    sink_->SetLogNotice(notice);
+    if (deviceListOutcome_.start == StartResult::PipeFailed) view_.ShowMessage(notice, MessageIcon::Exclamation);
   } else if (deviceListOutcome_.timedOut) {
-    log = DeviceListTimedOutText(options_.deviceListBound);
+    sink_->AddPart(DeviceListTimedOutText(options_.deviceListBound));
   }
-  view_.SetLogText(log);
+  view_.SetLogText(sink_->LogBoxTextNow());
 
   if (startupPathTooLong_) {
     view_.SetPathText("");
@@ -175,6 +190,11 @@ void CDropletDlg::OnDevicesChanged() {
   m_operations->DevicesPresent(serials);
   const DeviceBoxModel::Shown shown = deviceBox_.Update(watcher_->Devices(), view_.SelectedDevice());
   view_.ShowDevices(shown.labels, shown.selected);
+  if (sink_->HasLogNotice() && watcher_->AdbStart() == StartResult::Started) {
+    // adb has been put in place since start-up: its notice goes from the log.
+    sink_->SetLogNotice("");
+    view_.SetLogText(sink_->LogBoxTextNow());
+  }
 }
 
 DeviceList CDropletDlg::Devices() const { return deviceBox_.Devices(); }
@@ -228,7 +248,7 @@ void CDropletDlg::OnInstallClicked() {
     if (!targets) return;
     HeldFiles files = HoldFiles(*paths);
     const std::string logLine = InstallingText(paths->size() == 1 ? paths->front() : FilesText(*paths));
-    Queue(InstallRequest{std::move(*targets), std::move(files.paths), std::move(files.keep)}, logLine);
+    Queue(InstallRequest{std::move(*targets), std::move(files.paths), std::move(files.keep)}, logLine, true);
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -261,11 +281,11 @@ void CDropletDlg::OnUninstallClicked() {
       return;
     }
     if (package) {
-      Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package));
+      Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package), true);
     } else {
       CoreFile core = ForCore(path);
       Queue(InspectThenUninstallOperation{TargetOf(*device), std::move(core.path), std::move(core.keep)},
-            UninstallingText(path));
+            UninstallingText(path), true);
     }
   } catch (const std::exception& error) {
     Message(error.what());
@@ -286,7 +306,7 @@ void CDropletDlg::UninstallFiles(const std::vector<std::string>& usable) {
     SetLog(kUninstallDeclinedText);
     return;
   }
-  Queue(std::move(operation), UninstallingText(FilesText(usable)));
+  Queue(std::move(operation), UninstallingText(FilesText(usable)), true);
 }
 
 void CDropletDlg::OnAssociateClicked() {
@@ -294,7 +314,7 @@ void CDropletDlg::OnAssociateClicked() {
     const AssociationReport report = AssociateApkFiles(options_.programPath);
     SetLog(report.line);
     if (report.defaultApps && view_.AskYesNo(report.defaultApps->question, true) && !OpenDefaultAppsSettings()) {
-      SetLog(report.line + "\n" + report.defaultApps->notOpened);
+      SetLog(report.defaultApps->notOpened);
     }
   } catch (const std::exception& error) {
     Message(error.what());
@@ -340,7 +360,13 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
   if (const Device* selected = deviceBox_.DeviceAt(view_.SelectedDevice())) device = *selected;
   const std::string lost = deviceBox_.LostSelection();
   if (device.serial.empty()) {
-    Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
+    // Without adb no device can be listed: what is missing, and where to get it.
+    const StartResult adb = watcher_ ? watcher_->AdbStart() : StartResult::Started;
+    if (adb != StartResult::Started && deviceBox_.Devices().empty()) {
+      Message(ToolNotRunText(adb, "adb"));
+    } else {
+      Message(lost.empty() ? NoDeviceSelectedText() : SelectedDeviceGoneText(lost));
+    }
     return std::nullopt;
   }
   if (!device.Ready()) {
@@ -379,14 +405,23 @@ CDropletDlg::HeldFiles CDropletDlg::HoldFiles(const std::vector<std::string>& pa
   return files;
 }
 
-bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine) {
+bool CDropletDlg::Queue(PendingOperation operation, const std::string& logLine, bool byButton) {
   if (const std::string tooLong = CommandLengthProblem(FirstCommand(operation), options_.codePage); !tooLong.empty()) {
     Message(tooLong);
     return false;
   }
-  // Written only now that the operation is sure to run, and before its worker can show anything.
-  if (!logLine.empty()) SetLog(logLine);
-  m_operations->Push(std::move(operation));  // a repeat of the latest unfinished request is dropped
+  if (byButton) {
+    const auto now = options_.clock();
+    if (lastRequest_ && *lastRequest_ == operation && now - lastRequestTime_ <= options_.doubleClickTime) {
+      SetLog(kRepeatedRequestDroppedText);
+      return false;
+    }
+    lastRequest_ = WithoutHolds(operation);
+    lastRequestTime_ = now;
+  }
+  // Shown once the operation is sure to run: in the log's list of waiting requests, then as the
+  // head of its part.
+  m_operations->Push(std::move(operation), logLine);
   return true;
 }
 
@@ -414,9 +449,7 @@ std::vector<std::string> CDropletDlg::ReadPaths() {
   return paths;
 }
 
-void CDropletDlg::SetLog(const std::string& text) {
-  view_.SetLogText(sink_->LogBoxTextFor(text));
-}
+void CDropletDlg::SetLog(const std::string& text) { sink_->AddPart(text); }
 
 void CDropletDlg::Message(const std::string& text) {
   view_.ShowMessage(sink_->Shown(text), MessageIcon::None);

@@ -2,6 +2,7 @@
 // The main dialog's state and request logic, independent of the window system. The window (Win32
 // dialog or Qt window) forwards its messages here and implements IDialogView for it.
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -36,6 +37,12 @@ struct DialogOptions {
   // The window's stand-ins for files whose names the code page cannot hold; none on Linux.
   std::shared_ptr<PathAliases> aliases;
   std::shared_ptr<ToolRunner> tools = ProcessToolRunner();  // what runs the operations' tools
+  // The system's double-click time (the window gives it): a request that repeats the latest one
+  // within it is the second click of a double click, and is dropped; a repeat after it is asked for
+  // again and runs again. 0: every request runs.
+  std::chrono::milliseconds doubleClickTime{0};
+  // When a request is made (a test's own clock in tests).
+  std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
 };
 
 class CDropletDlg {
@@ -103,8 +110,10 @@ class CDropletDlg {
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;
   // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
-  // the log unchanged) when its command line does not fit the command buffer.
-  bool Queue(PendingOperation operation, const std::string& logLine = {});
+  // the log unchanged) when its command line does not fit the command buffer, and false (the log
+  // says so in a line) when a button's request (`byButton`) repeats the latest one within the
+  // double-click time.
+  bool Queue(PendingOperation operation, const std::string& logLine = {}, bool byButton = false);
   // Keeps the file of `path` in place (a stand-in) while an operation has it.
   FileHold HoldFile(const std::string& path);
   // What the core is given for a usable path: the path made absolute, or the stand-in of a file
@@ -131,6 +140,7 @@ class CDropletDlg {
   // The paths a request is for: the path box's one path when it can be used, else its usable paths
   // (the others named and skipped); nothing, after telling the user, when none can be used.
   std::optional<std::vector<std::string>> RequestedPaths();
+  // A part of the log of its own, below what it holds (above a running operation's part).
   void SetLog(const std::string& text);
   void Message(const std::string& text);
 
@@ -143,6 +153,9 @@ class CDropletDlg {
   ListingOutcome deviceListOutcome_;
   DeviceBoxModel deviceBox_;  // the device list and the box's selection; the window's thread only, as the whole dialog
   std::unique_ptr<DeviceWatcher> watcher_;
+  // The latest button's request and when it was made, to tell a double click from a second request.
+  std::optional<PendingOperation> lastRequest_;
+  std::chrono::steady_clock::time_point lastRequestTime_;
   std::shared_ptr<KnownPackages> m_strPackage;  // guarded: the workers write it
   std::shared_ptr<ContentStandIns> standIns_;   // before the sink, which shows their real names
   std::shared_ptr<DialogSink> sink_;            // how the workers reach the window

@@ -105,25 +105,25 @@ TEST_F(RealAdbTest, InstallsTheDroppedApkAndUninstallsItByItsOwnPackageName) {
   dialog.OnDropFiles(apk);
   ASSERT_TRUE(Settled(dialog, kOperationBound));
   EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.hello");
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
-  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.hello\n"));
+  EXPECT_THAT(view.LatestLog(), HasSubstr("\n\npackage: name='com.droplet.e2e.hello'"));
 
   dialog.OnInstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
   const std::string size = std::to_string(bytes.size());
-  EXPECT_EQ(view.Text(IDC_LOG), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\n"
+  EXPECT_EQ(view.LatestLog(), "安装成功：com.droplet.e2e.hello → DropletFake Device\n\n"
                                 "Success: created install session [1]\nSuccess: streamed " + size + " bytes\nSuccess");
   EXPECT_EQ(device.InstalledBytes(1), bytes) << "the device did not receive the APK's exact bytes";
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
+  EXPECT_EQ(view.LatestLog(), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
 
   // The device no longer has it, and says so through adb.
   dialog.OnUninstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("卸载失败："));
-  EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("卸载失败："));
+  EXPECT_THAT(view.LatestLog(), EndsWith("\n\nFailure [not installed for 0]"));
 
   const std::string uninstall = "shell:cmd package 'uninstall' 'com.droplet.e2e.hello'";
   EXPECT_THAT(OpenedServices(device),
@@ -162,27 +162,27 @@ TEST_F(RealAdbTest, WithoutAaptTheDroppedApkAndABundleAreInspectedCheckedInstall
   };
 
   run([&] { dialog.OnDropFiles(apk); });
-  EXPECT_EQ(view.Text(IDC_LOG), std::string("应用：（没有名称）\n包名：com.droplet.e2e.hello\n版本：（没有版本号）\n"
+  EXPECT_EQ(view.LatestLog(), std::string("应用：（没有名称）\n包名：com.droplet.e2e.hello\n版本：（没有版本号）\n"
                                             "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n") +
                                     ApkSignatureText({}) + "\n\n" + inspection_texts::kAaptNotNeeded);
   run([&] { dialog.OnInstallClicked(); });
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("安装成功：com.droplet.e2e.hello → DropletFake Device\n"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("安装成功：com.droplet.e2e.hello → DropletFake Device\n"));
   view.AlwaysAnswer(true);  // the uninstall question
   run([&] { dialog.OnUninstallClicked(); });
-  EXPECT_EQ(view.Text(IDC_LOG), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
+  EXPECT_EQ(view.LatestLog(), "卸载成功：com.droplet.e2e.hello → DropletFake Device\n\nSuccess");
 
   view.Answer({false});  // the app needs a newer Android: not installed
   run([&] { dialog.OnDropFiles(newer); });
   run([&] { dialog.OnInstallClicked(); });
   EXPECT_THAT(view.Questions().back().text, StartsWith("该应用需要 Android 13 或更高版本，设备为 Android 10。"));
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("没有安装：该应用需要 Android 13"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("没有安装：该应用需要 Android 13"));
 
   run([&] { dialog.OnDropFiles(bundle); });
   EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.split");
-  EXPECT_THAT(view.Text(IDC_LOG), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.split\n"));
+  EXPECT_THAT(view.LatestLog(), StartsWith("应用：（没有名称）\n包名：com.droplet.e2e.split\n"));
   run([&] { dialog.OnInstallClicked(); });
-  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("splits/base-master.apk、splits/base-arm64_v8a.apk"));
-  EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("Success"));
+  EXPECT_THAT(view.LatestLog(), HasSubstr("splits/base-master.apk、splits/base-arm64_v8a.apk"));
+  EXPECT_THAT(view.LatestLog(), HasSubstr("Success"));
 
   std::vector<std::string> installs;
   for (const std::string& event : device.Events()) {
@@ -231,7 +231,7 @@ TEST_F(RealAdbTest, AnApkSavedUnderAnotherNameIsInstalledThroughAStandInThatGoes
     EXPECT_EQ(dialog.LastPackage(), package);
     dialog.OnInstallClicked();
     ASSERT_TRUE(Settled(dialog, kOperationBound));
-    const std::string log = view.Text(IDC_LOG);
+    const std::string log = view.LatestLog();
     // The install's stand-in is not the inspected one (that went with the inspection): the verdict
     // names the file, by its real name.
     EXPECT_THAT(log, StartsWith("安装成功：" + name + " → DropletFake Device\n\nSuccess: created install session ["));
@@ -259,7 +259,7 @@ TEST_F(RealAdbTest, UninstallsByThePackageNameOfAnApkTypedInWithoutInspectingItF
 
   dialog.OnUninstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
-  EXPECT_THAT(view.Text(IDC_LOG), EndsWith("\n\nFailure [not installed for 0]"));
+  EXPECT_THAT(view.LatestLog(), EndsWith("\n\nFailure [not installed for 0]"));
   EXPECT_THAT(device.Events(), ElementsAre("open shell:getprop",
                                            "open shell:cmd package 'uninstall' 'org.example.typed_in'",
                                            "uninstall org.example.typed_in"));
@@ -289,7 +289,7 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
   ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
   TypedApk typed("older", "com.droplet.e2e.older");
   typed.Install({false});
-  const std::string log = typed.view.Text(IDC_LOG);
+  const std::string log = typed.view.LatestLog();
   EXPECT_EQ(log.substr(0, log.find('\n')),
             "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）");
   // The device's answers after a blank line, whole: the commit refused.
@@ -300,7 +300,7 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
 
   typed.Install({true});
   // Typed in, never inspected: the file stands for the app.
-  EXPECT_THAT(typed.view.Text(IDC_LOG), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
+  EXPECT_THAT(typed.view.LatestLog(), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
   std::vector<std::string> installs;
   for (const std::string& service : OpenedServices(device)) {
     if (service.find("install-create") != std::string::npos) installs.push_back(service);
@@ -316,7 +316,7 @@ TEST_F(RealAdbTest, AXiaomiThatRefusesUsbInstallsIsToldWhichSwitchToTurnOn) {
   ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
   TypedApk typed("blocked", "com.droplet.e2e.blocked");
   typed.Install({});
-  const std::string log = typed.view.Text(IDC_LOG);
+  const std::string log = typed.view.LatestLog();
   EXPECT_THAT(log, StartsWith("安装失败：设备不允许通过 USB 安装应用。（INSTALL_FAILED_USER_RESTRICTED）"));
   EXPECT_THAT(log.substr(0, log.find("\n\n")), HasSubstr("“USB安装”"));
   EXPECT_THAT(typed.view.Questions(), IsEmpty());

@@ -84,7 +84,7 @@ TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheExtensionOfAnApkOrABundle) {
       {in("apks"), PathProblem::Folder, "“" + in("apks") + "”是文件夹，请指定其中的 APK 文件。"},
       {in("*.apk"), PathProblem::Wildcard, "“" + in("*.apk") + "”是通配符，不是一个文件，请指定一个具体的 APK 文件。"},
       {in("x.ap?"), PathProblem::Wildcard, "“" + in("x.ap?") + "”是通配符，不是一个文件，请指定一个具体的 APK 文件。"},
-      {in("missing.apk"), PathProblem::NotFound, "找不到文件“" + in("missing.apk") + "”，请检查路径是否正确。"},
+      {in("missing.apk"), PathProblem::NotFound, "指定文件不存在：“" + in("missing.apk") + "”，请检查路径是否正确。"},
       {"", PathProblem::Empty, "请指定APK文件"},
       {std::string(MaxPathBytes() - 4, 'a') + ".apk", PathProblem::TooLong, ""},
       {std::string(MaxPathBytes() - 5, 'a') + ".apk", PathProblem::NotFound, ""},

@@ -138,22 +138,17 @@ TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {
                                                       "caption:处理完成"}));
 }
 
-TEST_F(QueueFixture, ARequestThatRepeatsTheLatestUnfinishedOneIsNotQueuedTwice) {
+// The window tells a double click from a second request; the queue runs every request it gets.
+TEST_F(QueueFixture, ARequestThatRepeatsAnotherRunsAgain) {
   tools.On("adb", "*", "await done\nout done\\n");
   const PendingOperation a = InstallRequest{{{"A"}}, {"x.apk"}};
-  const PendingOperation otherDevice = InstallRequest{{{"B"}}, {"x.apk"}};
-  const PendingOperation otherKind = UninstallOperation{{"A"}, "com.example.x"};
   EXPECT_TRUE(queue.Push(a));
-  EXPECT_FALSE(queue.Push(a));  // the same as the one that runs
-  EXPECT_TRUE(queue.Push(otherDevice));
-  EXPECT_FALSE(queue.Push(otherDevice));  // the same as the one that waits last
-  EXPECT_TRUE(queue.Push(a));  // not right after its twin: asked for again
-  EXPECT_TRUE(queue.Push(otherKind));
-  EXPECT_EQ(queue.Unfinished(), 4u);  // none can end before the signal
+  EXPECT_TRUE(queue.Push(a));  // the same as the one that runs
+  EXPECT_TRUE(queue.Push(a));  // the same as the one that waits last
+  EXPECT_EQ(queue.Unfinished(), 3u);  // none can end before the signal
   tools.Signal("done");
   ASSERT_TRUE(queue.WaitUntilIdle(30s));
-  EXPECT_EQ(queue.Unfinished(), 0u);
-  EXPECT_EQ(tools.Calls("adb").size(), 4u);
+  EXPECT_EQ(tools.Calls("adb").size(), 3u);
 }
 
 // A remedy the user says Yes to is a new operation behind those already waiting.

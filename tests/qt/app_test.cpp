@@ -34,6 +34,29 @@ class AppTest : public QObject {
     QVERIFY2(error.contains(QString::fromUtf8("没有可用的图形显示")), qPrintable(error));
   }
 
+  // The usage in Chinese on standard output, in place of the window (no display is needed).
+  void aHelpArgumentPrintsTheUsage_data() {
+    QTest::addColumn<QString>("argument");
+    QTest::newRow("--help") << "--help";
+    QTest::newRow("-h") << "-h";
+  }
+  void aHelpArgumentPrintsTheUsage() {
+    QFETCH(QString, argument);
+    QProcess program;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(name);
+    program.setProcessEnvironment(environment);
+    program.start(DROPLET_PROGRAM, {argument});
+    QVERIFY(program.waitForFinished(30000));
+    QCOMPARE(program.exitCode(), 0);
+    const QString usage = QString::fromUtf8(program.readAllStandardOutput());
+    QVERIFY2(usage.startsWith(QString::fromUtf8("用法：\n  droplet [文件…]\n")), qPrintable(usage));
+    for (const char* part : {"droplet --help", "droplet --version", ".apks", ".xapk", ".apkm", "多个"}) {
+      QVERIFY2(usage.contains(QString::fromUtf8(part)), part);
+    }
+    QVERIFY(program.readAllStandardError().isEmpty());
+  }
+
   // The path reaches the inspection as given, even when it is shaped like one of Qt's options.
   void commandLinePathIsTakenBeforeQtReadsIt_data() {
     QTest::addColumn<QStringList>("arguments");

@@ -6,6 +6,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScopeGuard>
+#include <QStyleHints>
 #include <QUrl>
 #include <QtTest>
 #include <chrono>
@@ -17,6 +19,7 @@
 #include "tests/support/fake_tools.h"
 #include "tests/support/process_probe.h"
 #include "tests/ui/scripted_device_options.h"
+#include "operations/operation_texts.h"
 #include "ui/qt/droplet_window.h"
 
 using namespace droplet;
@@ -52,6 +55,13 @@ struct OneDevice {
   test::TempDir dir;
   const std::string apk = dir.WriteFile("a.apk", "PK");
 };
+
+// The log's latest part: what follows its last rule.
+std::string LatestPart(const std::string& log) {
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  const std::size_t at = log.rfind(rule);
+  return at == std::string::npos ? log : log.substr(at + rule.size());
+}
 
 }  // namespace
 
@@ -214,23 +224,29 @@ class OperationsTest : public QObject {
     QCOMPARE(window.PathText(), apk);
     window.show();
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.LogText(),
+    QCOMPARE(LatestPart(window.LogText()),
              std::string("应用：（没有名称）\n包名：com.example.demo\n版本：版本代码 7\n最低系统：Android 1.0（API 1）\n"
                          "原生代码：无（适合任何处理器）\n") +
                  ApkSignatureText({}) + "\n\npackage: name='com.example.demo' versionCode='7'");
 
     window.SelectDevice(1);
     QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
-    QCOMPARE(window.LogText(), "正在安装:" + apk);
+    QCOMPARE(LatestPart(window.LogText()), "正在安装:" + apk);
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.LogText(),
+    QCOMPARE(LatestPart(window.LogText()),
              std::string("安装成功：com.example.demo → BetaY2\n\nPerforming Streamed Install\n\nSuccess"));
 
     boxes.Answer({true});
     QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
-    QCOMPARE(window.LogText(), std::string("正在卸载:com.example.demo"));
+    QCOMPARE(LatestPart(window.LogText()), std::string("正在卸载:com.example.demo"));
     QTRY_VERIFY(Idle(window));
-    QCOMPARE(window.LogText(), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
+    QCOMPARE(LatestPart(window.LogText()), std::string("卸载成功：com.example.demo → BetaY2\n\nSuccess"));
+    // Every result stays, each below the one before and a rule.
+    const std::string log = window.LogText();
+    const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+    QVERIFY2(log.rfind("应用：（没有名称）\n包名：com.example.demo", 0) == 0, log.c_str());
+    QVERIFY2(log.find(rule + "安装成功：") != std::string::npos, log.c_str());
+    QVERIFY2(log.find(rule + "安装成功：") < log.find(rule + "卸载成功："), log.c_str());
 
     const Calls adb = tools.Calls("adb");
     QVERIFY(adb.size() >= 2);
@@ -244,6 +260,24 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("确定要从 BetaY2 卸载 com.example.demo 吗？该应用在设备上的数据将被删除。"));
     QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Question);
     QVERIFY(!boxes.Shown()[0].defaultYes);
+  }
+
+  // Without adb: the log begins with what is missing, and 安装 says so rather than ask for a device.
+  void aMissingAdbIsNamedByTheLogAndByInstall() {
+    test::TempDir empty;
+    const test::ScopedEnvVar path("PATH", empty.Path());
+    test::TempDir dir;
+    const std::string apk = dir.WriteFile("a.apk", "PK");
+    test::MessageBoxes boxes;
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.Logic().OnInitDialog();
+    window.SetPathText(apk);
+    window.show();
+    const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
+    QCOMPARE(LatestPart(window.LogText()), notice);
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QCOMPARE(boxes.Shown().size(), 1);
+    QCOMPARE(boxes.Shown()[0].text, QString::fromStdString(notice));
   }
 
   void uninstallAnsweredNoRunsNothing() {
@@ -260,10 +294,24 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown().size(), 1);
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb"), (Calls{{"devices"}, {"-s", "SER1", "shell", "getprop"}}));
-    QCOMPARE(window.LogText(), std::string("已取消卸载，设备上的应用没有改动。"));
+    QCOMPARE(LatestPart(window.LogText()), std::string("已取消卸载，设备上的应用没有改动。"));
   }
 
-  void aDoubleClickOnInstallInstallsOnce() {
+  // Two presses within the system's double-click time are a double click: one install; with a
+  // double-click time of 0, every press is a request of its own (the two are never at one instant).
+  void twoPressesInstallOnceOnlyWithinTheDoubleClickTime_data() {
+    QTest::addColumn<int>("interval");
+    QTest::addColumn<int>("installs");
+    QTest::newRow("a double click") << 60000 << 1;
+    QTest::newRow("two presses") << 0 << 2;
+  }
+  void twoPressesInstallOnceOnlyWithinTheDoubleClickTime() {
+    QFETCH(int, interval);
+    QFETCH(int, installs);
+    QStyleHints* hints = QGuiApplication::styleHints();
+    const int systemInterval = hints->mouseDoubleClickInterval();
+    hints->setMouseDoubleClickInterval(interval);
+    const auto restore = qScopeGuard([&] { hints->setMouseDoubleClickInterval(systemInterval); });
     OneDevice one;
     one.tools.On("adb", "-s SER1 install *", "await installed\nout Success\\n");
     DropletWindow window(test::ScriptedDeviceOptions());
@@ -280,7 +328,7 @@ class OperationsTest : public QObject {
     one.tools.Signal("installed");
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb").back(), (std::vector<std::string>{"-s", "SER1", "install", one.apk}));
-    QCOMPARE(one.tools.Calls("adb").size(), std::size_t(3));
+    QCOMPARE(one.tools.Calls("adb").size(), std::size_t(2 + installs));
   }
 
   // Escape and the close box ask while something runs or waits; a session that ends does not.

@@ -12,6 +12,7 @@
 #include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"  // TempDir, ScopedEnvVar
 #include "tests/support/private_adb_server.h"
+#include "ui/dialog_texts.h"
 #include "ui/log_box_text.h"
 #include "ui/qt/droplet_window.h"
 #include "ui/qt/wireless_dialog.h"
@@ -126,7 +127,11 @@ class RealAdbTest : public QObject {
     QVERIFY(settled());
     window.Logic().OnInstallClicked();
     QVERIFY(settled());
-    QVERIFY2(window.LogText().starts_with("安装成功：com.droplet.e2e.hello"), window.LogText().c_str());
+    // The install's part: the log keeps the inspection above it, below a rule.
+    const std::string log = window.LogText();
+    const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+    const std::string latest = log.find(rule) == std::string::npos ? log : log.substr(log.rfind(rule) + rule.size());
+    QVERIFY2(latest.starts_with("安装成功：com.droplet.e2e.hello"), log.c_str());
     QVERIFY(!device.InstalledBytes(1).empty());
     wireless->close();
     QVERIFY(server.Stop());

@@ -43,8 +43,12 @@ ScriptedTools& ScriptedTools::Once(std::string pattern, std::string text, int ex
 }
 
 ScriptedTools& ScriptedTools::Missing(std::string pattern) {
+  return NotStarted(std::move(pattern), StartResult::ToolNotFound);
+}
+
+ScriptedTools& ScriptedTools::NotStarted(std::string pattern, StartResult start) {
   std::lock_guard lock(mutex_);
-  rules_.push_back({std::move(pattern), Capture{"", StartResult::ToolNotFound}});
+  rules_.push_back({std::move(pattern), Capture{"", start}});
   return *this;
 }
 

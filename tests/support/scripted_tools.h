@@ -20,6 +20,8 @@ class ScriptedTools final : public ToolRunner {
   ScriptedTools& Once(std::string pattern, std::string text, int exitCode = 0);
   // The commands that match `pattern` are not started: the tool is not found.
   ScriptedTools& Missing(std::string pattern);
+  // The commands that match `pattern` are not started, for the reason `start`.
+  ScriptedTools& NotStarted(std::string pattern, StartResult start);
 
   // Every command so far, in order, as its tool followed by its arguments.
   std::vector<std::vector<std::string>> Calls() const;

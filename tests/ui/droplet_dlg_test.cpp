@@ -127,7 +127,7 @@ TEST_F(DialogTest, ALowerVersionThanTheDevicesIsAskedAboutBeforeAnythingIsSent) 
   for (const Args& call : tools_.Calls("adb")) {
     EXPECT_TRUE(std::find(call.begin(), call.end(), "install") == call.end()) << "sent after No";
   }
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("没有安装：设备上已安装更高版本", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("没有安装：设备上已安装更高版本", 0), 0u) << view_.LatestLog();
 }
 
 TEST(ProgressTextTest, TheBytesSentThenTheDevicesOwnInstall) {
@@ -144,7 +144,7 @@ TEST_F(DialogTest, StartupListsDevicesAndSetsTheTexts) {
   Open();
   EXPECT_EQ(view_.Devices(), (Args{"AcmeX1", "Solo", "S3（未授权：请在手机上允许 USB 调试）", "全部就绪设备（2 台）"}));
   EXPECT_EQ(view_.SelectedDevice(), 0);
-  EXPECT_EQ(view_.Text(IDC_LOG), "日志");
+  EXPECT_EQ(view_.LatestLog(), "日志");
   EXPECT_EQ(view_.Text(IDC_APK_PATH), "");  // the window shows its cue there
   Args serials;
   for (const Device& device : dialog_->Devices()) serials.push_back(device.serial);
@@ -209,7 +209,7 @@ TEST_F(DialogTest, AnInstallOnADeviceThatIsUnpluggedEndsAtOnceAndSaysSo) {
   ASSERT_TRUE(WaitUntil([&] { return tools_.Pids("install").size() == 1; }, 30s));
   tools_.Signal("unplug");
   Settle();  // the install hangs until the test ends: only the unplug can end it
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("设备已断开：设备 S1 已不在设备列表中", 0), 0u) << view_.LatestLog();
   EXPECT_EQ(view_.Devices(), Args{"Solo"});
 }
 
@@ -220,7 +220,7 @@ TEST_F(DialogTest, StartupPathIsInspectedAndItsPackageKept) {
   Settle();
   EXPECT_EQ(view_.Text(IDC_APK_PATH), apk);
   EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk}}));
-  EXPECT_EQ(view_.Text(IDC_LOG),
+  EXPECT_EQ(view_.LatestLog(),
             "应用：（没有名称）\n包名：com.example.first\n版本：版本代码 1\n最低系统：Android 1.0（API 1）\n"
             "原生代码：无（适合任何处理器）\n" + ApkSignatureText({}) + "\n\npackage: name='com.example.first' versionCode='1'");
   EXPECT_EQ(dialog_->LastPackage(), "com.example.first");
@@ -257,7 +257,7 @@ TEST_F(DialogTest, StartupPathsThatCannotBeUsed) {
     std::string path;
     std::string message;
   } cases[] = {
-      {"missing.apk", "找不到文件“missing.apk”，请检查路径是否正确。"},
+      {"missing.apk", "指定文件不存在：“missing.apk”，请检查路径是否正确。"},
       {readme, "“" + readme + "”不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。"},
       {std::string(600, 'a') + ".apk", "命令行给出的文件路径过长（超过 511 字节），已忽略。"},
   };
@@ -293,7 +293,7 @@ TEST(DialogSinkTest, AWorkersTasksRunOnTheTestThreadInItsWaits) {
     view.Tasks()->Call([&] { ranOn = std::this_thread::get_id(); });
     sink.SetLog("done");
   });
-  EXPECT_TRUE(WaitUntil([&] { return view.Text(IDC_LOG) == "done"; }, 30s));
+  EXPECT_TRUE(WaitUntil([&] { return view.LatestLog() == "done"; }, 30s));
   view.Close();  // lets the worker go should its tasks not have run
   worker.join();
   EXPECT_EQ(ranOn, std::this_thread::get_id());
@@ -320,7 +320,7 @@ TEST_F(DialogTest, InstallShowsTheWholeConvertedOutput) {
   EXPECT_EQ(view_.Logs().at(1), "正在安装:" + apk_);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S1", "install", apk_}));
-  EXPECT_EQ(view_.Text(IDC_LOG), "安装成功：first app.apk → AcmeX1\n\nPerforming Streamed Install\r\nSuccess");
+  EXPECT_EQ(view_.LatestLog(), "安装成功：first app.apk → AcmeX1\n\nPerforming Streamed Install\r\nSuccess");
   EXPECT_EQ(view_.Captions(), (Args{"处理中,请稍后...", "处理完成"}));
 }
 
@@ -329,7 +329,7 @@ TEST_F(DialogTest, EmptyOutputSaysSo) {
   TypePath(apk_);
   dialog_->OnInstallClicked();  // no rule: the fake adb prints nothing
   Settle();
-  EXPECT_EQ(view_.Text(IDC_LOG),
+  EXPECT_EQ(view_.LatestLog(),
             "安装失败：没有收到 adb 的成功回复（adb 的退出码为 0）。\n解决办法：请根据下面 adb 的原始输出处理。\n\n"
             "数据读取失败");
 }
@@ -344,11 +344,11 @@ TEST_F(DialogTest, UninstallRunsOnceAndShowsItsWholeOutput) {
   TypePath(apk_);
   view_.Answer({true});
   dialog_->OnUninstallClicked();
-  EXPECT_EQ(view_.Text(IDC_LOG), "正在卸载:com.example.first");
+  EXPECT_EQ(view_.LatestLog(), "正在卸载:com.example.first");
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S2", "uninstall", "com.example.first"}), 1);
-  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：com.example.first → Solo\n\nSuccess");
+  EXPECT_EQ(view_.LatestLog(), "卸载成功：com.example.first → Solo\n\nSuccess");
 }
 
 TEST_F(DialogTest, UninstallRemovesThePackageOfTheFileInThePathBox) {
@@ -374,8 +374,8 @@ TEST_F(DialogTest, UninstallWithoutAPackageNameUninstallsNothing) {
   dialog_->OnUninstallClicked();
   Settle();
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
-  EXPECT_NE(view_.Text(IDC_LOG).find("未能从文件"), std::string::npos);
-  EXPECT_NE(view_.Text(IDC_LOG).find("no AndroidManifest.xml"), std::string::npos);
+  EXPECT_NE(view_.LatestLog().find("未能从文件"), std::string::npos);
+  EXPECT_NE(view_.LatestLog().find("no AndroidManifest.xml"), std::string::npos);
 }
 
 // A crafted APK's package name that adb would read as an option is refused, whether the name was
@@ -393,7 +393,7 @@ TEST_F(DialogTest, APackageNameThatIsNoValidNameIsNeverUninstalled) {
   TypePath(other_);
   dialog_->OnUninstallClicked();
   Settle();
-  EXPECT_EQ(view_.Text(IDC_LOG), InvalidPackageNameText("--user"));
+  EXPECT_EQ(view_.LatestLog(), InvalidPackageNameText("--user"));
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
@@ -411,7 +411,7 @@ TEST_F(DialogTest, RequestsThatStartNothing) {
       {"an empty path box", 0, "", "请指定APK文件"},
       {"a text file", 0, readme, "“" + readme + "”不是 APK 文件"},
       {"a folder", 0, dir_.Path(), "“" + dir_.Path() + "”是文件夹"},
-      {"a missing file", 0, dir_.Path() + "/gone.apk", "找不到文件“"},
+      {"a missing file", 0, dir_.Path() + "/gone.apk", "指定文件不存在：“" + dir_.Path() + "/gone.apk”"},
   };
   Open();
   const std::size_t callsBefore = tools_.Calls("adb").size();
@@ -455,7 +455,7 @@ TEST_F(DialogTest, CommandLineThatDoesNotFitIsRefused) {
   Settle();
   ASSERT_EQ(view_.Messages().size(), 1u);
   EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
-  EXPECT_EQ(view_.Text(IDC_LOG), "日志");
+  EXPECT_EQ(view_.LatestLog(), "日志");
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.back(), apk_);
 }
 
@@ -468,13 +468,13 @@ TEST_F(DialogTest, AHugePackageNameIsShownBoundedAndItsUninstallRefusedBeforeThe
   dialog_->OnDropFiles(apk_);
   Settle();
   EXPECT_EQ(dialog_->LastPackage().size(), 100004u);
-  EXPECT_LT(view_.Text(IDC_LOG).size(), kLogBoxBytes + 1024);
+  EXPECT_LT(view_.LatestLog().size(), kLogBoxBytes + 1024);
   TypePath(apk_);
   dialog_->OnUninstallClicked();
   EXPECT_TRUE(view_.Questions().empty());
   ASSERT_EQ(view_.Messages().size(), 1u);
   EXPECT_NE(view_.Messages()[0].find("命令行过长"), std::string::npos);
-  EXPECT_LT(view_.Text(IDC_LOG).size(), kLogBoxBytes + 1024);
+  EXPECT_LT(view_.LatestLog().size(), kLogBoxBytes + 1024);
   for (const Args& call : tools_.Calls("adb")) EXPECT_EQ(std::count(call.begin(), call.end(), "uninstall"), 0);
 }
 
@@ -540,7 +540,7 @@ TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
   dialog_->OnUninstallClicked();
   Settle();
   EXPECT_EQ(tools_.Calls("adb").size(), 3u);  // the start-up queries only
-  EXPECT_EQ(view_.Text(IDC_LOG), "已取消卸载，设备上的应用没有改动。");
+  EXPECT_EQ(view_.LatestLog(), "已取消卸载，设备上的应用没有改动。");
 
   TypePath(other_);  // not inspected yet: the question names the file
   view_.Answer({true});
@@ -576,22 +576,69 @@ TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
   EXPECT_EQ(view_.Questions().size(), 2u);
 }
 
-TEST_F(DialogTest, ADoubleClickInstallsOnce) {
+// Only a repeat within the system's double-click time is a double click; two deliberate presses
+// run two installs, even while the first still runs.
+TEST_F(DialogTest, ARepeatIsDroppedOnlyWithinTheDoubleClickTime) {
   tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
-  Open();
+  auto now = std::chrono::steady_clock::time_point();
+  DialogOptions options = ScriptedDeviceOptions();
+  options.doubleClickTime = 400ms;
+  options.clock = [&now] { return now; };
+  Open("", kTwoReadyOneUnauthorized, options);
   TypePath(apk_);
   dialog_->OnInstallClicked();
-  dialog_->OnInstallClicked();  // the first install has not ended: it cannot before the signal
+  now += 400ms;  // the second click of a double click
+  dialog_->OnInstallClicked();
+  // The dropped click says so in a part of its own, the request's line below it.
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            std::string(kRepeatedRequestDroppedText) + "\n\n" + kLogRule + "\n" + "正在安装:" + apk_);
+  now += 401ms;  // a second press, while the first install runs
+  dialog_->OnInstallClicked();
   tools_.Signal("installed");
-  Settle();
-  dialog_->OnInstallClicked();  // once the first has ended, a new request
   Settle();
   const auto calls = tools_.Calls("adb");
   EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 2)
-      << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.Text(IDC_LOG);
+      << "calls: " << ::testing::PrintToString(calls) << "\nlog: " << view_.LatestLog();
 }
 
-TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
+// Results are never lost: a request made during a run, and its result, come below what the log
+// holds, a rule between.
+TEST_F(DialogTest, EachResultStaysAndTheNextComesBelowARule) {
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
+  Open();
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  TypePath(other_);
+  dialog_->OnInstallClicked();  // the first cannot end before the signal
+  EXPECT_EQ(view_.Text(IDC_LOG), "正在安装:" + apk_ + rule + "正在安装:" + other_);
+  tools_.Signal("installed");
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_LOG),
+            "安装成功：first app.apk → AcmeX1\n\nSuccess" + rule + "安装成功：second.apk → AcmeX1\n\nSuccess");
+  view_.Answer({false});
+  dialog_->OnUninstallClicked();  // declined: said in a part of its own
+  EXPECT_EQ(view_.Text(IDC_LOG), "安装成功：first app.apk → AcmeX1\n\nSuccess" + rule +
+                                     "安装成功：second.apk → AcmeX1\n\nSuccess" + rule + kUninstallDeclinedText);
+}
+
+// A pipe that cannot be made is told in a box with the exclamation icon, and in the log.
+TEST_F(DialogTest, APipeThatCannotBeMadeShowsTheExclamationBox) {
+  const auto scripted = std::make_shared<ScriptedTools>();
+  scripted->NotStarted("adb -s S1 install *", StartResult::PipeFailed);
+  DialogOptions options = ScriptedDeviceOptions();
+  options.tools = scripted;
+  Open("", kTwoReadyOneUnauthorized, options);
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  Settle();
+  ASSERT_EQ(view_.Messages().size(), 1u);
+  EXPECT_EQ(view_.Messages()[0], "创建管道失败，未能运行 adb。请关闭一些程序后重试。");
+  EXPECT_EQ(view_.Icons(), std::vector<MessageIcon>{MessageIcon::Exclamation});
+  EXPECT_NE(view_.LatestLog().find("创建管道失败，未能运行 adb。"), std::string::npos) << view_.LatestLog();
+}
+
+TEST_F(DialogTest, AMissingAdbHeadsTheLogAndIsNamedByEachRequest) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first'\\n");
   TempDir onlyAapt;
   const std::filesystem::path aapt = LocateTool("aapt").value();
@@ -599,12 +646,34 @@ TEST_F(DialogTest, AMissingAdbStaysInTheLogBesideTheStartupInspection) {
   ScopedEnvVar path("PATH", onlyAapt.Path());
   Open(dir_.WriteFile("real app.apk", ApkBytes({.package = "com.example.first"})));
   Settle();
-  const std::string log = view_.Text(IDC_LOG);
-  EXPECT_EQ(log.rfind("应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
-  EXPECT_NE(log.find("\n\npackage: name='com.example.first'\n\n未找到 adb 程序（已在"), std::string::npos) << log;
-  EXPECT_NE(log.find(ToolSearchDescription()), std::string::npos) << log;
-  EXPECT_NE(log.find(ToolInstallHint("adb")), std::string::npos) << log;
+  const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
+  EXPECT_EQ(notice.rfind("未找到 adb 程序（已在" + ToolSearchDescription(), 0), 0u) << notice;
+  EXPECT_NE(notice.find(ToolInstallHint("adb")), std::string::npos) << notice;
+  // The notice first, the inspection's summary below it.
+  const std::string log = view_.LatestLog();
+  EXPECT_EQ(log.rfind(notice + "\n\n应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
+  // Install and uninstall with no device say what is missing, not that a device is to be chosen.
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  dialog_->OnUninstallClicked();
+  EXPECT_EQ(view_.Messages(), (Args{notice, notice}));
   EXPECT_TRUE(tools_.Calls("adb").empty());
+}
+
+// Once adb runs (it was put in place after start-up), its notice goes from the log.
+TEST_F(DialogTest, TheMissingAdbNoticeGoesOnceAdbRuns) {
+  const auto scripted = std::make_shared<ScriptedTools>();
+  scripted->Missing("adb devices");
+  tools_.On("adb", "track-devices", "await placed\n" + TrackerFrame({"S1\tdevice"}) + "\nhang");
+  WatchOptions watch;
+  watch.tools = scripted;
+  dialog_ = std::make_unique<CDropletDlg>(view_, ScriptedDeviceOptions());
+  dialog_->UseDeviceWatcher(std::make_unique<DeviceWatcher>(watch));
+  dialog_->OnInitDialog();
+  EXPECT_EQ(view_.LatestLog().rfind("未找到 adb 程序", 0), 0u) << view_.LatestLog();
+  tools_.Signal("placed");
+  EXPECT_TRUE(WaitUntil([&] { return view_.LatestLog() == "日志"; }, 30s)) << view_.LatestLog();
+  EXPECT_EQ(view_.Devices().size(), 1u);
 }
 
 // adb prints UTF-8 serials, one of them ending in the byte 0x81 (a GBK lead byte) right before
@@ -653,7 +722,7 @@ TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
   }
   std::sort(installed.begin(), installed.end());
   EXPECT_EQ(installed, (Args{"S1", "S2", "S4"}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   const std::string table = "设备\t结果\t原因\n"
                             "AcmeX1\t成功\t—\n"
                             "Solo\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n"
@@ -702,7 +771,7 @@ TEST_F(DialogTest, OnAllReadyDevicesEachRemedyIsAskedOnceForItsDevices) {
   EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& log) {
     return log.ends_with("已在全部 2 台设备上安装成功。\n设备\t结果\t原因\nAcmeX1\t成功\t—\nSolo\t成功\t—");
   }));
-  const std::string last = view_.Text(IDC_LOG);  // the retry on Third alone, queued after the others
+  const std::string last = view_.LatestLog();  // the retry on Third alone, queued after the others
   EXPECT_EQ(last.rfind("安装成功：", 0), 0u) << last;
   EXPECT_TRUE(last.substr(0, last.find('\n')).ends_with("→ Third")) << last;
 }
@@ -718,6 +787,9 @@ TEST_F(DialogTest, OnAllReadyDevicesAProblemBeforeTheInstallIsAskedOnceForItsDev
   tools_.On("adb", "-s C shell getprop", "out [ro.product.model]: [New]\\n[ro.build.version.sdk]: [30]\\n");
   tools_.On("adb", "-s C install *", "out Success\\n");
   Open("", "out List of devices attached\\nA\\tdevice\\nB\\tdevice\\nC\\tdevice\\n\\n");
+  // Every device's traits are known before the install: the check asks for what they tell.
+  ASSERT_TRUE(WaitUntil([&] { return view_.Devices() == Args{"OldA", "OldB", "New", "全部就绪设备（3 台）"}; }, 30s))
+      << ::testing::PrintToString(view_.Devices());
   dialog_->OnDropFiles(apk_);
   Settle();
   view_.SelectDevice(3);  // 全部就绪设备（3 台）
@@ -735,7 +807,7 @@ TEST_F(DialogTest, OnAllReadyDevicesAProblemBeforeTheInstallIsAskedOnceForItsDev
     if (call.size() > 2 && call[2] == "install") installed.push_back(call[1]);
   }
   EXPECT_EQ(installed, (Args{"C"}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_NE(log.find("\nOldA\t失败\t没有安装：该应用需要 Android 8.0 或更高版本"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("\nNew\t成功\t—")) << log;
 }
@@ -780,7 +852,7 @@ TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) 
   const std::string skipped = view_.Messages()[0];
   EXPECT_EQ(skipped.rfind("以下文件无法使用，已跳过：\n“" + text_ + "”不是 APK 文件", 0), 0u) << skipped;
   EXPECT_TRUE(skipped.ends_with("\n其余 3 个文件照常处理。")) << skipped;
-  const std::string inspected = view_.Text(IDC_LOG);
+  const std::string inspected = view_.LatestLog();
   EXPECT_EQ(inspected.rfind("【1/3】" + base_ + "\n应用：（没有名称）\n包名：com.example.notes\n", 0), 0u) << inspected;
   EXPECT_NE(inspected.find("\n\n【3/3】" + game_ + "\n应用：（没有名称）\n包名：com.example.game\n"), std::string::npos) << inspected;
 
@@ -788,7 +860,7 @@ TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) 
   Settle();
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install-multiple", base_, split_}, {"-s", "S1", "install", game_}}));
   EXPECT_EQ(view_.Messages().size(), 2u);  // the text file is named again
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind("【1/2】" + base_ + "、" + split_ + "\n安装成功：", 0), 0u) << log;
   EXPECT_NE(log.find("\n\n【2/2】" + game_ + "\n安装失败：设备存储空间不足。"), std::string::npos) << log;
   EXPECT_TRUE(log.ends_with("共 2 项安装：1 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
@@ -806,7 +878,7 @@ TEST_F(SeveralFilesTest, WithOneUsableFileLeftTheRequestIsForThatFileAlone) {
   Settle();
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", game_}}));
   EXPECT_EQ(view_.Messages().size(), 1u);
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("安装成功：", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("安装成功：", 0), 0u) << view_.LatestLog();
 }
 
 TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
@@ -822,7 +894,7 @@ TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
             "确定要从 AcmeX1 卸载 com.example.notes、com.example.game 这 2 个应用吗？这些应用在设备上的数据将被删除。");
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "uninstall", "com.example.notes"},
                                              {"-s", "S1", "uninstall", "com.example.game"}}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_NE(log.find("【2/3】" + split_ + "\n这个文件属于上面已处理过的应用 com.example.notes，没有再次卸载。"),
             std::string::npos)
       << log;
@@ -846,7 +918,7 @@ TEST_F(SeveralFilesTest, OnEveryReadyDeviceEachDeviceGetsEachInstall) {
                                            {"-s", "S1", "install-multiple", base_, split_},
                                            {"-s", "S2", "install", game_},
                                            {"-s", "S2", "install-multiple", base_, split_}}));
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_TRUE(log.ends_with("共 4 项安装：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
                             "设备\t结果\t原因\n"
                             "AcmeX1：" + base_ + "、" + split_ + "\t成功\t—\n"
@@ -887,7 +959,7 @@ TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsIns
   Open("", "out List of devices attached\\nOLD\\tdevice\\n\\n");
   dialog_->OnDropFiles(apk);
   Settle();
-  EXPECT_EQ(view_.Text(IDC_LOG),
+  EXPECT_EQ(view_.LatestLog(),
             std::string("应用：读取器\n包名：org.example.noaapt\n版本：1.2（12）\n最低系统：Android 8.0（API 26）\n"
                         "目标系统：Android 14（API 34）\n原生代码：x86_64\n") +
                 ApkSignatureText({}) + "\n\n" + inspection_texts::kAaptNotNeeded);
@@ -907,7 +979,7 @@ TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsIns
   dialog_->OnUninstallClicked();
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "OLD", "uninstall", "org.example.noaapt"}));
-  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：org.example.noaapt → Old\n\nSuccess");
+  EXPECT_EQ(view_.LatestLog(), "卸载成功：org.example.noaapt → Old\n\nSuccess");
 }
 
 // An APK typed in by hand and never inspected: the uninstall reads its package first.
@@ -940,7 +1012,7 @@ TEST_F(WithoutAaptTest, ABundleIsInspectedByItsBaseAndItsFittingSplitsInstalled)
                             {"splits/base-x86.apk", ApkBytes({.package = "org.example.bundle", .abis = {"x86"}})}}));
   Open(bundle, "out List of devices attached\\nOLD\\tdevice\\n\\n");
   Settle();
-  const std::string inspected = view_.Text(IDC_LOG);
+  const std::string inspected = view_.LatestLog();
   EXPECT_EQ(inspected.rfind("应用：（没有名称）\n包名：org.example.bundle\n版本：版本代码 5\n", 0), 0u) << inspected;
   EXPECT_EQ(dialog_->LastPackage(), "org.example.bundle");
   dialog_->OnInstallClicked();
@@ -948,7 +1020,7 @@ TEST_F(WithoutAaptTest, ABundleIsInspectedByItsBaseAndItsFittingSplitsInstalled)
   const Args call = tools_.Calls("adb").back();
   ASSERT_EQ(call.size(), 5u) << ::testing::PrintToString(call);
   EXPECT_EQ(call[2], "install-multiple");
-  EXPECT_EQ(view_.Text(IDC_LOG).find("安装成功：org.example.bundle"), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().find("安装成功：org.example.bundle"), 0u) << view_.LatestLog();
   ExpectNoAaptMessage();
 }
 

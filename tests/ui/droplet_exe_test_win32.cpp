@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/startup_win32.h"
+#include "app/usage_win32.h"
 #include "res/resource.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/whole_file.h"
@@ -337,6 +338,52 @@ TEST(RestartArguments, AreWhatFollowsTheProgramName) {
       {L"", L""},
   };
   for (const auto& c : cases) EXPECT_EQ(ArgumentsAfterProgramName(c.commandLine), c.arguments);
+}
+
+// The usage in place of the window: a GUI program has no console of its own, so it comes in a message
+// box, or into the file that standard output was redirected to.
+TEST_F(DropletExeTest, AHelpArgumentShowsTheUsageInsteadOfTheWindow) {
+  const std::string usage = UsageText(kWindowsUsage);
+  EXPECT_NE(usage.find("Droplet.exe /?"), std::string::npos);
+  EXPECT_NE(usage.find(".xapk"), std::string::npos);
+  for (const char* argument : {"/?", "-h", "--help"}) {
+    SCOPED_TRACE(argument);
+    DropletProcess droplet(argument);
+    ASSERT_TRUE(droplet.Started());
+    MessageBoxWatcher boxes(droplet.Id());
+    droplet.Resume();
+    EXPECT_EQ(droplet.WaitForExit(60s), 0u);
+    const std::vector<SeenMessageBox> seen = boxes.Seen();
+    ASSERT_EQ(seen.size(), 1u);
+    EXPECT_EQ(seen[0].caption, "友情提示");
+    EXPECT_EQ(seen[0].text, usage);
+    EXPECT_TRUE(seen[0].hasIcon);
+  }
+  EXPECT_TRUE(tools_.Calls("aapt").empty());
+
+  // "Droplet.exe /? > usage.txt": the text with CR LF line ends, and no box.
+  const std::string file = dir_.Path() + "\\usage.txt";
+  SECURITY_ATTRIBUTES inherit{sizeof inherit, nullptr, TRUE};
+  const HANDLE output =
+      CreateFileA(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(output, INVALID_HANDLE_VALUE);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdOutput = output;
+  PROCESS_INFORMATION info{};
+  std::string commandLine = "\"" + DropletExePath() + "\" /?";
+  ASSERT_TRUE(CreateProcessA(nullptr, commandLine.data(), nullptr, nullptr, TRUE, DETACHED_PROCESS, nullptr, nullptr,
+                             &startup, &info));
+  CloseHandle(output);
+  MessageBoxWatcher boxes(info.dwProcessId);
+  EXPECT_EQ(WaitForSingleObject(info.hProcess, 60000), WAIT_OBJECT_0);
+  CloseHandle(info.hThread);
+  CloseHandle(info.hProcess);
+  std::string expected;
+  for (char c : usage) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+  EXPECT_EQ(ReadWholeFile(file), expected);
+  EXPECT_TRUE(boxes.Seen().empty());
 }
 
 }  // namespace

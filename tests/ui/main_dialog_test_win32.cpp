@@ -15,7 +15,9 @@
 
 #include "operations/install_session.h"
 #include "tests/apk/apk_file.h"
+#include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/line_ends.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
@@ -32,6 +34,13 @@ using Args = std::vector<std::string>;
 constexpr const char* kWaitCaption = "处理中,请稍后...";
 constexpr const char* kDoneCaption = "处理完成";
 
+// The log's latest part: what follows its last rule.
+std::string LatestPart(const std::string& log) {
+  const std::string rule = "\r\n\r\n" + std::string(kLogRule) + "\r\n";
+  const std::size_t at = log.rfind(rule);
+  return at == std::string::npos ? log : log.substr(at + rule.size());
+}
+
 class MainDialogTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -46,8 +55,8 @@ class MainDialogTest : public ::testing::Test {
   }
   void TearDown() override { dialog_.reset(); }
 
-  HWND Open() {
-    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
+  HWND Open(DialogOptions options = ScriptedDeviceOptions()) {
+    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), std::move(options));
     hwnd_ = dialog_->Create();
     EXPECT_TRUE(hwnd_);
     return hwnd_;
@@ -257,16 +266,22 @@ TEST_F(MainDialogTest, InstallAndUninstallButtonsRunTheToolsForTheSelectedDevice
 
   CaptionRecorder captions(hwnd_);
   Click(IDC_INSTALL);
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "正在安装:" + apk_);
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "正在安装:" + apk_);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", apk_}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "安装成功：com.example.first → AcmeX1\r\n\r\nPerforming Streamed Install\r\nSuccess");
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "安装成功：com.example.first → AcmeX1\r\n\r\nPerforming Streamed Install\r\nSuccess");
 
   boxes_.Answer({true});
   Click(IDC_UNINSTALL);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "uninstall", "com.example.first"}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), "卸载成功：com.example.first → AcmeX1\r\n\r\nSuccess");
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)), "卸载成功：com.example.first → AcmeX1\r\n\r\nSuccess");
+  // Every result stays, each below the one before and a rule.
+  const std::string log = ControlText(hwnd_, IDC_LOG);
+  const std::string rule = "\r\n\r\n" + std::string(kLogRule) + "\r\n";
+  EXPECT_EQ(log.rfind("应用：（没有名称）\r\n包名：com.example.first", 0), 0u) << log;
+  EXPECT_NE(log.find(rule + "安装成功：com.example.first → AcmeX1" ), std::string::npos) << log;
+  EXPECT_LT(log.find(rule + "安装成功："), log.find(rule + "卸载成功：")) << log;
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption, kWaitCaption, kDoneCaption}));
   ASSERT_EQ(boxes_.Seen().size(), 1u);
   EXPECT_TRUE(boxes_.Seen()[0].question);
@@ -285,7 +300,7 @@ TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox)
   boxes_.Answer({false});
   Click(IDC_INSTALL);
   Settle();
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG),
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)),
             "安装失败：设备上已安装更高版本，不能装回旧版本。（INSTALL_FAILED_VERSION_DOWNGRADE）\r\n"
             "解决办法：允许降级安装（保留数据），或先卸载设备上的版本。\r\n\r\n"
             "Performing Streamed Install\r\nadb: failed to install x.apk: Failure [INSTALL_FAILED_VERSION_DOWNGRADE]");
@@ -303,7 +318,7 @@ TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox)
   Click(IDC_INSTALL);
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", "-d", apk_}));
-  EXPECT_EQ(ControlText(hwnd_, IDC_LOG).rfind("安装成功：com.example.first → AcmeX1\r\n\r\n", 0), 0u);
+  EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)).rfind("安装成功：com.example.first → AcmeX1\r\n\r\n", 0), 0u);
   EXPECT_EQ(boxes_.Seen().size(), 2u);
 }
 
@@ -454,7 +469,7 @@ TEST_F(MainDialogTest, EnterInABoxKeepsTheDialogAndEnterOnAButtonPressesIt) {
     if (id == IDC_INSTALL) {
       // The install request ran and refused the path "x".
       ASSERT_EQ(boxes_.Seen().size(), boxesBefore + 1);
-      EXPECT_EQ(boxes_.Seen().back().text.rfind("找不到文件“x”", 0), 0u) << boxes_.Seen().back().text;
+      EXPECT_EQ(boxes_.Seen().back().text.rfind("指定文件不存在：“x”", 0), 0u) << boxes_.Seen().back().text;
     } else {
       EXPECT_EQ(boxes_.Seen().size(), boxesBefore);
     }
@@ -532,17 +547,45 @@ TEST_F(MainDialogTest, UninstallAsksAndNoRunsNothing) {
   EXPECT_FALSE(seen[0].defaultYes);
 }
 
-TEST_F(MainDialogTest, ADoubleClickOnInstallInstallsOnce) {
-  tools_.On("adb", "-s S1 install *", "await installed\nout Success\n");
+// Two clicks within the system's double-click time are a double click: one install; two clicks
+// further apart (on the dialog's clock) are two requests.
+TEST_F(MainDialogTest, TwoClicksInstallOnceOnlyWithinTheDoubleClickTime) {
+  const UINT systemTime = GetDoubleClickTime();
+  SystemParametersInfoA(SPI_SETDOUBLECLICKTIME, 60000, nullptr, 0);
+  tools_.On("adb", "-s S1 install *", "out Success\n");
+  for (const auto [apart, installs] : {std::pair<int, int>{60000, 1}, {60001, 2}}) {
+    SCOPED_TRACE(apart);
+    auto now = std::chrono::steady_clock::time_point();
+    DialogOptions options = ScriptedDeviceOptions();
+    options.clock = [&now] { return now; };
+    Open(std::move(options));
+    SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
+    const auto before = tools_.Calls("adb");
+    Click(IDC_INSTALL);  // a double click on a push button arrives as two clicks
+    now += std::chrono::milliseconds(apart);
+    Click(IDC_INSTALL);
+    Settle();
+    const auto calls = tools_.Calls("adb");
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}) -
+                  std::count(before.begin(), before.end(), Args{"-s", "S1", "install", apk_}),
+              installs);
+    dialog_.reset();
+  }
+  SystemParametersInfoA(SPI_SETDOUBLECLICKTIME, systemTime, nullptr, 0);
+}
+
+// Without adb: the log begins with what is missing, and 安装 says so rather than ask for a device.
+TEST_F(MainDialogTest, AMissingAdbIsNamedByTheLogAndByInstall) {
+  TempDir empty;
+  const ScopedEnvVar path("PATH", empty.Path());
   Open();
   SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
-  // A double click on a push button arrives as two clicks; the first install cannot end before the signal.
+  const std::string notice = ToolNotRunText(StartResult::ToolNotFound, "adb");
+  EXPECT_EQ(ControlText(hwnd_, IDC_LOG), WithCrLf(notice));
   Click(IDC_INSTALL);
-  Click(IDC_INSTALL);
-  tools_.Signal("installed");
-  Settle();
-  const auto calls = tools_.Calls("adb");
-  EXPECT_EQ(std::count(calls.begin(), calls.end(), Args{"-s", "S1", "install", apk_}), 1);
+  ASSERT_EQ(boxes_.Seen().size(), 1u);
+  EXPECT_EQ(boxes_.Seen()[0].text, notice);
+  EXPECT_TRUE(tools_.Calls("adb").empty());
 }
 
 // While a session's write runs: the text, the bar and "取消" over the log; the button abandons the

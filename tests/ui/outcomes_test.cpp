@@ -95,7 +95,7 @@ TEST_F(Outcomes, EachKindOfVerdictComesFirstAndTheWholeOutputAfterIt) {
     view.SetPathText(apk_);
     dialog.OnInstallClicked();
     ASSERT_TRUE(Settled(dialog, 300s));
-    const std::string log = view.Text(IDC_LOG);
+    const std::string log = view.LatestLog();
     EXPECT_EQ(log.substr(0, log.find('\n')), c.verdict) << log;
     const std::size_t blank = log.find("\n\n");
     ASSERT_NE(blank, std::string::npos) << log;
@@ -134,7 +134,7 @@ TEST_P(Remedies, QuestionAndWhatEachAnswerRuns) {
     expected.push_back(call);
   }
   EXPECT_EQ(Operations(), expected);
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind(c.logBegins, 0), 0u) << log;
 }
 
@@ -168,7 +168,7 @@ TEST_F(Outcomes, ARetryThatFailsAgainGetsItsOwnVerdictAndNoSecondQuestion) {
   Install();
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", apk_}, {"-s", "S1", "install", "-d", apk_}}));
   EXPECT_EQ(view_.Questions().size(), 1u);
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("安装失败：设备上已安装更高版本", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("安装失败：设备上已安装更高版本", 0), 0u) << view_.LatestLog();
 }
 
 // A bundle goes through install-multiple with the same verdicts and remedies as an APK.
@@ -194,7 +194,7 @@ TEST_F(Outcomes, ABundleGetsTheVerdictsAndRemediesOfAnApk) {
   EXPECT_EQ(installs[0].size(), 5u);  // -s S1 install-multiple BASE ARM64
   ASSERT_EQ(installs[1].size(), 6u);
   EXPECT_EQ(installs[1][3], "-d");
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind("安装成功：", 0), 0u) << log;
   EXPECT_NE(log.find("\n\n安装 2 个 APK：splits/base-master.apk、splits/base-arm64_v8a.apk\n"), std::string::npos) << log;
 }
@@ -211,7 +211,7 @@ TEST_F(Outcomes, ACodeInTheFileNameDecidesNothing) {
   view_.SetPathText(hostile);
   dialog_->OnInstallClicked();
   Settle();
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind("安装失败：设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）", 0), 0u) << log;
   EXPECT_TRUE(view_.Questions().empty()) << log;
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install", hostile}}));
@@ -221,7 +221,7 @@ TEST_F(Outcomes, XiaomisUsbInstallSwitchIsNamed) {
   tools_.On("adb", "-s S1 install *", "out adb: failed to install: Failure [INSTALL_FAILED_USER_RESTRICTED: Install canceled by user]\\n\nexit 1");
   Open("[ro.product.manufacturer]: [Xiaomi]\\n[ro.product.model]: [Redmi Note 12]\\n");
   Install();
-  const std::string log = view_.Text(IDC_LOG);
+  const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind("安装失败：设备不允许通过 USB 安装应用。（INSTALL_FAILED_USER_RESTRICTED）", 0), 0u) << log;
   EXPECT_NE(log.find("“USB安装”"), std::string::npos) << log;
   EXPECT_LT(log.find("USB安装"), log.find("\n\n")) << "the hint belongs to the verdict, before the raw output";
@@ -238,7 +238,7 @@ TEST_F(Outcomes, CheckBeforeTheInstallAsksWithNoAsTheDefault) {
   EXPECT_EQ(view_.Questions()[0].text, "该应用需要 Android 8.0 或更高版本，设备为 Android 7.1.2。仍要安装吗？");
   EXPECT_FALSE(view_.Questions()[0].defaultYes);
   EXPECT_TRUE(Operations().empty()) << "No runs nothing";
-  EXPECT_EQ(view_.Text(IDC_LOG).rfind("没有安装：该应用需要 Android 8.0", 0), 0u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(view_.LatestLog().rfind("没有安装：该应用需要 Android 8.0", 0), 0u) << view_.LatestLog();
 
   // Yes to both questions: the install runs.
   view_.Answer({true, true});

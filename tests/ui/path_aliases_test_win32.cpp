@@ -220,7 +220,7 @@ TEST_P(AliasDialogTest, WhatCannotBeUsedIsNamedByItsRealName) {
                                 L"不看子文件夹；请把 APK 文件拖进窗口，或拖入装有 APK 文件的文件夹。"
                           : L"“" + folder + L"”是文件夹，请指定其中的 APK 文件。"},
       {text, L"“" + text + L"”不是 APK 文件。它里面既没有 AndroidManifest.xml，也没有 APK 文件，不是应用或安装包（.apks、.xapk、.apkm、.zip）。请指定 APK 文件或安装包。"},
-      {missing, L"找不到文件“" + missing + L"”，请检查路径是否正确。"},
+      {missing, L"指定文件不存在：“" + missing + L"”，请检查路径是否正确。"},
   };
   Open();
   for (const auto& c : cases) {

@@ -102,6 +102,13 @@ class RecordingView : public IDialogView {
   std::vector<std::string> Messages() const { return Locked(messages_); }
   std::vector<MessageIcon> Icons() const { return Locked(icons_); }
   std::vector<InstallProgress> Progress() const { return Locked(progress_); }
+  // The log's latest part: what follows its last rule (the whole log when it has one part).
+  std::string LatestLog() const {
+    const std::string log = Text(IDC_LOG);
+    const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+    const std::size_t at = log.rfind(rule);
+    return at == std::string::npos ? log : log.substr(at + rule.size());
+  }
   std::string Text(int id) const {
     std::lock_guard lock(mutex_);
     auto found = texts_.find(id);

@@ -16,6 +16,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <algorithm>
 
 #include "ui/device_box.h"
@@ -139,6 +140,7 @@ DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
 
   tools_ = options.tools;
   AddWirelessEntries(this, devices_, [this] { OpenWireless(); });
+  options.doubleClickTime = std::chrono::milliseconds(QGuiApplication::styleHints()->mouseDoubleClickInterval());
   dlg_ = std::make_unique<CDropletDlg>(*this, std::move(options));
   connect(qGuiApp, &QGuiApplication::commitDataRequest, this, [this] { SessionEnding(); });
 }

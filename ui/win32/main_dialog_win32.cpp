@@ -27,8 +27,10 @@ void CentreOnScreen(HWND dialog) {
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+// The stand-ins for the window's files, and the system's double-click time.
 DialogOptions WithAliases(DialogOptions options, std::shared_ptr<PathAliases> aliases) {
   options.aliases = std::move(aliases);
+  options.doubleClickTime = std::chrono::milliseconds(GetDoubleClickTime());
   return options;
 }
 
