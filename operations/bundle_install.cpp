@@ -123,6 +123,7 @@ BundleBase UnpackBundleBase(const std::string& bundlePath, const OperationContex
   const OpenedBundle bundle = OpenBundle(bundlePath, *base.folder, context.codePage);
   if (!bundle.error.empty()) return base.error = bundle.error, std::move(base);
   if (bundle.kind == BundleKind::Apk) return base.file = bundlePath, std::move(base);
+  base.layout = bundle.layout;
   const ZipEntry* entry = ZipIndex(bundle.listing.entries).Find(InspectedEntry(bundle.layout));
   if (std::string refusal = UnpackRefusal(bundle.listing, {entry}, *base.folder); !refusal.empty()) {
     return base.error = std::move(refusal), std::move(base);

@@ -45,6 +45,7 @@ struct BundleBase {
   std::string error;
   std::string file;
   std::unique_ptr<PrivateFolder> folder;
+  BundleLayout layout;  // the bundle's splits; not ok for an APK under a bundle's name
 };
 BundleBase UnpackBundleBase(const std::string& bundlePath, const OperationContext& context);
 

@@ -25,10 +25,12 @@ std::string Verb(OperationMode mode) { return mode == OperationMode::Uninstall ?
 std::string SuccessText(OperationMode mode, const OutcomeSubject& subject) {
   std::string what;
   if (mode == OperationMode::Uninstall) {
-    what = subject.package;
+    what = AppName(subject.label, subject.package);
+  } else if (!subject.apk.package.empty()) {
+    what = AppName(subject.apk.label, subject.apk.package);
+    if (!subject.apk.versionName.empty()) what += (subject.apk.label.empty() ? " " : "") + subject.apk.versionName;
   } else {
-    what = Joined({subject.apk.label, subject.apk.package, subject.apk.versionName}, " ");
-    if (what.empty()) what = subject.apkFileName;
+    what = subject.apkFileName;
   }
   return Verb(mode) + "成功：" + what + " → " + subject.deviceLabel;
 }
@@ -94,6 +96,10 @@ std::string DeviceVersionText(int sdk, const std::string& release) {
 }
 
 }  // namespace
+
+std::string AppName(const std::string& label, const std::string& package) {
+  return label.empty() ? package : "“" + label + "”（" + package + "）";
+}
 
 VerdictExplanation ExplainVerdict(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject) {
   if (verdict.kind == Verdict::Kind::Success) return {.success = SuccessText(mode, subject)};

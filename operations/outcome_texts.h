@@ -15,9 +15,13 @@ struct OutcomeSubject {
   ApkBadging apk;           // install: from the file's inspection; empty when it was not inspected
   std::string apkFileName;  // install: stands for the app when its inspection is not known
   std::string package;      // uninstall
+  std::string label;        // uninstall: the app's label where an inspection found one
   std::string deviceLabel;
   std::string manufacturer;  // for the hints of some makers' phones
 };
+
+// How the texts name an app: "“天气预报”（com.example.weather）" when its label is known, else its package.
+std::string AppName(const std::string& label, const std::string& package);
 
 // What a verdict means for the user, as parts: after a success only `success` ("安装成功：…"); after
 // a failure its cause in one line, what to do, and a line of advice for the device's maker (or none).
