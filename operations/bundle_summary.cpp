@@ -10,9 +10,11 @@
 namespace droplet {
 namespace {
 
-// "arm64_v8a" (bundles' spelling) as adb and the summary spell it: "arm64-v8a".
-std::string AdbSpelling(std::string abi) {
-  std::replace(abi.begin(), abi.end(), '_', '-');
+// "arm64_v8a" (bundles' spelling) as adb and the summary spell it: "arm64-v8a"; "x86_64" is
+// spelled alike by both.
+std::string AdbSpelling(const std::string& abi) {
+  if (abi == "arm64_v8a") return "arm64-v8a";
+  if (abi == "armeabi_v7a") return "armeabi-v7a";
   return abi;
 }
 

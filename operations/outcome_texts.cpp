@@ -22,7 +22,8 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& sep
 
 std::string Verb(OperationMode mode) { return mode == OperationMode::Uninstall ? "卸载" : "安装"; }
 
-std::string SuccessText(OperationMode mode, const OutcomeSubject& subject) {
+// The app and the device, as a verdict names them: "“便签”（com.example.notes）2.1 → 设备".
+std::string SubjectText(OperationMode mode, const OutcomeSubject& subject) {
   std::string what;
   if (mode == OperationMode::Uninstall) {
     what = AppName(subject.label, subject.package);
@@ -32,7 +33,11 @@ std::string SuccessText(OperationMode mode, const OutcomeSubject& subject) {
   } else {
     what = subject.apkFileName;
   }
-  return Verb(mode) + "成功：" + what + " → " + subject.deviceLabel;
+  return what + " → " + subject.deviceLabel;
+}
+
+std::string SuccessText(OperationMode mode, const OutcomeSubject& subject) {
+  return Verb(mode) + "成功：" + SubjectText(mode, subject);
 }
 
 std::string ExitNote(const ExitStatus& exit) {
@@ -115,6 +120,11 @@ std::string VerdictText(const VerdictExplanation& explanation, OperationMode mod
 
 std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject) {
   return VerdictText(ExplainVerdict(verdict, mode, subject), mode);
+}
+
+std::string ObbMissingText(const OutcomeSubject& subject, const std::string& problem, const std::string& remedy) {
+  return std::string(bundle_install_texts::kObbMissingVerdict) + "：" + SubjectText(OperationMode::Install, subject) +
+         "\n原因：" + problem + "\n解决办法：" + remedy;
 }
 
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText) {

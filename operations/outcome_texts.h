@@ -38,6 +38,10 @@ VerdictExplanation ExplainVerdict(const Verdict& verdict, OperationMode mode, co
 std::string VerdictText(const VerdictExplanation& explanation, OperationMode mode);
 std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject);
 
+// An install whose app is on the device but whose OBB files are not: "已安装，但数据文件没有复制："
+// with the app and the device, then why (`problem`) and what to do.
+std::string ObbMissingText(const OutcomeSubject& subject, const std::string& problem, const std::string& remedy);
+
 // The verdict, a blank line, and the tool's whole output.
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText);
 
