@@ -903,11 +903,14 @@ TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsIns
   const std::vector<Args> calls = tools_.Calls("adb");
   EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const Args& call) { return call.size() > 2 && call[2] == "install"; }));
 
+  // The question and the verdict name the app by its label.
   view_.Answer({true});
   dialog_->OnUninstallClicked();
   Settle();
+  ASSERT_EQ(view_.Questions().size(), 2u);
+  EXPECT_EQ(view_.Questions()[1].text, "确定要从 Old 卸载“读取器”（org.example.noaapt）吗？该应用在设备上的数据将被删除。");
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "OLD", "uninstall", "org.example.noaapt"}));
-  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：org.example.noaapt → Old\n\nSuccess");
+  EXPECT_EQ(view_.Text(IDC_LOG), "卸载成功：“读取器”（org.example.noaapt） → Old\n\nSuccess");
 }
 
 // An APK typed in by hand and never inspected: the uninstall reads its package first.
@@ -942,6 +945,11 @@ TEST_F(WithoutAaptTest, ABundleIsInspectedByItsBaseAndItsFittingSplitsInstalled)
   Settle();
   const std::string inspected = view_.Text(IDC_LOG);
   EXPECT_EQ(inspected.rfind("应用：（没有名称）\n包名：org.example.bundle\n版本：版本代码 5\n", 0), 0u) << inspected;
+  // It says it is a bundle, the ABIs of its splits, and which of them the device chosen gets.
+  EXPECT_NE(inspected.find("\n原生代码：arm64-v8a、x86\n安装包：.apks 捆绑包，含 3 个拆分 APK\n"
+                          "适合所选设备的 APK（2 个）：splits/base-master.apk、splits/base-arm64_v8a.apk\n"),
+            std::string::npos)
+      << inspected;
   EXPECT_EQ(dialog_->LastPackage(), "org.example.bundle");
   dialog_->OnInstallClicked();
   Settle();
