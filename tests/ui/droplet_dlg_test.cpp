@@ -13,6 +13,7 @@
 #include "apk/apk_texts.h"
 #include "operations/file_probe.h"
 #include "operations/operation_texts.h"
+#include "operations/outcome_texts.h"
 #include "tests/apk/apk_file.h"
 #include "tests/apk/res_builder.h"
 #include "tests/tools/zip/zip_builder.h"
@@ -27,6 +28,7 @@
 #include "tools/tool_locator.h"
 #include "operations/install_session.h"
 #include "ui/dialog_sink.h"
+#include "ui/dialog_texts.h"
 #include "ui/droplet_dlg.h"
 
 namespace droplet::test {
@@ -552,6 +554,20 @@ TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
   EXPECT_EQ(questions[0].text, "确定要从 AcmeX1 卸载 com.example.first 吗？该应用在设备上的数据将被删除。");
   EXPECT_FALSE(questions[0].defaultYes);
   EXPECT_EQ(questions[1].text, "确定要从 AcmeX1 卸载 " + other_ + " 吗？该应用在设备上的数据将被删除。");
+}
+
+// The question names an app by its label and package where the label is known, set off by its own
+// full-width marks; a package or a file alone by spaces.
+TEST(UninstallQuestionText, NamesTheAppsByLabelAndPackage) {
+  const std::string data = "该应用在设备上的数据将被删除。";
+  EXPECT_EQ(UninstallQuestion("D", "com.a"), "确定要从 D 卸载 com.a 吗？" + data);
+  EXPECT_EQ(UninstallQuestion("D", "/x/a.apk"), "确定要从 D 卸载 /x/a.apk 吗？" + data);
+  EXPECT_EQ(UninstallQuestion("D", AppName("天气预报", "com.example.weather")),
+            "确定要从 D 卸载“天气预报”（com.example.weather）吗？" + data);
+  EXPECT_EQ(UninstallAppsQuestion("D", {"com.a", AppName("游戏", "com.b")}),
+            "确定要从 D 卸载 com.a、“游戏”（com.b）这 2 个应用吗？这些应用在设备上的数据将被删除。");
+  EXPECT_EQ(UninstallAppsQuestion("D", {AppName("游戏", "com.b"), "com.a"}),
+            "确定要从 D 卸载“游戏”（com.b）、com.a 这 2 个应用吗？这些应用在设备上的数据将被删除。");
 }
 
 TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
