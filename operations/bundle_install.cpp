@@ -2,12 +2,15 @@
 
 #include "operations/apk_reading.h"
 #include "operations/command_limits.h"
+#include "operations/failure_texts.h"
 #include "operations/operation_texts.h"
+#include "operations/verdict.h"
 #include "tools/bundle/bundle_limits.h"
 #include "tools/bundle/bundle_texts.h"
 #include "tools/file_io.h"
 #include "tools/free_space.h"
 #include "tools/shown_text.h"
+#include "tools/string_rules.h"
 #include "tools/tool_output.h"
 #include "tools/zip/zip_archive.h"
 #include "tools/zip/zip_texts.h"
@@ -108,6 +111,41 @@ bool Failed(const ExitStatus& exit) {
   return exit.state == ExitState::Ended || (exit.state == ExitState::Exited && exit.code != 0);
 }
 
+// The tool's last line that is not blank, trimmed; empty when there is none.
+std::string LastLine(std::string_view text) {
+  std::string last;
+  for (const std::string_view line : LinesOf(text)) {
+    if (std::string trimmed = Trim(line); !trimmed.empty()) last = std::move(trimmed);
+  }
+  return last;
+}
+
+struct PushFailure {
+  std::string cause;
+  std::string remedy;
+};
+
+// Why a push of an OBB file failed, from what adb said (or why it did not run), and what to do.
+PushFailure ExplainPushFailure(const Capture& push, const ToolCommand& command, const OperationContext& context) {
+  namespace texts = bundle_install_texts;
+  if (push.start != StartResult::Started) {
+    return {push.text.empty() ? ToolNotRunText(push.start, command.tool) : push.text, texts::kObbRetry};
+  }
+  const Verdict verdict = JudgeCapture(push, command, context.toolBound, context.codePage);
+  if (verdict.kind == Verdict::Kind::CutOff) return {texts::kObbPushCut, texts::kObbRetry};
+  if (verdict.problem == AdbProblem::ConnectionLost) return {texts::kObbConnectionLost, texts::kObbReconnect};
+  if (verdict.kind == Verdict::Kind::AdbError) {
+    const Explanation text = ExplainAdbProblem(verdict.problem);
+    return {std::string(text.cause), std::string(text.remedy)};
+  }
+  if (push.text.find("No space left on device") != std::string::npos) return {texts::kObbNoSpace, texts::kObbFreeSpace};
+  if (push.text.find("Permission denied") != std::string::npos ||
+      push.text.find("Read-only file system") != std::string::npos) {
+    return {texts::kObbNotWritable, texts::kObbAllowStorage};
+  }
+  return {texts::ObbToolSaid(LastLine(push.text)), texts::kObbSeeOutput};
+}
+
 }  // namespace
 
 bool IsBundlePath(const std::string& path) {
@@ -123,6 +161,7 @@ BundleBase UnpackBundleBase(const std::string& bundlePath, const OperationContex
   const OpenedBundle bundle = OpenBundle(bundlePath, *base.folder, context.codePage);
   if (!bundle.error.empty()) return base.error = bundle.error, std::move(base);
   if (bundle.kind == BundleKind::Apk) return base.file = bundlePath, std::move(base);
+  base.layout = bundle.layout;
   const ZipEntry* entry = ZipIndex(bundle.listing.entries).Find(InspectedEntry(bundle.layout));
   if (std::string refusal = UnpackRefusal(bundle.listing, {entry}, *base.folder); !refusal.empty()) {
     return base.error = std::move(refusal), std::move(base);
@@ -198,22 +237,26 @@ ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& ser
     const ObbFile& obb = plan.obbs[i];
     const std::string file = plan.folder->FileFor(std::to_string(i + 1) + ".obb");
     const ZipEntry* entry = index.Find(obb.entry);
-    const bool extracted = entry != nullptr && ExtractZipEntry(plan.bundlePath, *entry, file).ok;
+    const ZipExtractResult extracted =
+        entry != nullptr ? ExtractZipEntry(plan.bundlePath, *entry, file) : ZipExtractResult{false, ZipError::CannotOpen};
     const ToolCommand command = PushCommand(serial, file, obb.devicePath);
-    const std::string tooLong = CommandLengthProblem(command, context.codePage);
-    const Capture push = extracted && tooLong.empty() ? RunTool(command, context) : Capture{tooLong, StartResult::StartFailed};
+    // Why adb cannot be run for this file: the file could not be unpacked, or the command is too long.
+    std::string notRun = !extracted.ok ? zip_texts::ErrorText(extracted.error) : CommandLengthProblem(command, context.codePage);
+    const Capture push = notRun.empty() ? RunTool(command, context) : Capture{std::move(notRun), StartResult::StartFailed};
     if (push.left) break;  // the program ends
-    const bool pushed = extracted && push.start == StartResult::Started && !Failed(push.exit) &&
+    const bool pushed = push.start == StartResult::Started && !Failed(push.exit) &&
                         push.text.find("error") == std::string::npos && push.text.find("failed") == std::string::npos;
     const std::string shownPath = ShownName(obb.devicePath, context.codePage);
-    result.log += pushed ? bundle_install_texts::ObbPushed(shownPath)
-                         : bundle_install_texts::ObbNotPushed(shownPath) + push.text;
-    if (!pushed) {
-      result.problem = bundle_install_texts::ObbNotPushed(shownPath);
-      result.problem.pop_back();  // its line end
-      result.complete = false;
-      break;
+    if (pushed) {
+      result.log += bundle_install_texts::ObbPushed(shownPath);
+      continue;
     }
+    const PushFailure why = ExplainPushFailure(push, command, context);
+    result.problem = bundle_install_texts::ObbNotPushed(shownPath, why.cause);
+    result.remedy = why.remedy;
+    result.log += result.problem + "\n" + (push.start == StartResult::Started ? push.text : std::string());
+    result.complete = false;
+    break;
   }
   return result;
 }

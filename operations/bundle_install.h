@@ -30,10 +30,12 @@ struct BundleInstallPlan {
 BundleInstallPlan PlanBundleInstall(const std::string& bundlePath, const TargetDevice& device,
                                     const InstallOptions& options, const OperationContext& context);
 
-// Pushes the plan's OBB files, stopping at the first that fails; one log line each.
+// Pushes the plan's OBB files, stopping at the first that fails; one log line each, and adb's
+// output after the line of the one that failed.
 struct ObbPushResult {
   std::string log;
-  std::string problem;  // the file that could not be copied, in one sentence; empty when all were
+  std::string problem;  // the file that could not be copied and why, as adb told it, in one sentence
+  std::string remedy;   // what to do about it
   bool complete = true;
 };
 ObbPushResult PushObbFiles(const BundleInstallPlan& plan, const std::string& serial, const OperationContext& context);
@@ -45,6 +47,7 @@ struct BundleBase {
   std::string error;
   std::string file;
   std::unique_ptr<PrivateFolder> folder;
+  BundleLayout layout;  // the bundle's splits; not ok for an APK under a bundle's name
 };
 BundleBase UnpackBundleBase(const std::string& bundlePath, const OperationContext& context);
 

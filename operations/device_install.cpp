@@ -66,6 +66,7 @@ InstallRun RunInstall(const std::vector<std::string>& apks, const TargetDevice& 
   const ObbPushResult pushed = PushObbFiles(plan, serial, context);
   run.obbText = pushed.log;
   run.obbProblem = pushed.problem;
+  run.obbRemedy = pushed.remedy;
   run.obbComplete = pushed.complete;
   return run;
 }
@@ -88,8 +89,12 @@ InstallReport ReportInstall(const InstallRun& run, const OutcomeSubject& subject
     report.cause = explanation.cause;
   } else if (!run.obbComplete) {
     report.cause = run.obbProblem;
+    report.result = bundle_install_texts::kObbMissingVerdict;
   }
-  std::string shown = VerdictText(explanation, OperationMode::Install);
+  // The app is there without all of its data files: one verdict that says both, then the files.
+  const bool obbMissing = run.verdict->kind == Verdict::Kind::Success && !run.obbComplete;
+  std::string shown = obbMissing ? ObbMissingText(subject, run.obbProblem, run.obbRemedy)
+                                 : VerdictText(explanation, OperationMode::Install);
   if (!run.obbText.empty()) shown += "\n" + run.obbText;
   while (shown.ends_with('\n')) shown.pop_back();
   report.log = VerdictLog(shown, run.toolText);

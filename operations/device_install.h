@@ -17,7 +17,8 @@ struct InstallRun {
   std::string problem;             // why adb did not run, in one sentence
   std::string toolText;            // a bundle's splits, then adb's output as the log shows it
   std::string obbText;             // an .xapk's OBB files after a successful install, one line each
-  std::string obbProblem;          // the OBB file that could not be copied, in one sentence
+  std::string obbProblem;          // the OBB file that could not be copied and why, in one sentence
+  std::string obbRemedy;           // what to do about it
   bool obbComplete = true;
   // The app is on the device, and so are its OBB files.
   bool Succeeded() const { return verdict && verdict->kind == Verdict::Kind::Success && obbComplete; }
@@ -36,6 +37,7 @@ struct InstallReport {
   // the tool's text when it did not run.
   std::string log;
   std::string cause;  // why the install failed, in one line; empty after a success
+  std::string result;  // a table's result where the app is there without its data files; else empty
 };
 InstallReport ReportInstall(const InstallRun& run, const OutcomeSubject& subject);
 

@@ -5,6 +5,7 @@
 #include "apk/apk_texts.h"
 #include "operations/apk_reading.h"
 #include "operations/bundle_install.h"
+#include "operations/bundle_summary.h"
 #include "operations/file_probe.h"
 #include "operations/operation_texts.h"
 #include "operations/outcome_texts.h"
@@ -13,10 +14,30 @@
 namespace droplet {
 namespace {
 
+// The summary of the APK that was read and, for a bundle, the bundle's own lines after it, the
+// ABIs of its splits among the base APK's.
+struct Summarizer {
+  const BundleLayout& layout;
+  std::optional<DeviceTraits> device;
+  CodePage codePage;
+  std::string operator()(const ApkBadging& badging) const {
+    if (!layout.ok || badging.package.empty()) return InspectionSummary(badging);
+    ApkBadging shown = badging;
+    shown.abis = BundleAbis(layout, badging.abis);
+    return InspectionSummary(shown) + "\n" + BundleSummary(layout, device, codePage);
+  }
+};
+
+// The device's traits where its ABIs are known; else a bundle's summary tells every device's part.
+std::optional<DeviceTraits> TraitsFor(const std::optional<TargetDevice>& device) {
+  if (!device || device->abis.empty()) return std::nullopt;
+  return TraitsOf(device->abis, device->density);
+}
+
 // What aapt adds to what the reader found (`inspection`, whose summary is still empty when the
 // reader could not read the file, `readerError` saying why).
 void AddToolAnswer(Inspection& inspection, const std::string& readerError, const Capture& capture,
-                   const OperationContext& context) {
+                   const Summarizer& summaryOf, const OperationContext& context) {
   const bool readerRead = readerError.empty();
   if (capture.start == StartResult::ToolNotFound) {
     if (readerRead) inspection.toolText = inspection_texts::kAaptNotNeeded;
@@ -29,18 +50,18 @@ void AddToolAnswer(Inspection& inspection, const std::string& readerError, const
   if (!readerRead) {
     inspection.badging = ParseBadging(capture.text, context.codePage);
     inspection.badging.package = *package;
-    inspection.summary = readerError + "\n" + InspectionSummary(inspection.badging);
+    inspection.summary = readerError + "\n" + summaryOf(inspection.badging);
   } else if (*package != inspection.badging.package) {
     const std::string readerPackage = inspection.badging.package;
     inspection.badging.package = *package;
-    inspection.summary = InspectionSummary(inspection.badging) + "\n" +
-                         inspection_texts::PackageNamesDiffer(*package, readerPackage);
+    inspection.summary = summaryOf(inspection.badging) + "\n" + inspection_texts::PackageNamesDiffer(*package, readerPackage);
   }
 }
 
 }  // namespace
 
-Inspection InspectFile(const std::string& apkPath, const OperationContext& context, bool showSummary) {
+Inspection InspectFile(const std::string& apkPath, const OperationContext& context, bool showSummary,
+                       const std::optional<TargetDevice>& device) {
   const std::optional<FileFacts> inspected = ProbePath(apkPath);  // the file as it is read
   Inspection inspection;
   // A bundle's inspection is its base APK's, unpacked for as long as the inspection reads it.
@@ -49,11 +70,12 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
     inspection.summary = base.error;
     return inspection;
   }
+  const Summarizer summaryOf{base.layout, TraitsFor(device), context.codePage};
   const ApkReadResult read = ReadApkFacts(base.file);
   const std::string readerError = ApkErrorText(read.error);
   if (read.error == ApkError::None && !read.facts.package.empty()) {
     inspection.badging = BadgingOf(read.facts, context.codePage);
-    inspection.summary = InspectionSummary(inspection.badging);
+    inspection.summary = summaryOf(inspection.badging);
   } else {
     inspection.summary = readerError.empty() ? InspectionSummary({}) : readerError;
   }
@@ -65,7 +87,7 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
   }
   const Capture capture = CaptureTool(InspectCommand(base.file), context);
   if (capture.left) return inspection;  // the program ends: nothing more to keep or tell
-  AddToolAnswer(inspection, inspection.badging.package.empty() ? inspection.summary : std::string(), capture, context);
+  AddToolAnswer(inspection, inspection.badging.package.empty() ? inspection.summary : std::string(), capture, summaryOf, context);
   if (!inspection.badging.package.empty()) {
     context.packages->Remember(apkPath, inspection.badging.package, inspection.badging, inspected);
   }

@@ -3,9 +3,11 @@
 // without a process; aapt, where it is found, runs after it and its whole output goes below the
 // summary, its package name taken where the two differ. Where aapt is not found the reader's facts
 // are the whole inspection.
+#include <optional>
 #include <string>
 
 #include "operations/operation_context.h"
+#include "operations/pending_operation.h"
 #include "tools/apk_badging.h"
 
 namespace droplet {
@@ -17,8 +19,10 @@ struct Inspection {
 };
 
 // Runs an inspection and keeps what it found in the context's known packages. With `showSummary`
-// the reader's summary goes to the log before aapt runs (when the reader read the file).
-Inspection InspectFile(const std::string& apkPath, const OperationContext& context, bool showSummary = false);
+// the reader's summary goes to the log before aapt runs (when the reader read the file). A bundle's
+// summary says which of its APKs fit `device`, or, with none, which fit which devices.
+Inspection InspectFile(const std::string& apkPath, const OperationContext& context, bool showSummary = false,
+                       const std::optional<TargetDevice>& device = std::nullopt);
 
 // The summary and, below it after a blank line, the rest of the inspection: the log of one inspection.
 std::string InspectionLog(const Inspection& inspection);

@@ -113,6 +113,7 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
   outcome.log = std::move(report.log);
   outcome.row.succeeded = run.Succeeded();
   outcome.row.cause = std::move(report.cause);
+  outcome.row.result = std::move(report.result);
   if (run.verdict) outcome.remedy = RemedyFor(*run.verdict, install, apk ? apk->package : std::string());
   return outcome;
 }

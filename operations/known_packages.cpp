@@ -30,6 +30,14 @@ std::optional<ApkBadging> KnownPackages::BadgingFor(const std::string& apkPath) 
   return entry->badging;
 }
 
+std::string KnownPackages::LabelFor(const std::string& package) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [path, entry] : byPath_) {
+    if (entry.package == package && !entry.badging.label.empty()) return entry.badging.label;
+  }
+  return {};
+}
+
 void KnownPackages::Remember(const std::string& apkPath, const std::string& package, const ApkBadging& badging,
                              std::optional<FileFacts> inspected) {
   const std::optional<FileFacts> now = ProbePath(apkPath);

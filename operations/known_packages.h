@@ -21,6 +21,8 @@ class KnownPackages {
   std::optional<std::string> ForFile(const std::string& apkPath) const;
   // What the inspection of this APK said, under the same condition.
   std::optional<ApkBadging> BadgingFor(const std::string& apkPath) const;
+  // A label that an inspection found for this package; empty when none did.
+  std::string LabelFor(const std::string& package) const;
   // `inspected`: the file as it was when its inspection began (a file replaced while the tool read
   // it is then not taken for the one inspected); without it, the file as it is now.
   void Remember(const std::string& apkPath, const std::string& package, const ApkBadging& badging = {},

@@ -28,6 +28,7 @@ StepOutcome UninstallStep(const TargetDevice& device, const std::string& package
   }
   OutcomeSubject subject;
   subject.package = package;
+  subject.label = context.packages->LabelFor(package);
   subject.deviceLabel = device.Name();
   subject.manufacturer = device.manufacturer;
   const Verdict verdict = JudgeCapture(capture, command, context.toolBound, context.codePage);

@@ -102,8 +102,12 @@ std::string InstallingSplits(const std::vector<std::string>& entries) {
 
 std::string ObbPushed(const std::string& devicePath) { return "数据文件已复制到设备：" + devicePath + "\n"; }
 
-std::string ObbNotPushed(const std::string& devicePath) {
-  return "数据文件没能复制到设备：" + devicePath + "，请检查设备的存储空间后重新安装。\n";
+std::string ObbNotPushed(const std::string& devicePath, const std::string& cause) {
+  return "数据文件没能复制到设备：" + devicePath + "。" + cause;
+}
+
+std::string ObbToolSaid(const std::string& lastLine) {
+  return lastLine.empty() ? "adb 报告复制失败，但没有说明原因。" : "adb 报告：“" + lastLine + "”。";
 }
 
 std::string ObbPackageMismatch(const std::string& manifestPackage, const std::string& basePackage) {

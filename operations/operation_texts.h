@@ -68,7 +68,22 @@ inline constexpr const char* kNotInstalledSoNoObb = "安装没有成功，数据
 // `entries`, `devicePath` and the names in the texts below as a message shows them (ShownName).
 std::string InstallingSplits(const std::vector<std::string>& entries);
 std::string ObbPushed(const std::string& devicePath);
-std::string ObbNotPushed(const std::string& devicePath);
+// `cause`: why, as adb told it (the sentences below, or an adb problem's cause).
+std::string ObbNotPushed(const std::string& devicePath, const std::string& cause);
+// An install whose app is on the device but whose OBB files are not all there: its verdict, in the
+// log and in a table's result column alike.
+inline constexpr const char* kObbMissingVerdict = "已安装，但数据文件没有复制";
+inline constexpr const char* kObbPushCut = "adb 复制时被本程序终止（超时或设备已断开），文件可能不完整。";
+inline constexpr const char* kObbConnectionLost = "复制过程中与设备的连接中断了（adb 报告 protocol fault）。";
+inline constexpr const char* kObbNoSpace = "设备的存储空间不足（adb 报告 No space left on device）。";
+inline constexpr const char* kObbNotWritable = "设备不允许写入这个文件夹（adb 报告没有权限或只读）。";
+// adb's own last line, quoted; or that it gave no reason.
+std::string ObbToolSaid(const std::string& lastLine);
+inline constexpr const char* kObbRetry = "处理好上面的问题后重新安装这个安装包。";
+inline constexpr const char* kObbReconnect = "检查 USB 线和接口，重新连接设备后重新安装这个安装包。";
+inline constexpr const char* kObbFreeSpace = "清理设备的存储空间后重新安装这个安装包。";
+inline constexpr const char* kObbAllowStorage = "在设备的设置里检查存储权限（或换用可以写入的存储），然后重新安装这个安装包。";
+inline constexpr const char* kObbSeeOutput = "根据下面 adb 的输出处理后重新安装这个安装包。";
 // An .xapk's manifest names a package that is not the base APK's own.
 std::string ObbPackageMismatch(const std::string& manifestPackage, const std::string& basePackage);
 inline constexpr const char* kBasePackageNotRead =

@@ -17,7 +17,7 @@ using Remedies = std::vector<PendingOperation>;
 
 // The summary at once, then aapt's output below it.
 void Inspect(const InspectOperation& operation, const OperationContext& context) {
-  const Inspection inspection = InspectFile(operation.apkPath, context, true);
+  const Inspection inspection = InspectFile(operation.apkPath, context, true, operation.device);
   if (!Leaving(context)) context.sink->SetLog(InspectionLog(inspection));
 }
 

@@ -11,7 +11,8 @@ std::string OutcomeTable(const std::vector<OutcomeRow>& rows, const std::string&
   using namespace outcome_table_texts;
   std::string text = column + "\t" + kResultColumns;
   for (const OutcomeRow& row : rows) {
-    text += "\n" + row.name + "\t" + (row.succeeded ? kSucceeded : kFailed) + "\t" + (row.succeeded ? kNoCause : row.cause);
+    const std::string result = row.succeeded ? kSucceeded : !row.result.empty() ? row.result : kFailed;
+    text += "\n" + row.name + "\t" + result + "\t" + (row.succeeded ? kNoCause : row.cause);
   }
   return text;
 }

@@ -10,6 +10,7 @@ struct OutcomeRow {
   std::string name;  // the device's label, or the file's name
   bool succeeded = false;
   std::string cause;  // one line; empty after a success
+  std::string result;  // said in place of "失败" where the failure was only in part; else empty
 };
 
 // The paths of one row or heading, whole: the window shows the real name of a file it gave the

@@ -22,15 +22,22 @@ std::string Joined(const std::vector<std::string>& parts, const std::string& sep
 
 std::string Verb(OperationMode mode) { return mode == OperationMode::Uninstall ? "卸载" : "安装"; }
 
-std::string SuccessText(OperationMode mode, const OutcomeSubject& subject) {
+// The app and the device, as a verdict names them: "“便签”（com.example.notes）2.1 → 设备".
+std::string SubjectText(OperationMode mode, const OutcomeSubject& subject) {
   std::string what;
   if (mode == OperationMode::Uninstall) {
-    what = subject.package;
+    what = AppName(subject.label, subject.package);
+  } else if (!subject.apk.package.empty()) {
+    what = AppName(subject.apk.label, subject.apk.package);
+    if (!subject.apk.versionName.empty()) what += (subject.apk.label.empty() ? " " : "") + subject.apk.versionName;
   } else {
-    what = Joined({subject.apk.label, subject.apk.package, subject.apk.versionName}, " ");
-    if (what.empty()) what = subject.apkFileName;
+    what = subject.apkFileName;
   }
-  return Verb(mode) + "成功：" + what + " → " + subject.deviceLabel;
+  return what + " → " + subject.deviceLabel;
+}
+
+std::string SuccessText(OperationMode mode, const OutcomeSubject& subject) {
+  return Verb(mode) + "成功：" + SubjectText(mode, subject);
 }
 
 std::string ExitNote(const ExitStatus& exit) {
@@ -95,6 +102,10 @@ std::string DeviceVersionText(int sdk, const std::string& release) {
 
 }  // namespace
 
+std::string AppName(const std::string& label, const std::string& package) {
+  return label.empty() ? package : "“" + label + "”（" + package + "）";
+}
+
 VerdictExplanation ExplainVerdict(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject) {
   if (verdict.kind == Verdict::Kind::Success) return {.success = SuccessText(mode, subject)};
   return ExplainFailure(verdict, Verb(mode), subject);
@@ -109,6 +120,11 @@ std::string VerdictText(const VerdictExplanation& explanation, OperationMode mod
 
 std::string VerdictText(const Verdict& verdict, OperationMode mode, const OutcomeSubject& subject) {
   return VerdictText(ExplainVerdict(verdict, mode, subject), mode);
+}
+
+std::string ObbMissingText(const OutcomeSubject& subject, const std::string& problem, const std::string& remedy) {
+  return std::string(bundle_install_texts::kObbMissingVerdict) + "：" + SubjectText(OperationMode::Install, subject) +
+         "\n原因：" + problem + "\n解决办法：" + remedy;
 }
 
 std::string VerdictLog(const std::string& verdictText, const std::string& toolText) {

@@ -53,6 +53,7 @@ struct UninstallOperation {
 struct InspectOperation {
   std::string apkPath;
   FileHold keep;
+  std::optional<TargetDevice> device;  // the one chosen when the file came: what of a bundle fits it
   bool operator==(const InspectOperation&) const = default;
 };
 

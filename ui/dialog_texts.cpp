@@ -10,13 +10,23 @@ std::string QuitQuestion(std::size_t unfinished) {
          " 项操作未完成。退出后正在进行的操作仍会在后台完成，等待中的操作将被取消。确定退出吗？";
 }
 
+namespace {
+
+// The app's name between words: set off by spaces, except at its own full-width marks.
+std::string Spaced(const std::string& app) {
+  const bool closed = app.ends_with("）") || app.ends_with("”");
+  return (app.starts_with("“") ? "" : " ") + app + (closed ? "" : " ");
+}
+
+}  // namespace
+
 std::string UninstallQuestion(const std::string& device, const std::string& app) {
-  return "确定要从 " + device + " 卸载 " + app + " 吗？该应用在设备上的数据将被删除。";
+  return "确定要从 " + device + " 卸载" + Spaced(app) + "吗？该应用在设备上的数据将被删除。";
 }
 
 std::string UninstallAppsQuestion(const std::string& device, const std::vector<std::string>& apps) {
   if (apps.size() == 1) return UninstallQuestion(device, apps.front());
-  return "确定要从 " + device + " 卸载 " + JoinedList(apps) + " 这 " + std::to_string(apps.size()) +
+  return "确定要从 " + device + " 卸载" + Spaced(JoinedList(apps)) + "这 " + std::to_string(apps.size()) +
          " 个应用吗？这些应用在设备上的数据将被删除。";
 }
 

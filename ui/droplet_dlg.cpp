@@ -14,6 +14,7 @@
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
 #include "operations/operation_texts.h"
+#include "operations/outcome_texts.h"
 #include "tools/bundle/split_choice.h"
 #include "tools/string_rules.h"
 #include "tools/tool_output.h"
@@ -234,7 +235,11 @@ std::vector<std::string> CDropletDlg::UsablePaths(const std::vector<std::string>
 void CDropletDlg::StartInspect(const std::string& path) {
   try {
     CoreFile file = ForCore(path);
-    Queue(InspectOperation{std::move(file.path), std::move(file.keep)});
+    // A bundle's summary says which of its APKs fit the ready device chosen in the box, if one is.
+    std::optional<TargetDevice> device;
+    const Device* selected = AllReadyDevicesSelected() ? nullptr : deviceBox_.DeviceAt(view_.SelectedDevice());
+    if (selected && selected->Ready()) device = TargetOf(*selected);
+    Queue(InspectOperation{std::move(file.path), std::move(file.keep), std::move(device)});
   } catch (const std::exception& error) {
     Message(error.what());
   }
@@ -276,7 +281,7 @@ void CDropletDlg::OnUninstallClicked() {
       return;
     }
     // An app and its data go from the device for good: only when the user confirms.
-    if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(device->serial), package.value_or(path)), false)) {
+    if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(device->serial), package ? AppOf(file, *package) : path), false)) {
       SetLog(kUninstallDeclinedText);
       return;
     }
@@ -298,7 +303,8 @@ void CDropletDlg::UninstallFiles(const std::vector<std::string>& usable) {
   HeldFiles files = HoldFiles(usable);
   std::vector<std::string> apps;  // what the question names: each file's package where it is known
   for (std::size_t i = 0; i < usable.size(); ++i) {
-    const std::string app = m_strPackage->ForFile(files.paths[i]).value_or(usable[i]);
+    const std::optional<std::string> package = m_strPackage->ForFile(files.paths[i]);
+    const std::string app = package ? AppOf(files.paths[i], *package) : usable[i];
     if (std::find(apps.begin(), apps.end(), app) == apps.end()) apps.push_back(app);
   }
   UninstallFilesOperation operation{TargetOf(*device), std::move(files.paths), std::move(files.keep)};
@@ -374,6 +380,11 @@ std::optional<Device> CDropletDlg::SelectedReadyDevice() {
     return std::nullopt;
   }
   return device;
+}
+
+std::string CDropletDlg::AppOf(const std::string& file, const std::string& package) const {
+  const std::optional<ApkBadging> badging = m_strPackage->BadgingFor(file);
+  return AppName(badging ? badging->label : std::string(), package);
 }
 
 std::string CDropletDlg::DeviceLabel(const std::string& serial) const {

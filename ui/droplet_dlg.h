@@ -109,6 +109,8 @@ class CDropletDlg {
   void UninstallFiles(const std::vector<std::string>& usable);
   // The device as the device box names it (its serial when it has no label).
   std::string DeviceLabel(const std::string& serial) const;
+  // How the questions name the app of an inspected file: by its label and package.
+  std::string AppOf(const std::string& file, const std::string& package) const;
   // Writes `logLine` (if any) into the log and queues the operation; false (after telling the user,
   // the log unchanged) when its command line does not fit the command buffer, and false (the log
   // says so in a line) when a button's request (`byButton`) repeats the latest one within the

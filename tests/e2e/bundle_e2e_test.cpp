@@ -52,6 +52,9 @@ TEST(BundleEndToEndTest, AnApksInstallsItsFittingSplitsInOneSession) {
     ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
     EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.split");
     EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("包名：com.droplet.e2e.split"));
+    // The summary says it is a bundle and which of its splits the device gets.
+    EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("安装包：.apks 捆绑包，含 5 个拆分 APK\n适合所选设备的 APK（3 个）："
+                                              "splits/base-master.apk、splits/base-arm64_v8a.apk、splits/base-xxhdpi.apk"));
 
     dialog.OnInstallClicked();
     ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
@@ -232,6 +235,40 @@ TEST(BundleEndToEndTest, OnlyTheInspectedAppIsInstalledAndGivenOBBFiles) {
       if (event.rfind("push ", 0) == 0) pushes.push_back(event);
     }
     EXPECT_THAT(pushes, ::testing::ElementsAre("push /sdcard/" + ownObb + " 100000"));
+  }
+  EXPECT_TRUE(server.Stop());
+}
+
+// The app is installed and its OBB file is refused by the device: one verdict that says both, with
+// the cause the device gave through adb.
+TEST(BundleEndToEndTest, AnObbFileTheDeviceRefusesLeavesTheAppInstalledWithoutItsData) {
+  PrivateAdbServer server;
+  {
+    FakeDevice device({.pushFailure = "No space left on device"});
+    ASSERT_TRUE(server.Attach(device.Serial(), "device"));
+    TempDir dir;
+    const std::string app = ReadWholeFile(BuildTestApk(dir.Path(), "app", "com.droplet.e2e.app"));
+    const std::string obb = "Android/obb/com.droplet.e2e.app/main.1.com.droplet.e2e.app.obb";
+    const std::string game = dir.WriteFile(
+        "game.xapk", BuildZip({{"manifest.json", R"({"package_name":"com.droplet.e2e.app",
+                                  "split_apks":[{"file":"com.droplet.e2e.app.apk","id":"base"}],
+                                  "expansions":[{"file":"main.obb","install_path":")" + obb + R"("}]})"},
+                               {"com.droplet.e2e.app.apk", app},
+                               {"main.obb", std::string(1000, 'd')}}));
+    RecordingView view;
+    CDropletDlg dialog(view, ScriptedDeviceOptions());
+    const ClosesFirst closing(view);
+    dialog.OnInitDialog();
+    dialog.OnDropFiles(game);
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
+    EXPECT_THAT(view.Text(IDC_LOG), HasSubstr("安装包：.xapk 捆绑包，含 1 个拆分 APK，另有 1 个数据文件（OBB）"));
+    dialog.OnInstallClicked();
+    ASSERT_TRUE(Settled(dialog, std::chrono::seconds(60)));
+    const std::string log = view.LatestLog();
+    EXPECT_EQ(log.rfind(std::string(bundle_install_texts::kObbMissingVerdict) + "：com.droplet.e2e.app", 0), 0u) << log;
+    EXPECT_THAT(log, HasSubstr("\n原因：" + bundle_install_texts::ObbNotPushed("/sdcard/" + obb, bundle_install_texts::kObbNoSpace)));
+    EXPECT_THAT(log, HasSubstr(bundle_install_texts::kObbFreeSpace));
+    EXPECT_THAT(device.Events(), ::testing::Contains("push /sdcard/" + obb + " 1000"));
   }
   EXPECT_TRUE(server.Stop());
 }

@@ -20,6 +20,7 @@ FakeDevice::FakeDevice(const FakeDeviceOptions& options) : dir_(std::make_unique
   if (options.getpropHangs) argv.push_back("--getprop-hangs");
   if (!options.installFailure.empty()) argv.push_back("--install-failure=" + options.installFailure);
   if (!options.writeFailure.empty()) argv.push_back("--write-failure=" + options.writeFailure);
+  if (!options.pushFailure.empty()) argv.push_back("--push-failure=" + options.pushFailure);
   argv.push_back("--sdk=" + std::to_string(options.sdk));
   process_ = std::make_unique<ChildProcess>(argv);
   const std::optional<std::string> port = process_->ReadLine(std::chrono::seconds(10));

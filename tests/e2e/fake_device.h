@@ -20,6 +20,7 @@ struct FakeDeviceOptions {
   bool getpropHangs = false;  // accepts getprop and never answers
   std::string installFailure;  // a code that answers every install without options: "Failure [CODE]"
   std::string writeFailure;    // a code that answers every install-write of a session
+  std::string pushFailure;     // what the file service answers every pushed file with: "No space left on device"
   int sdk = 29;                // the API level its properties report
 };
 

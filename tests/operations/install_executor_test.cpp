@@ -211,12 +211,32 @@ TEST_F(InstallExecutorTest, ATablesCauseIsTheFailuresOwnSentence) {
   } cases[] = {
       {"the APKs of one app without adb", [](auto& t) { t.Missing("adb *"); }, {base, split, "c.apk"},
        base + "、" + split + "\t失败\t未找到 adb 程序"},
+      // The app is there without its data files; the cause is what adb said, never a guess.
       {"the second OBB file not copied",
        [](auto& t) {
          t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
-         t.On("adb -s S1 push *2.obb *", "adb: error: failed to copy", 1).On("adb *", "Success");
+         t.On("adb -s S1 push *2.obb *", "adb: error: failed to copy\n", 1).On("adb *", "Success");
        },
-       {xapk, "c.apk"}, xapk + "\t失败\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/patch.obb，请检查设备的存储空间后重新安装。\n"},
+       {xapk, "c.apk"},
+       xapk + "\t已安装，但数据文件没有复制\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/patch.obb。"
+              "adb 报告：“adb: error: failed to copy”。\n"},
+      {"an OBB copy cut by a protocol fault",
+       [](auto& t) {
+         t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
+         t.On("adb -s S1 push *1.obb *", "adb: error: protocol fault (couldn't read status): Connection reset by peer", 1);
+       },
+       {xapk, "c.apk"},
+       xapk + "\t已安装，但数据文件没有复制\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/main.obb。"
+              "复制过程中与设备的连接中断了（adb 报告 protocol fault）。\n"},
+      {"no room for an OBB file",
+       [](auto& t) {
+         t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
+         t.On("adb -s S1 push *1.obb *",
+              "adb: error: failed to copy 'x' to '/sdcard/Android/obb/com.a/main.obb': remote No space left on device", 1);
+       },
+       {xapk, "c.apk"},
+       xapk + "\t已安装，但数据文件没有复制\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/main.obb。"
+              "设备的存储空间不足（adb 报告 No space left on device）。\n"},
   };
   for (const Case& c : cases) {
     tools = std::make_shared<test::ScriptedTools>();

@@ -15,6 +15,7 @@
 #include "operations/operation_texts.h"
 #include "tests/apk/apk_file.h"
 #include "tests/apk/res_builder.h"
+#include "tests/tools/zip/zip_builder.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/wait_until.h"
 #include "tests/support/process_probe.h"
@@ -124,6 +125,41 @@ TEST_F(QueueFixture, WithoutAaptTheReadersSummaryStandsAloneWithTheFilesTextsEsc
                                            "最低系统：Android 1.0（API 1）\n原生代码：无（适合任何处理器）\n") +
                                    ApkSignatureText({}) + "\n\n" + inspection_texts::kAaptNotNeeded);
   EXPECT_EQ(packages->ForFile(apk), "com.example.a");
+}
+
+// A bundle's summary is its base APK's with the ABIs of its splits, then what the bundle holds and
+// which of its APKs fit the device chosen (or, with none, which fit which devices).
+TEST_F(QueueFixture, ABundlesSummarySaysItIsABundleAndWhichSplitsFit) {
+  const OnlyToolOnPath onlyAdb("adb");
+  TempDir dir;
+  const std::string base = ApkBytes({.package = "com.example.weather", .label = Utf8(u8"天气预报")});
+  const std::string bundle = dir.WriteFile(
+      "weather.apks", test::BuildZip({{"splits/base-master.apk", base}, {"splits/base-arm64_v8a.apk", "a"},
+                                      {"splits/base-x86_64.apk", "x"}}));
+  const std::string facts = "应用：天气预报\n包名：com.example.weather\n版本：（没有版本号）\n"
+                                 "最低系统：Android 1.0（API 1）\n原生代码：arm64-v8a、x86_64\n"
+                                 "安装包：.apks 捆绑包，含 3 个拆分 APK\n";
+  struct Case {
+    std::optional<TargetDevice> device;
+    std::string fits;
+  } cases[] = {
+      {std::nullopt, "适合任何设备：splits/base-master.apk\n按处理器选装（只装适合设备的一个）："
+                          "arm64-v8a：splits/base-arm64_v8a.apk；x86_64：splits/base-x86_64.apk"},
+      {TargetDevice{.serial = "S1", .abis = {"x86_64"}},
+       "适合所选设备的 APK（2 个）：splits/base-master.apk、splits/base-x86_64.apk"},
+      // A device whose ABIs are not known yet: every device's part.
+      {TargetDevice{.serial = "S1"}, "适合任何设备：splits/base-master.apk\n按处理器选装（只装适合设备的一个）："
+                                          "arm64-v8a：splits/base-arm64_v8a.apk；x86_64：splits/base-x86_64.apk"},
+  };
+  for (const Case& c : cases) {
+    queue.Push(InspectOperation{bundle, {}, c.device});
+    ASSERT_TRUE(queue.WaitUntilIdle(30s));
+    const std::vector<std::string> events = sink->Events();
+    const auto last = std::find_if(events.rbegin(), events.rend(), [](const std::string& e) { return e.starts_with("log:"); });
+    ASSERT_NE(last, events.rend());
+    EXPECT_EQ(last->rfind("log:" + facts + c.fits + "\n", 0), 0u) << *last;
+  }
+  EXPECT_EQ(packages->ForFile(bundle), "com.example.weather");
 }
 
 TEST_F(QueueFixture, FailureIsShownAndTheNextOperationStillRuns) {

@@ -32,11 +32,26 @@ bool StartsWith(const std::string& text, const std::string& prefix) { return tex
 TEST(VerdictText, SuccessNamesTheAppAndTheDevice) {
   const Verdict success{Kind::Success};
   EXPECT_EQ(VerdictText(success, OperationMode::Install, Subject()),
-            "安装成功：便签 com.example.notes 2.1.0 → XiaomiRedmi Note 12");
+            "安装成功：“便签”（com.example.notes）2.1.0 → XiaomiRedmi Note 12");
   EXPECT_EQ(VerdictText(success, OperationMode::Uninstall, Subject()), "卸载成功：com.example.notes → XiaomiRedmi Note 12");
+  OutcomeSubject labelled = Subject();
+  labelled.label = "便签";
+  EXPECT_EQ(VerdictText(success, OperationMode::Uninstall, labelled),
+            "卸载成功：“便签”（com.example.notes） → XiaomiRedmi Note 12");
+  OutcomeSubject unlabelled = Subject();
+  unlabelled.apk.label.clear();
+  EXPECT_EQ(VerdictText(success, OperationMode::Install, unlabelled),
+            "安装成功：com.example.notes 2.1.0 → XiaomiRedmi Note 12");
   OutcomeSubject uninspected = Subject();
   uninspected.apk = {};
   EXPECT_EQ(VerdictText(success, OperationMode::Install, uninspected), "安装成功：notes.apk → XiaomiRedmi Note 12");
+}
+
+// The app is on the device, its data files are not: neither a success nor a failure of the install.
+TEST(VerdictText, AnAppWithoutItsDataFilesHasAVerdictOfItsOwn) {
+  EXPECT_EQ(ObbMissingText(Subject(), "数据文件没能复制到设备：/sdcard/x.obb。设备的存储空间不足。", "清理后重新安装。"),
+            "已安装，但数据文件没有复制：“便签”（com.example.notes）2.1.0 → XiaomiRedmi Note 12\n"
+            "原因：数据文件没能复制到设备：/sdcard/x.obb。设备的存储空间不足。\n解决办法：清理后重新安装。");
 }
 
 TEST(VerdictText, FailuresSayTheCauseTheRemedyAndTheCode) {

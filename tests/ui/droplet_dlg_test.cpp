@@ -13,6 +13,7 @@
 #include "apk/apk_texts.h"
 #include "operations/file_probe.h"
 #include "operations/operation_texts.h"
+#include "operations/outcome_texts.h"
 #include "tests/apk/apk_file.h"
 #include "tests/apk/res_builder.h"
 #include "tests/tools/zip/zip_builder.h"
@@ -27,6 +28,7 @@
 #include "tools/tool_locator.h"
 #include "operations/install_session.h"
 #include "ui/dialog_sink.h"
+#include "ui/dialog_texts.h"
 #include "ui/droplet_dlg.h"
 
 namespace droplet::test {
@@ -554,6 +556,20 @@ TEST_F(DialogTest, UninstallAsksFirstNamingTheDeviceAndTheApp) {
   EXPECT_EQ(questions[1].text, "确定要从 AcmeX1 卸载 " + other_ + " 吗？该应用在设备上的数据将被删除。");
 }
 
+// The question names an app by its label and package where the label is known, set off by its own
+// full-width marks; a package or a file alone by spaces.
+TEST(UninstallQuestionText, NamesTheAppsByLabelAndPackage) {
+  const std::string data = "该应用在设备上的数据将被删除。";
+  EXPECT_EQ(UninstallQuestion("D", "com.a"), "确定要从 D 卸载 com.a 吗？" + data);
+  EXPECT_EQ(UninstallQuestion("D", "/x/a.apk"), "确定要从 D 卸载 /x/a.apk 吗？" + data);
+  EXPECT_EQ(UninstallQuestion("D", AppName("天气预报", "com.example.weather")),
+            "确定要从 D 卸载“天气预报”（com.example.weather）吗？" + data);
+  EXPECT_EQ(UninstallAppsQuestion("D", {"com.a", AppName("游戏", "com.b")}),
+            "确定要从 D 卸载 com.a、“游戏”（com.b）这 2 个应用吗？这些应用在设备上的数据将被删除。");
+  EXPECT_EQ(UninstallAppsQuestion("D", {AppName("游戏", "com.b"), "com.a"}),
+            "确定要从 D 卸载“游戏”（com.b）、com.a 这 2 个应用吗？这些应用在设备上的数据将被删除。");
+}
+
 TEST_F(DialogTest, ClosingAsksOnlyWhileOperationsRunOrWait) {
   tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
   Open();
@@ -975,11 +991,14 @@ TEST_F(WithoutAaptTest, TheDroppedApkIsSummedUpUninstalledAndCheckedBeforeItsIns
   const std::vector<Args> calls = tools_.Calls("adb");
   EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const Args& call) { return call.size() > 2 && call[2] == "install"; }));
 
+  // The question and the verdict name the app by its label.
   view_.Answer({true});
   dialog_->OnUninstallClicked();
   Settle();
+  ASSERT_EQ(view_.Questions().size(), 2u);
+  EXPECT_EQ(view_.Questions()[1].text, "确定要从 Old 卸载“读取器”（org.example.noaapt）吗？该应用在设备上的数据将被删除。");
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "OLD", "uninstall", "org.example.noaapt"}));
-  EXPECT_EQ(view_.LatestLog(), "卸载成功：org.example.noaapt → Old\n\nSuccess");
+  EXPECT_EQ(view_.LatestLog(), "卸载成功：“读取器”（org.example.noaapt） → Old\n\nSuccess");
 }
 
 // An APK typed in by hand and never inspected: the uninstall reads its package first.
@@ -1014,6 +1033,11 @@ TEST_F(WithoutAaptTest, ABundleIsInspectedByItsBaseAndItsFittingSplitsInstalled)
   Settle();
   const std::string inspected = view_.LatestLog();
   EXPECT_EQ(inspected.rfind("应用：（没有名称）\n包名：org.example.bundle\n版本：版本代码 5\n", 0), 0u) << inspected;
+  // It says it is a bundle, the ABIs of its splits, and which of them the device chosen gets.
+  EXPECT_NE(inspected.find("\n原生代码：arm64-v8a、x86\n安装包：.apks 捆绑包，含 3 个拆分 APK\n"
+                          "适合所选设备的 APK（2 个）：splits/base-master.apk、splits/base-arm64_v8a.apk\n"),
+            std::string::npos)
+      << inspected;
   EXPECT_EQ(dialog_->LastPackage(), "org.example.bundle");
   dialog_->OnInstallClicked();
   Settle();

@@ -71,7 +71,7 @@ TEST_F(Outcomes, EachKindOfVerdictComesFirstAndTheWholeOutputAfterIt) {
     std::string verdict;  // the log's first line
     std::string raw;      // what follows the blank line
   } cases[] = {
-      {"out Performing Streamed Install\\r\\nSuccess\\r\\n", "安装成功：Notes com.example.notes 1.0 → AcmeX1",
+      {"out Performing Streamed Install\\r\\nSuccess\\r\\n", "安装成功：“Notes”（com.example.notes）1.0 → AcmeX1",
        "Performing Streamed Install\r\nSuccess"},
       {"out adb: failed to install x: Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\\n\nexit 1",
        "安装失败：设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）",
