@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/big_apk.h"
 #include "operations/install_executor.h"
 #include "tests/e2e/fake_device.h"
-#include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/private_adb_server.h"
 #include "tools/command_runner.h"
@@ -57,14 +56,7 @@ int Run() {
   FakeDevice device({});
   if (!server.Attach(device.Serial(), "device")) throw std::runtime_error("the device did not attach");
   TempDir dir;
-  const std::string apk = BuildTestApk(dir.Path(), "big", "com.droplet.bench.session");
-  std::string noise(200u << 20, '\0');
-  std::mt19937 random(5);
-  for (char& c : noise) c = static_cast<char>(random());
-  dir.WriteFile("big.bin", noise);
-  noise = {};
-  const std::string add = "cd '" + dir.Path() + "' && mkdir -p assets && mv big.bin assets/ && zip -q -0 '" + apk + "' assets/big.bin";
-  if (std::system(add.c_str()) != 0) throw std::runtime_error("zip failed");
+  const std::string apk = BuildBigApk(dir, "big", "com.droplet.bench.session", 200);
   const TargetDevice target{device.Serial(), "Bench", "", 29};
 
   const auto session = [&](TimingSink& sink, std::stop_token cancel) {
