@@ -7,16 +7,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
-#include <random>
 #include <stdexcept>
 #include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "bench/big_apk.h"
 #include "operations/install_executor.h"
 #include "tests/e2e/fake_device.h"
-#include "tests/e2e/test_apk.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/private_adb_server.h"
 #include "tools/command_runner.h"
@@ -25,7 +24,7 @@ namespace droplet::test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr int kRuns = 3;
+constexpr int kRuns = 5;
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
@@ -44,11 +43,13 @@ class TimingSink : public OperationSink {
     const auto now = Clock::now();
     std::lock_guard lock(mutex);
     if (p.phase == InstallProgress::Phase::Sending) sending.push_back(now);
+    if (p.phase == InstallProgress::Phase::Installing && installing == Clock::time_point{}) installing = now;
     if (onProgress) onProgress(p, now);
   }
   std::function<void(const InstallProgress&, Clock::time_point)> onProgress;
   std::mutex mutex;
   std::vector<Clock::time_point> sending;
+  Clock::time_point installing{};
   std::string log;
 };
 
@@ -57,14 +58,7 @@ int Run() {
   FakeDevice device({});
   if (!server.Attach(device.Serial(), "device")) throw std::runtime_error("the device did not attach");
   TempDir dir;
-  const std::string apk = BuildTestApk(dir.Path(), "big", "com.droplet.bench.session");
-  std::string noise(200u << 20, '\0');
-  std::mt19937 random(5);
-  for (char& c : noise) c = static_cast<char>(random());
-  dir.WriteFile("big.bin", noise);
-  noise = {};
-  const std::string add = "cd '" + dir.Path() + "' && mkdir -p assets && mv big.bin assets/ && zip -q -0 '" + apk + "' assets/big.bin";
-  if (std::system(add.c_str()) != 0) throw std::runtime_error("zip failed");
+  const std::string apk = BuildBigApk(dir, "big", "com.droplet.bench.session", 200);
   const TargetDevice target{device.Serial(), "Bench", "", 29};
 
   const auto session = [&](TimingSink& sink, std::stop_token cancel) {
@@ -78,15 +72,22 @@ int Run() {
     ExecuteInstall(PlanInstall(request, *context.packages), context);
   };
 
+  std::vector<double> toFirstByte, writing, committing, ratios;
   std::vector<double> sessionSeconds, byHandSeconds, ratePerSecond, longestGap, cancelSeconds;
   for (int run = 0; run < kRuns; ++run) {
     TimingSink sink;
     const auto start = Clock::now();
     session(sink, {});
-    sessionSeconds.push_back(Seconds(Clock::now() - start));
+    const auto end = Clock::now();
+    sessionSeconds.push_back(Seconds(end - start));
+    // Where the session's time went: up to the first byte told (the create and the write's start),
+    // the write, and from the last byte to the end (the write's answer and the commit).
+    toFirstByte.push_back(Seconds(sink.sending.front() - start));
+    writing.push_back(Seconds(sink.installing - sink.sending.front()));
+    committing.push_back(Seconds(end - sink.installing));
     if (sink.log.rfind("安装成功", 0) != 0) throw std::runtime_error("the session failed: " + sink.log);
-    const double writing = Seconds(sink.sending.back() - sink.sending.front());
-    ratePerSecond.push_back(writing > 0 ? (sink.sending.size() - 1) / writing : 0);
+    const double told = Seconds(sink.sending.back() - sink.sending.front());
+    ratePerSecond.push_back(told > 0 ? (sink.sending.size() - 1) / told : 0);
     double gap = 0;
     for (std::size_t i = 1; i < sink.sending.size(); ++i) gap = std::max(gap, Seconds(sink.sending[i] - sink.sending[i - 1]));
     longestGap.push_back(gap);
@@ -94,6 +95,7 @@ int Run() {
     const auto byHand = Clock::now();
     const Capture capture = RunCommandCapture(InstallCommand(device.Serial(), apk));
     byHandSeconds.push_back(Seconds(Clock::now() - byHand));
+    ratios.push_back(sessionSeconds.back() / byHandSeconds.back());
     if (capture.text.find("Success") == std::string::npos) throw std::runtime_error("adb install failed: " + capture.text);
 
     // A cancel once a quarter is sent: how long until the install has ended (the abandon included).
@@ -111,8 +113,11 @@ int Run() {
   }
   const double sessionTime = Median(sessionSeconds), byHandTime = Median(byHandSeconds);
   std::printf("200 MiB through the session: %.2f s (median of %d)\n", sessionTime, kRuns);
+  std::printf("  of which: to the first byte %.3f s, the write %.3f s, its answer and the commit %.3f s\n",
+              Median(toFirstByte), Median(writing), Median(committing));
   std::printf("200 MiB by adb install:      %.2f s\n", byHandTime);
-  std::printf("session / adb install:       %.3f (goal <= 1.05)\n", sessionTime / byHandTime);
+  std::printf("session / adb install:       %.3f (goal <= 1.05); round by round %.3f-%.3f-%.3f\n", sessionTime / byHandTime,
+              *std::min_element(ratios.begin(), ratios.end()), Median(ratios), *std::max_element(ratios.begin(), ratios.end()));
   std::printf("progress told during the write: %.1f a second, longest gap %.0f ms (goal >= 4 a second)\n",
               Median(ratePerSecond), Median(longestGap) * 1000);
   std::printf("cancel to the install's end (abandon included): %.0f ms (goal: the write ends within 500 ms)\n",

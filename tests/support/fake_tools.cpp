@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "pid", "close", "spawn", "exit", "await", "pidfile"};
+const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "drain", "take", "pid", "close", "spawn", "exit", "await", "pidfile"};
 
 bool KnownScriptLine(const std::string& line) {
   const std::string command = line.substr(0, line.find(' '));

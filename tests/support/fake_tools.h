@@ -7,6 +7,9 @@
 //   err TEXT     write TEXT to standard error, in one write
 //   fill N C     write N bytes of character C to standard output, in writes of 64 KiB
 //   sleep MS     wait MS milliseconds
+//   drain        read standard input to its end, then write "Success: streamed N bytes" and a line
+//                feed (install-write's answer) to standard output
+//   take N       read N bytes of standard input (fewer when it ends first), keeping nothing
 //   hang         wait until the test is over (a child that does not end on its own)
 //   pid          write the fake tool's process id and a line feed to standard output
 //   close        close standard output and standard error (the tool itself goes on)

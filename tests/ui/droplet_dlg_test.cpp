@@ -114,6 +114,91 @@ TEST_F(DialogTest, QuittingDuringTheWriteAbandonsTheSession) {
   EXPECT_EQ(calls.back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "6"}));
 }
 
+// The calls of adb on `serial` that ran the package manager's session step `step`.
+bool Ran(const std::vector<Args>& calls, const std::string& serial, const std::string& step) {
+  return std::any_of(calls.begin(), calls.end(), [&](const Args& call) {
+    return call.size() > 5 && call[1] == serial && call[5] == step;
+  });
+}
+
+// On every ready device at once: the device whose install ended before the cancel keeps it; the
+// others' sessions are abandoned, and the table at the end says which devices were cancelled.
+TEST_F(DialogTest, ACancelOnEveryReadyDeviceAbandonsEachSessionStillWritingAndTheTableSaysWhich) {
+  const char* const serials[] = {"S7", "S8", "S9"};
+  for (int i = 0; i < 3; ++i) {
+    const std::string serial = serials[i];
+    tools_.On("adb", "-s " + serial + " shell getprop",
+              "out [ro.product.model]: [M" + serial + "]\\n[ro.build.version.sdk]: [29]\\n");
+    tools_.On("adb", "-s " + serial + " shell cmd package install-create *",
+              "out Success: created install session [" + std::to_string(7 + i) + "]\\n");
+    tools_.On("adb", "-s " + serial + " shell cmd package install-abandon *", "out Success\\n");
+  }
+  tools_.On("adb", "-s S7 shell cmd package install-write *", "drain");  // takes the whole file
+  tools_.On("adb", "-s S7 shell cmd package install-commit 7", "out Success\\n");
+  tools_.On("adb", "-s S8 shell cmd package install-write *", "hang");
+  tools_.On("adb", "-s S9 shell cmd package install-write *", "hang");
+  Open("", "out List of devices attached\\nS7\\tdevice\\nS8\\tdevice\\nS9\\tdevice\\n\\n");
+  TypePath(dir_.WriteFile("big.apk", std::string(std::size_t{8} << 20, 'b')));
+  view_.SelectDevice(3);  // 全部就绪设备（3 台）
+  dialog_->OnInstallClicked();
+  ASSERT_TRUE(WaitUntil([&] {
+    const std::vector<Args> calls = tools_.Calls("adb");
+    return Ran(calls, "S7", "install-commit") && Ran(calls, "S8", "install-write") && Ran(calls, "S9", "install-write");
+  }, 300s)) << ::testing::PrintToString(tools_.Calls("adb"));
+  dialog_->OnCancelClicked();
+  Settle();
+
+  const std::vector<Args> calls = tools_.Calls("adb");
+  EXPECT_FALSE(Ran(calls, "S7", "install-abandon"));
+  EXPECT_TRUE(Ran(calls, "S8", "install-abandon")) << ::testing::PrintToString(calls);
+  EXPECT_TRUE(Ran(calls, "S9", "install-abandon")) << ::testing::PrintToString(calls);
+  EXPECT_FALSE(Ran(calls, "S8", "install-commit"));
+  EXPECT_FALSE(Ran(calls, "S9", "install-commit"));
+  const std::string log = view_.Text(IDC_LOG);
+  const std::string cancelled = std::string("\t失败\t") + install_session_texts::kCancelled;
+  EXPECT_NE(log.find("设备\t结果\t原因\nMS7\t成功\t—\nMS8" + cancelled + "\nMS9" + cancelled), std::string::npos) << log;
+  EXPECT_EQ(view_.Progress().back().phase, InstallProgress::Phase::Idle) << "the bar stayed";
+  EXPECT_TRUE(view_.Messages().empty());
+}
+
+// Several files on one device: the one being written when the user cancels and those after it are
+// not installed, and the table at the end says so for each; the one before keeps its success.
+TEST_F(DialogTest, ACancelAmongSeveralFilesEndsWithTheTableOfWhatWasCancelled) {
+  tools_.On("adb", "-s S9 shell getprop", "out [ro.product.model]: [Nine]\\n[ro.build.version.sdk]: [29]\\n");
+  tools_.On("aapt", "d badging *first.apk", "out package: name='com.example.first' versionCode='1' versionName='1'\\n");
+  tools_.On("aapt", "d badging *second.apk", "out package: name='com.example.second' versionCode='1' versionName='1'\\n");
+  tools_.On("aapt", "d badging *third.apk", "out package: name='com.example.third' versionCode='1' versionName='1'\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-create -S 1048576*", "out Success: created install session [1]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-create -S 8388608*", "out Success: created install session [2]\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-write -S 1048576 1 *", "drain");
+  tools_.On("adb", "-s S9 shell cmd package install-commit 1", "out Success\\n");
+  tools_.On("adb", "-s S9 shell cmd package install-write -S 8388608 2 *", "hang");
+  tools_.On("adb", "-s S9 shell cmd package install-abandon 2", "out Success\\n");
+  Open("", "out List of devices attached\\nS9\\tdevice\\n\\n");
+  const std::string first = dir_.WriteFile("first.apk", std::string(std::size_t{1} << 20, 'a'));
+  const std::string second = dir_.WriteFile("second.apk", std::string(std::size_t{8} << 20, 'b'));
+  const std::string third = dir_.WriteFile("third.apk", std::string(std::size_t{1} << 20, 'c'));
+  dialog_->OnDropFiles(Args{first, second, third});
+  Settle();
+  dialog_->OnInstallClicked();
+  const Args secondWrite{"-s", "S9", "shell", "cmd", "package", "install-write", "-S", "8388608", "2", "1.apk", "-"};
+  ASSERT_TRUE(WaitUntil([&] { return tools_.Calls("adb").back() == secondWrite; }, 300s))
+      << ::testing::PrintToString(tools_.Calls("adb"));
+  dialog_->OnCancelClicked();
+  Settle();
+
+  const std::vector<Args> calls = tools_.Calls("adb");
+  EXPECT_EQ(calls.back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "2"}));
+  EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const Args& c) { return c.size() > 5 && c[5] == "install-create"; }), 2)
+      << "the file after the cancel was sent";
+  const std::string log = view_.Text(IDC_LOG);
+  const std::string cancelled = std::string("\t失败\t") + install_session_texts::kCancelled;
+  EXPECT_NE(log.find("文件\t结果\t原因\n" + first + "\t成功\t—\n" + second + cancelled + "\n" + third + cancelled),
+            std::string::npos)
+      << log;
+  EXPECT_EQ(view_.Progress().back().phase, InstallProgress::Phase::Idle) << "the bar stayed";
+}
+
 TEST_F(DialogTest, ALowerVersionThanTheDevicesIsAskedAboutBeforeAnythingIsSent) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='191' versionName='8.0.9'\\n");
   tools_.On("adb", "-s S1 shell dumpsys package com.example.first",
