@@ -145,7 +145,7 @@ void BundleAtTheBound(benchmark::State& state) {
     state.ResumeTiming();
     const droplet::ZipListing listing = droplet::ListZip(archive, droplet::BundleZipLimits());
     const droplet::BundleKind kind = droplet::BundleKindOfContent(listing.entries);
-    const droplet::SplitChoice choice = droplet::ChooseBundleApks(droplet::ReadBundleLayout(kind, listing.entries, ""), {});
+    const droplet::SplitChoice choice = droplet::ChooseBundleApks(droplet::ReadBundleLayout(kind, listing.entries, "", droplet::CodePage::Utf8), {});
     const droplet::ZipIndex index(listing.entries);
     int n = 0;
     for (const std::string& name : choice.entries) {
