@@ -4,8 +4,12 @@
 
 namespace droplet {
 
-InstallProgressTally::InstallProgressTally(std::shared_ptr<OperationSink> sink, std::size_t cells)
-    : sink_(std::move(sink)), cells_(std::max<std::size_t>(cells, 1)) {}
+InstallProgressTally::InstallProgressTally(std::shared_ptr<OperationSink> sink, std::size_t cells,
+                                           const WakeTimerMaker& makeTimer)
+    : sink_(std::move(sink)), cells_(std::max<std::size_t>(cells, 1)), timer_(makeTimer([this] { TellHeld(); })) {}
+
+// The timer ends (and its thread with it) before the rest of the tally goes.
+InstallProgressTally::~InstallProgressTally() { timer_.reset(); }
 
 void InstallProgressTally::Sent(std::size_t cell, std::uint64_t sent, std::uint64_t total) {
   {
@@ -46,10 +50,13 @@ void InstallProgressTally::CannotCancel() {
 }
 
 void InstallProgressTally::Finish() {
+  std::lock_guard tell(tellMutex_);
   {
     std::lock_guard lock(mutex_);
     for (Cell& c : cells_) c.state = State::Done;
     told_ = {};
+    finished_ = true;
+    Unhold();
   }
   if (sink_) sink_->SetProgress({});
 }
@@ -84,17 +91,48 @@ InstallProgress InstallProgressTally::CurrentLocked() const {
 }
 
 void InstallProgressTally::Tell(bool always) {
+  std::lock_guard tell(tellMutex_);
   InstallProgress now;
   {
     std::lock_guard lock(mutex_);
+    if (finished_) return;
     now = CurrentLocked();
-    const auto at = std::chrono::steady_clock::now();
+    if (now == told_) return Unhold();
+    const auto at = timer_->Now();
     const bool sameKind = now.phase == told_.phase && now.cannotCancel == told_.cannotCancel;
-    if (now == told_ || (!always && sameKind && at - toldAt_ < kInterval)) return;
+    if (!always && sameKind && at - toldAt_ < kInterval) {
+      if (!held_) timer_->WakeAt(toldAt_ + kInterval);
+      held_ = true;
+      return;
+    }
+    told_ = now;
+    toldAt_ = at;
+    Unhold();
+  }
+  if (sink_) sink_->SetProgress(now);
+}
+
+void InstallProgressTally::TellHeld() {
+  std::lock_guard tell(tellMutex_);
+  InstallProgress now;
+  {
+    std::lock_guard lock(mutex_);
+    const auto at = timer_->Now();
+    // A value told since has begun a new interval, whose own time is set.
+    if (!held_ || finished_ || at - toldAt_ < kInterval) return;
+    held_ = false;
+    now = CurrentLocked();
+    if (now == told_) return;
     told_ = now;
     toldAt_ = at;
   }
   if (sink_) sink_->SetProgress(now);
+}
+
+void InstallProgressTally::Unhold() {
+  if (!held_) return;
+  held_ = false;
+  timer_->Cancel();
 }
 
 }  // namespace droplet

@@ -1,7 +1,9 @@
 #pragma once
 // The progress of the installs of one request, added up over its cells (one device's one install),
 // and told to the sink no more often than the window can show it: each cell counts alike, so
-// the whole only rises.
+// the whole only rises. A value that comes within the interval is held, and told when the interval
+// ends even if nothing more comes (a device that stops reading); the timer is set only while a
+// value is held.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +12,17 @@
 #include <vector>
 
 #include "operations/operation_sink.h"
+#include "operations/wake_timer.h"
 
 namespace droplet {
 
 class InstallProgressTally {
  public:
-  InstallProgressTally(std::shared_ptr<OperationSink> sink, std::size_t cells);
+  InstallProgressTally(std::shared_ptr<OperationSink> sink, std::size_t cells,
+                       const WakeTimerMaker& makeTimer = MakeThreadWakeTimer);
+  ~InstallProgressTally();
+  InstallProgressTally(const InstallProgressTally&) = delete;
+  InstallProgressTally& operator=(const InstallProgressTally&) = delete;
   // Cell `cell` has sent `sent` of its `total` bytes.
   void Sent(std::size_t cell, std::uint64_t sent, std::uint64_t total);
   // Its files are sent; its device installs them.
@@ -42,13 +49,23 @@ class InstallProgressTally {
   };
   InstallProgress CurrentLocked() const;
   void Tell(bool always);
+  // The timer's: the held value's interval has ended.
+  void TellHeld();
+  // Nothing is held any more; mutex_ held.
+  void Unhold();
 
   std::shared_ptr<OperationSink> sink_;
+  // Keeps the values in the order they were made on their way to the sink. Recursive: the sink may
+  // call back (a cancel on a value tells CannotCancel on the same thread).
+  std::recursive_mutex tellMutex_;
   mutable std::mutex mutex_;
   std::vector<Cell> cells_;
   bool cannotCancel_ = false;
+  bool finished_ = false;
+  bool held_ = false;  // a value not told yet waits for the timer
   InstallProgress told_;
-  std::chrono::steady_clock::time_point toldAt_{};
+  WakeTimer::Clock::time_point toldAt_{};
+  std::unique_ptr<WakeTimer> timer_;  // last: it ends first, and its call with it
 };
 
 }  // namespace droplet
