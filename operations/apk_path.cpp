@@ -84,6 +84,15 @@ BundleKind FileKindByContent(const std::string& path) {
   return holdsApks ? kind : BundleKind::Unknown;
 }
 
+std::optional<BundleKind> StandInKind(const std::string& path, CodePage codePage, ContentKindReader kindOf) {
+  const BundleKind content = kindOf(path);
+  if (content == BundleKind::Unknown) return std::nullopt;
+  // The core tells an APK from a bundle by the extension; which bundle it is, by the content.
+  const bool namedRight = HasAppFileExtension(path, codePage) && HasApkExtension(path, codePage) == (content == BundleKind::Apk);
+  if (namedRight) return std::nullopt;
+  return content;
+}
+
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage) {
   if (path.empty()) return PathProblem::Empty;
   if (codePage == CodePage::Utf8 && !utf8::IsWellFormed(path)) return PathProblem::NotUtf8;

@@ -34,6 +34,13 @@ bool HasAppFileExtension(std::string_view path, CodePage codePage);
 BundleKind FileKindByContent(const std::string& path);
 using ContentKindReader = BundleKind (*)(const std::string& path);
 
+// The kind a regular file must be given to the core as, by a stand-in with that kind's extension:
+// none when its name already says what its content is (an APK's ".apk", a bundle's extension for a
+// bundle) or its content is neither (the tools then say what it is); else its content's kind, as for
+// a bundle named "Weather.apk" or an APK named "Weather.apks".
+std::optional<BundleKind> StandInKind(const std::string& path, CodePage codePage,
+                                      ContentKindReader kindOf = FileKindByContent);
+
 PathProblem ExamineApkPath(const std::string& path, CodePage codePage);
 
 // The same check over what is known of the file (nothing: there is none), for a path whose facts

@@ -1,7 +1,8 @@
 #pragma once
 // Files that are APKs or bundles by their content under a name that does not say so (a chat
-// program's "Weather.apk.1", a browser's "Weather.apk(1)", no extension at all): adb installs only
-// a file whose name ends in ".apk", and the core tells a bundle by its extension. Each such file
+// program's "Weather.apk.1", a browser's "Weather.apk(1)", no extension at all, a bundle named
+// "Weather.apk", an APK named "Weather.apks"): adb installs only a file whose name ends in ".apk",
+// and the core tells a bundle from an APK by its extension. Each such file
 // reaches the core as a stand-in named after it with the extension of its kind, a hard link (else a
 // copy) in a private folder of its own, which goes when the last operation that holds it lets it go.
 // The window shows the real name wherever a text names the stand-in.

@@ -45,6 +45,15 @@ std::string SkippedFilesText(const std::vector<std::string>& problems, std::size
 
 std::string ContentKindNote(const std::string& path, BundleKind kind) {
   const std::string quoted = "“" + path + "”";
+  const BundleKind named = BundleKindFromName(path);
+  if (named == BundleKind::Apk && kind != BundleKind::Apk) {
+    return "按内容识别：" + quoted + "的名字以 .apk 结尾，但它不是单个 APK，而是装有 APK 的安装包（" + BundleKindName(kind) +
+           "）；解压用的是它的临时替身，操作结束后即删除。";
+  }
+  if (named != BundleKind::Apk && named != BundleKind::Unknown && kind == BundleKind::Apk) {
+    return "按内容识别：" + quoted + "的名字是安装包（" + BundleKindName(named) +
+           "）的扩展名，但它是单个 APK 文件；交给 adb 的是它以 .apk 结尾的临时替身，操作结束后即删除。";
+  }
   if (kind == BundleKind::Apk) {
     return "按内容识别：" + quoted + "的名字不以 .apk 结尾，但它是 APK 文件；交给 adb 的是它以 .apk 结尾的临时替身，操作结束后即删除。";
   }

@@ -60,7 +60,7 @@ std::string FilesText(const std::vector<std::string>& paths);
 std::string SkippedFilesText(const std::vector<std::string>& problems, std::size_t usable);
 
 // The path check's note on a file that is an APK (kind Apk) or a bundle by its content, under a
-// name that does not say so; and why no stand-in with `extension` could be made for it.
+// name that does not say so (none of the extensions, or the other kind's); and why no stand-in with `extension` could be made for it.
 std::string ContentKindNote(const std::string& path, BundleKind kind);
 std::string StandInNotMadeText(const std::string& path, const std::string& extension);
 

@@ -398,11 +398,10 @@ FileHold CDropletDlg::HoldFile(const std::string& path) {
 
 CDropletDlg::CoreFile CDropletDlg::ForCore(const std::string& path) {
   CoreFile file{AbsolutePath(path), HoldFile(path)};
-  if (HasAppFileExtension(path, options_.codePage)) return file;
-  const BundleKind kind = FileKindByContent(file.path);
   // A file that is no longer what the check found goes to the tools as it is: they say what it is.
-  if (kind == BundleKind::Unknown) return file;
-  ContentStandIns::StandIn standIn = standIns_->For(file.path, kind, std::move(file.keep.file));
+  const std::optional<BundleKind> kind = StandInKind(file.path, options_.codePage);
+  if (!kind) return file;
+  ContentStandIns::StandIn standIn = standIns_->For(file.path, *kind, std::move(file.keep.file));
   return {std::move(standIn.path), FileHold{std::move(standIn.hold)}};
 }
 

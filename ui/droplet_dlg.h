@@ -119,7 +119,7 @@ class CDropletDlg {
   // Keeps the file of `path` in place (a stand-in) while an operation has it.
   FileHold HoldFile(const std::string& path);
   // What the core is given for a usable path: the path made absolute, or the stand-in of a file
-  // that is an APK or a bundle by its content alone; with what keeps its stand-ins in place. Throws
+  // whose name does not say what its content is (StandInKind); with what keeps its stand-ins in place. Throws
   // std::runtime_error with the sentence for the user when a stand-in cannot be made.
   struct CoreFile {
     std::string path;

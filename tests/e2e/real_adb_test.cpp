@@ -218,7 +218,16 @@ TEST_F(RealAdbTest, AnApkSavedUnderAnotherNameIsInstalledThroughAStandInThatGoes
   dialog.OnInitDialog();
   const std::vector<std::string> before = OwnPrivateFolders();
   int installs = 0;
-  for (const std::string name : {"Weather.apk.1", "Weather.apk(1)", "Weather"}) {
+  const struct {
+    std::string name;
+    std::string note;  // after the quoted path
+  } cases[] = {
+      {"Weather.apk.1", "的名字不以 .apk 结尾，但它是 APK 文件"},
+      {"Weather.apk(1)", "的名字不以 .apk 结尾，但它是 APK 文件"},
+      {"Weather", "的名字不以 .apk 结尾，但它是 APK 文件"},
+      {"Weather.apks", "的名字是安装包（.apks）的扩展名，但它是单个 APK 文件"},
+  };
+  for (const auto& [name, note] : cases) {
     SCOPED_TRACE(name);
     const std::string package = "com.droplet.e2e.weather" + std::to_string(installs);
     const std::string built = BuildTestApk(dir.Path(), "built", package);
@@ -235,12 +244,53 @@ TEST_F(RealAdbTest, AnApkSavedUnderAnotherNameIsInstalledThroughAStandInThatGoes
     // The install's stand-in is not the inspected one (that went with the inspection): the verdict
     // names the file, by its real name.
     EXPECT_THAT(log, StartsWith("安装成功：" + name + " → DropletFake Device\n\nSuccess: created install session ["));
-    EXPECT_THAT(log, HasSubstr("按内容识别：“" + file + "”的名字不以 .apk 结尾，但它是 APK 文件"));
+    EXPECT_THAT(log, HasSubstr("按内容识别：“" + file + "”" + note));
     EXPECT_THAT(log, Not(HasSubstr("droplet-bundle-")));
     EXPECT_EQ(device.InstalledBytes(++installs), bytes) << "the device did not receive the APK's exact bytes";
     EXPECT_TRUE(WaitUntil([&] { return OwnPrivateFolders() == before; }, 30s)) << "a stand-in stayed";
     EXPECT_EQ(ReadWholeFile(file), bytes);  // the file itself is left as it was
   }
+  EXPECT_THAT(view.Messages(), IsEmpty());
+}
+
+// A bundle named like one APK is unpacked as the bundle it is: its summary says so, the device gets
+// the splits that fit it in one session (never the zip itself), and the stand-in is gone afterwards.
+TEST_F(RealAdbTest, ABundleNamedLikeOneApkIsInstalledAsABundle) {
+  FakeDevice device({});
+  ASSERT_TRUE(server_.Attach(device.Serial(), "device"));
+  TempDir dir;
+  const std::string base = ReadWholeFile(BuildTestApk(dir.Path(), "base", "com.droplet.e2e.weather_bundle"));
+  const std::string arm = ReadWholeFile(BuildTestApk(dir.Path(), "arm", "com.droplet.e2e.weather_bundle"));
+  const std::string file = dir.WriteFile(
+      "Weather.apk", BuildZip({{"toc.pb", "toc"}, {"splits/base-master.apk", base}, {"splits/base-arm64_v8a.apk", arm},
+                               {"splits/base-x86.apk", "not for this device"}}));
+  RecordingView view;
+  CDropletDlg dialog(view, ScriptedDeviceOptions());
+  const ClosesFirst closing(view);
+  dialog.OnInitDialog();
+  const std::vector<std::string> before = OwnPrivateFolders();
+
+  dialog.OnDropFiles(file);
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
+  EXPECT_EQ(dialog.LastPackage(), "com.droplet.e2e.weather_bundle");
+  const std::string summary = view.LatestLog();
+  EXPECT_THAT(summary, HasSubstr("安装包：.apks 捆绑包，含 3 个拆分 APK\n"));
+  EXPECT_THAT(summary, HasSubstr("按内容识别：“" + file + "”的名字以 .apk 结尾，但它不是单个 APK，而是装有 APK 的安装包（.apks）"));
+  dialog.OnInstallClicked();
+  ASSERT_TRUE(Settled(dialog, kOperationBound));
+  const std::string log = view.LatestLog();
+  EXPECT_THAT(log, StartsWith("安装成功：Weather.apk → DropletFake Device\n")) << log;
+  EXPECT_THAT(log, Not(HasSubstr("droplet-bundle-")));
+  std::vector<std::string> steps;
+  for (const std::string& event : device.Events()) {
+    if (event.rfind("install", 0) == 0) steps.push_back(event.substr(0, event.rfind(' ')));
+  }
+  EXPECT_THAT(steps, ElementsAre(StartsWith("install-create"), "install-write 1 1.apk " + std::to_string(base.size()),
+                                 "install-write 1 2.apk " + std::to_string(arm.size()), "install-commit"))
+      << ::testing::PrintToString(device.Events());
+  EXPECT_EQ(device.InstalledBytes(1), base);
+  EXPECT_EQ(device.InstalledBytes(2), arm);
+  EXPECT_TRUE(WaitUntil([&] { return OwnPrivateFolders() == before; }, 30s)) << "a stand-in stayed";
   EXPECT_THAT(view.Messages(), IsEmpty());
 }
 

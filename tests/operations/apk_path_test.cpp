@@ -98,7 +98,9 @@ TEST(ApkPath, AcceptsOnlyExistingRegularFilesWithTheExtensionOfAnApkOrABundle) {
 }
 
 // A file's kind by its content, whatever its name ends with: a zip whose root holds the manifest is
-// an APK, one that holds APKs a bundle; names that say what they are are not read at all.
+// an APK, one that holds APKs a bundle; the path check does not read names that say what they are.
+// A file whose name says another kind than its content (a bundle named .apk, an APK named .apks)
+// reaches the core through a stand-in of its content's kind; the core reads a bundle's own kind.
 TEST(ApkPath, AFileIsAnApkOrABundleByItsContentWhateverItsNameEndsWith) {
   TempDir dir;
   const std::string apk = BuildZip({{"AndroidManifest.xml", "m"}, {"classes.dex", "d"}, {"res/x.png", "p"}});
@@ -106,35 +108,50 @@ TEST(ApkPath, AFileIsAnApkOrABundleByItsContentWhateverItsNameEndsWith) {
   const std::string xapk = BuildZip({{"manifest.json", "{}"}, {"com.x.apk", apk}});
   const std::string apkm = BuildZip({{"base.apk", apk}, {"split_config.arm64_v8a.apk", apk}});
   const std::string zipOfApks = BuildZip({{"app.apk", apk}});
+  constexpr std::optional<BundleKind> kAsItIs;
   const struct {
     const char* name;
     std::string content;
     BundleKind kind;
     PathProblem problem;
+    std::optional<BundleKind> standIn;
   } cases[] = {
-      {"Weather.apk.1", apk, BundleKind::Apk, PathProblem::None},
-      {"Weather.apk(1)", apk, BundleKind::Apk, PathProblem::None},
-      {"Weather", apk, BundleKind::Apk, PathProblem::None},
-      {"readme.txt", apk, BundleKind::Apk, PathProblem::None},
-      {"Game.apks.1", apks, BundleKind::Apks, PathProblem::None},
-      {"Game (1)", xapk, BundleKind::Xapk, PathProblem::None},
-      {"Game.apkm.download", apkm, BundleKind::Apkm, PathProblem::None},
-      {"apps", zipOfApks, BundleKind::ZipOfApks, PathProblem::None},
-      {"readme.txt", "just text", BundleKind::Unknown, PathProblem::NotApk},
-      {"photos", BuildZip({{"a.jpg", "j"}}), BundleKind::Unknown, PathProblem::NotApk},
+      {"Weather.apk.1", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
+      {"Weather.apk(1)", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
+      {"Weather", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
+      {"readme.txt", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
+      {"Game.apks.1", apks, BundleKind::Apks, PathProblem::None, BundleKind::Apks},
+      {"Game (1)", xapk, BundleKind::Xapk, PathProblem::None, BundleKind::Xapk},
+      {"Game.apkm.download", apkm, BundleKind::Apkm, PathProblem::None, BundleKind::Apkm},
+      {"apps", zipOfApks, BundleKind::ZipOfApks, PathProblem::None, BundleKind::ZipOfApks},
+      {"readme.txt", "just text", BundleKind::Unknown, PathProblem::NotApk, kAsItIs},
+      {"photos", BuildZip({{"a.jpg", "j"}}), BundleKind::Unknown, PathProblem::NotApk, kAsItIs},
       // The manifest below the root is some other archive's; manifest.json alone holds no APK.
-      {"nested", BuildZip({{"sub/AndroidManifest.xml", "m"}}), BundleKind::Unknown, PathProblem::NotApk},
-      {"extension", BuildZip({{"manifest.json", "{}"}, {"a.js", "j"}}), BundleKind::Unknown, PathProblem::NotApk},
-      {"cut", apk.substr(0, apk.size() - 30), BundleKind::Unknown, PathProblem::NotApk},
-      {"empty", "", BundleKind::Unknown, PathProblem::NotApk},
+      {"nested", BuildZip({{"sub/AndroidManifest.xml", "m"}}), BundleKind::Unknown, PathProblem::NotApk, kAsItIs},
+      {"extension", BuildZip({{"manifest.json", "{}"}, {"a.js", "j"}}), BundleKind::Unknown, PathProblem::NotApk, kAsItIs},
+      {"cut", apk.substr(0, apk.size() - 30), BundleKind::Unknown, PathProblem::NotApk, kAsItIs},
+      {"empty", "", BundleKind::Unknown, PathProblem::NotApk, kAsItIs},
       // By its name: an APK, read by no one here (the inspection says what it holds).
-      {"named.apk", "just text", BundleKind::Unknown, PathProblem::None},
+      {"named.apk", "just text", BundleKind::Unknown, PathProblem::None, kAsItIs},
+      // Named as what it is.
+      {"Weather.apk", apk, BundleKind::Apk, PathProblem::None, kAsItIs},
+      {"Game.apks", apks, BundleKind::Apks, PathProblem::None, kAsItIs},
+      {"Game.zip", apkm, BundleKind::Apkm, PathProblem::None, kAsItIs},
+      {"Game.xapk", apks, BundleKind::Apks, PathProblem::None, kAsItIs},
+      // Named as the other kind.
+      {"Weather.apk", apks, BundleKind::Apks, PathProblem::None, BundleKind::Apks},
+      {"Weather.APK", xapk, BundleKind::Xapk, PathProblem::None, BundleKind::Xapk},
+      {"Weather.apk", zipOfApks, BundleKind::ZipOfApks, PathProblem::None, BundleKind::ZipOfApks},
+      {"Weather.apks", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
+      {"Weather.Xapk", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
+      {"Weather.zip", apk, BundleKind::Apk, PathProblem::None, BundleKind::Apk},
   };
   int n = 0;
   for (const auto& c : cases) {
     const std::string path = dir.WriteFile(std::to_string(n++) + "-" + c.name, c.content);
     EXPECT_EQ(FileKindByContent(path), c.kind) << c.name;
     EXPECT_EQ(ExamineApkPath(path, SystemCodePage()), c.problem) << c.name;
+    EXPECT_EQ(StandInKind(path, SystemCodePage()), c.standIn) << c.name;
   }
   EXPECT_EQ(PathProblemText(PathProblem::NotApk, "readme.txt").rfind("“readme.txt”不是 APK 文件。", 0), 0u);
 }

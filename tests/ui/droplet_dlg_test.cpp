@@ -1167,7 +1167,17 @@ TEST_F(ContentKindTest, AnApkUnderAnotherNameIsInspectedAndInstalledThroughAStan
   tools_.On("aapt", "d badging *", "out package: name='com.example.weather' versionCode='1'\\n");
   tools_.On("adb", "-s S1 install *", "out Success\\n");
   Open();
-  for (const char* name : {"Weather.apk.1", "Weather.apk(1)", "Weather"}) {
+  const struct {
+    const char* name;
+    const char* note;  // after the quoted path
+  } cases[] = {
+      {"Weather.apk.1", "的名字不以 .apk 结尾，但它是 APK 文件"},
+      {"Weather.apk(1)", "的名字不以 .apk 结尾，但它是 APK 文件"},
+      {"Weather", "的名字不以 .apk 结尾，但它是 APK 文件"},
+      // A bundle's name: adb would refuse it, and the core would unpack it.
+      {"Weather.apks", "的名字是安装包（.apks）的扩展名，但它是单个 APK 文件；交给 adb 的是它以 .apk 结尾的临时替身"},
+  };
+  for (const auto& [name, note] : cases) {
     SCOPED_TRACE(name);
     const std::string file = dir_.WriteFile(name, apkBytes_);
     dialog_->OnDropFiles(file);
@@ -1187,7 +1197,7 @@ TEST_F(ContentKindTest, AnApkUnderAnotherNameIsInspectedAndInstalledThroughAStan
     }
     EXPECT_TRUE(ProbePath(file));
     EXPECT_EQ(log.find(std::string(name) + ".apk\t"), std::string::npos) << log;
-    EXPECT_NE(log.find("按内容识别：“" + file + "”的名字不以 .apk 结尾，但它是 APK 文件"), std::string::npos) << log;
+    EXPECT_NE(log.find("按内容识别：“" + file + "”" + note), std::string::npos) << log;
     EXPECT_TRUE(view_.Messages().empty()) << view_.Messages().front();
 
     // The uninstall reads the package through a stand-in of its own, which goes too.
@@ -1204,17 +1214,39 @@ TEST_F(ContentKindTest, AnApkUnderAnotherNameIsInspectedAndInstalledThroughAStan
 TEST_F(ContentKindTest, ABundleUnderAnotherNameIsUnpackedAsABundle) {
   tools_.On("aapt", "d badging *", "out package: name='com.example.game' versionCode='1'\\n");
   tools_.On("adb", "-s S1 install-multiple *", "out Success\\n");
-  const std::string game =
-      dir_.WriteFile("Game.apkm.download", BuildZip({{"base.apk", apkBytes_}, {"split_config.arm64_v8a.apk", apkBytes_}}));
+  const struct {
+    const char* name;
+    const char* note;  // after the quoted path
+  } cases[] = {
+      {"Game.apkm.download", "的名字不是安装包的扩展名，但它是装有 APK 的安装包（.apkm）"},
+      // Named like one APK: adb install would be handed a zip of APKs.
+      {"Game.apk", "的名字以 .apk 结尾，但它不是单个 APK，而是装有 APK 的安装包（.apkm）；解压用的是它的临时替身"},
+  };
   Open();
-  dialog_->OnDropFiles(game);
-  Settle();
-  EXPECT_NE(view_.Text(IDC_LOG).find("按内容识别：“" + game + "”的名字不是安装包的扩展名，但它是装有 APK 的安装包（.apkm）"),
-            std::string::npos)
-      << view_.Text(IDC_LOG);
-  const Args inspected = LastArguments("aapt", "badging");
-  ASSERT_EQ(inspected.size(), 1u);
-  EXPECT_TRUE(inspected[0].ends_with(kSep + std::string("base.apk"))) << inspected[0];  // the bundle's base, unpacked
+  for (const auto& [name, note] : cases) {
+    SCOPED_TRACE(name);
+    const std::string game = dir_.WriteFile(name, BuildZip({{"base.apk", apkBytes_}, {"split_config.arm64_v8a.apk", apkBytes_}}));
+    const std::size_t inspections = LastArguments("aapt", "badging").size();
+    dialog_->OnDropFiles(game);
+    Settle();
+    const std::string summary = view_.LatestLog();
+    EXPECT_NE(summary.find("按内容识别：“" + game + "”" + note), std::string::npos) << summary;
+    EXPECT_NE(summary.find("安装包：.apkm 捆绑包，含 2 个拆分 APK"), std::string::npos) << summary;
+    const Args inspected = LastArguments("aapt", "badging");
+    ASSERT_EQ(inspected.size(), inspections + 1);
+    EXPECT_TRUE(inspected.back().ends_with(kSep + std::string("base.apk"))) << inspected.back();  // the bundle's base, unpacked
+
+    dialog_->OnInstallClicked();
+    Settle();
+    const Args call = tools_.Calls("adb").back();
+    ASSERT_GE(call.size(), 4u) << ::testing::PrintToString(call);
+    EXPECT_EQ(call[2], "install-multiple") << ::testing::PrintToString(call);
+    for (std::size_t i = 3; i < call.size(); ++i) EXPECT_NE(call[i], game);
+    EXPECT_EQ(view_.LatestLog().find("安装成功：" + std::string(name) + " → "), 0u) << view_.LatestLog();
+  }
+  for (const Args& call : tools_.Calls("adb")) {
+    EXPECT_EQ(std::find(call.begin(), call.end(), "install"), call.end()) << ::testing::PrintToString(call);
+  }
 }
 
 // A dropped folder gives its own APK and bundle files, by name and by content, in the order of
