@@ -7,6 +7,7 @@ DropletStartup::DropletStartup() : devices_(std::make_unique<DeviceWatcher>()) {
 DialogOptions DropletStartup::Options(std::string programPath) {
   DialogOptions options;
   options.programPath = std::move(programPath);
+  options.keepHistory = true;
   return options;
 }
 

@@ -10,8 +10,11 @@
 namespace droplet {
 void UninstallFiles(const UninstallFilesOperation& operation, const OperationContext& context) {
   OutcomeLog log;
+  HistoryRecorder history(context.history);
   const auto add = [&](const std::string& path, const StepOutcome& step) {
-    log.Add(step.log, {path, step.succeeded, step.cause});
+    const OutcomeRow row{path, step.succeeded, step.cause};
+    history.Keep(HistoryEntryOf(operation.device, {path}, {}, outcome_table_texts::kUninstallVerb, row));
+    log.Add(step.log, row);
   };
   std::map<std::string, bool> tried;  // each package once, and whether its uninstall succeeded
   for (const std::string& path : operation.apkPaths) {
@@ -39,7 +42,7 @@ void UninstallFiles(const UninstallFilesOperation& operation, const OperationCon
   }
   const std::string summary =
       outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kUninstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn));
+  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn) + history.LogEnd(true));
 }
 
 void InspectFiles(const InspectFilesOperation& operation, const OperationContext& context) {

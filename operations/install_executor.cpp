@@ -118,6 +118,11 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
   return outcome;
 }
 
+HistoryEntry HistoryEntryOf(const InstallPlan& plan, std::size_t device, std::size_t group, const OutcomeRow& row) {
+  return HistoryEntryOf(plan.devices[device], plan.cells.At(device, group).install.files, {},
+                        outcome_table_texts::kInstallVerb, row);
+}
+
 OperationContext ForCell(const OperationContext& context, std::size_t cell) {
   OperationContext forCell = context;
   forCell.progressCell = cell;
@@ -133,6 +138,7 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
   RemedyCollector remedies;
   Remedies queued;
   OutcomeLog log;
+  HistoryRecorder history(context.history);
   std::string last;
   for (std::size_t g = 0; g < plan.groups.size(); ++g) {
     if (Leaving(context)) return {};
@@ -142,6 +148,7 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
     CheckBeforeInstalls(plan, g, declined, versions, context);
     CellOutcome outcome = RunCell(cell, declined.At(0, g), versions.At(0, g), ForCell(context, g));
     context.progress->Done(g);
+    if (!Leaving(context)) history.Keep(HistoryEntryOf(plan, 0, g, outcome.row));
     if (outcome.remedy && !Leaving(context)) {
       remedies.Add(0, g, std::move(*outcome.remedy));
       context.sink->SetLog(above + outcome.log);
@@ -153,11 +160,11 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
   }
   if (Leaving(context)) return {};  // the program ends: nothing more to tell
   if (!fileByFile) {
-    context.sink->SetLog(last);
+    context.sink->SetLog(last + history.LogEnd(false));
     return queued;
   }
   const std::string summary = outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kInstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn));
+  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn) + history.LogEnd(true));
   return queued;
 }
 
@@ -167,6 +174,7 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
   Versions versions(plan.devices.size(), plan.groups.size());
   CheckBeforeInstalls(plan, std::nullopt, declined, versions, context);
   DeviceGrid<CellOutcome> outcomes(plan.devices.size(), plan.groups.size());
+  HistoryRecorder history(context.history);
   std::atomic<std::size_t> next{0};
   const auto work = [&] {
     for (std::size_t d = next++; d < plan.devices.size(); d = next++) {
@@ -179,6 +187,7 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
           outcome.row = {plan.cells.At(d, g).name, false, OperationFailedText(error.what())};
         }
         context.progress->Done(d * plan.groups.size() + g);
+        if (!Leaving(context)) history.Keep(HistoryEntryOf(plan, d, g, outcome.row));
       }
     }
   };
@@ -210,7 +219,7 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
       plan.groups.size() == 1
           ? multi_device_texts::Summary(log.Succeeded(), plan.devices.size())
           : outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kInstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kDeviceColumn));
+  context.sink->SetLog(log.Text(summary, outcome_table_texts::kDeviceColumn) + history.LogEnd(true));
   return remedies.Ask(plan, context);
 }
 

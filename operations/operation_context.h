@@ -1,7 +1,7 @@
 #pragma once
 // What an operation runs with: where it reports, what is known of the files, the code page of the
 // tools' text, how long one tool may run, the stop that ends its tool when its device goes, and
-// what runs its tools.
+// what runs its tools, and where its outcomes are kept.
 #include <chrono>
 #include <cstddef>
 #include <memory>
@@ -9,6 +9,7 @@
 
 #include "operations/install_progress.h"
 #include "operations/known_packages.h"
+#include "operations/operation_history.h"
 #include "operations/operation_sink.h"
 #include "operations/operation_texts.h"
 #include "operations/tool_bound.h"
@@ -30,6 +31,7 @@ struct OperationContext {
   // Where an install tells how far it has come (none: nowhere), as this cell of the request.
   std::shared_ptr<InstallProgressTally> progress;
   std::size_t progressCell = 0;
+  std::shared_ptr<OperationHistory> history;  // where each outcome is kept (none: nowhere)
 };
 
 // How the operation's captures are stopped.

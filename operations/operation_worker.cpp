@@ -22,13 +22,19 @@ void Inspect(const InspectOperation& operation, const OperationContext& context)
 }
 
 Remedies Run(const PendingOperation& operation, const OperationContext& context) {
-  const auto show = [&](const StepOutcome& step) {
-    if (!Leaving(context)) context.sink->SetLog(step.log);
+  // One uninstall: its outcome kept, the log ends with a line only when it could not be.
+  const auto show = [&](const StepOutcome& step, const TargetDevice& device, const std::vector<std::string>& files,
+                        const std::string& package) {
+    if (Leaving(context)) return Remedies{};
+    HistoryRecorder history(context.history);
+    history.Keep(HistoryEntryOf(device, files, package, outcome_table_texts::kUninstallVerb,
+                                {{}, step.succeeded, step.cause}));
+    context.sink->SetLog(step.log + history.LogEnd(false));
     return Remedies{};
   };
   return std::visit(Overloaded{
                         [&](const InstallRequest& o) { return ExecuteInstall(PlanInstall(o, *context.packages), context); },
-                        [&](const UninstallOperation& o) { return show(UninstallStep(o.device, o.package, context)); },
+                        [&](const UninstallOperation& o) { return show(UninstallStep(o.device, o.package, context), o.device, o.files, o.package); },
                         [&](const InspectOperation& o) {
                           Inspect(o, context);
                           return Remedies{};
@@ -36,7 +42,7 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
                         [&](const InspectThenUninstallOperation& o) {
                           // An uninstall whose package was not known at its request: the inspection
                           // first, in its turn.
-                          return show(InspectThenUninstallStep(o.device, o.apkPath, context));
+                          return show(InspectThenUninstallStep(o.device, o.apkPath, context), o.device, {o.apkPath}, {});
                         },
                         [&](const UninstallFilesOperation& o) {
                           UninstallFiles(o, context);

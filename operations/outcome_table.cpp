@@ -7,6 +7,11 @@ namespace droplet {
 
 std::string PathsText(const std::vector<std::string>& paths) { return JoinedList(paths); }
 
+std::string ResultText(const OutcomeRow& row) {
+  using namespace outcome_table_texts;
+  return row.succeeded ? kSucceeded : !row.result.empty() ? row.result : kFailed;
+}
+
 std::string OutcomeTable(const std::vector<OutcomeRow>& rows, const std::string& column) {
   using namespace outcome_table_texts;
   std::string text = column + "\t" + kResultColumns;

@@ -17,6 +17,9 @@ struct OutcomeRow {
 // core a stand-in for.
 std::string PathsText(const std::vector<std::string>& paths);
 
+// What a row's result column says: "成功", "失败" or the result of a failure in part.
+std::string ResultText(const OutcomeRow& row);
+
 // "COLUMN\t结果\t原因" and one line per row.
 std::string OutcomeTable(const std::vector<OutcomeRow>& rows, const std::string& column);
 

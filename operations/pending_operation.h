@@ -47,6 +47,7 @@ struct InstallRequest {
 struct UninstallOperation {
   TargetDevice device;
   std::string package;
+  std::vector<std::string> files;  // the files it was asked for, as the history names it; none: by its package
   bool operator==(const UninstallOperation&) const = default;
 };
 

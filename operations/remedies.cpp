@@ -38,7 +38,7 @@ std::optional<Remedy> RemedyFor(const Verdict& verdict, const InstallRequest& in
     const TargetDevice& device = install.targets.at(0);
     PendingOperation uninstall = package.empty()
                                      ? PendingOperation(InspectThenUninstallOperation{device, install.files.at(0)})
-                                     : PendingOperation(UninstallOperation{device, package});
+                                     : PendingOperation(UninstallOperation{device, package, install.files});
     return Remedy{kRemoveOldVersionQuestion, false, {uninstall, again}};
   }
   return std::nullopt;

@@ -31,4 +31,8 @@ bool IsWholeCharacter(CodePage codePage, std::string_view text, std::size_t pos)
 // first NUL. Where there is no system single-byte code page (Linux), SingleByte means Latin-1.
 void ConvertUtf8ToAnsi(std::string& text, CodePage target = SystemCodePage());
 
+// The text of the narrow code page in UTF-8; what does not decode becomes U+FFFD. Where there is no
+// system single-byte code page (Linux), SingleByte means Latin-1.
+std::string Utf8FromAnsi(std::string_view text, CodePage source = SystemCodePage());
+
 }  // namespace droplet

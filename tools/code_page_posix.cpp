@@ -79,6 +79,51 @@ std::string EncodeSingleByte(std::string_view utf8) {
   return out;
 }
 
+// GBK decoded with iconv; a byte that begins no character becomes U+FFFD and is skipped.
+std::string DecodeGbk(std::string_view gbk) {
+  std::string out;
+  Iconv converter("UTF-8", "GBK");
+  if (!converter.IsOpen()) {
+    utf8::AppendWellFormed(gbk, out);  // ASCII stays; the rest shows as U+FFFD
+    return out;
+  }
+  out.resize(gbk.size() * 2 + 16);
+  char* in = const_cast<char*>(gbk.data());
+  std::size_t inLeft = gbk.size();
+  std::size_t written = 0;
+  while (inLeft > 0) {
+    char* outPtr = out.data() + written;
+    std::size_t outLeft = out.size() - written;
+    const std::size_t result = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    written = out.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG || out.size() - written < 3) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    out.replace(written, 3, "\xEF\xBF\xBD");
+    written += 3;
+    ++in;
+    --inLeft;
+  }
+  out.resize(written);
+  return out;
+}
+
+std::string DecodeSingleByte(std::string_view latin1) {
+  std::string out;
+  for (const char c : latin1) {
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte < 0x80) {
+      out += c;
+    } else {
+      out += static_cast<char>(0xC0 | (byte >> 6));
+      out += static_cast<char>(0x80 | (byte & 0x3F));
+    }
+  }
+  return out;
+}
+
 }  // namespace
 
 CodePage SystemCodePage() { return CodePage::Utf8; }
@@ -100,6 +145,20 @@ void ConvertUtf8ToAnsi(std::string& text, CodePage target) {
       text = EncodeSingleByte(wellFormed);
       return;
   }
+}
+
+std::string Utf8FromAnsi(std::string_view text, CodePage source) {
+  switch (source) {
+    case CodePage::Gbk:
+      return DecodeGbk(text);
+    case CodePage::SingleByte:
+      return DecodeSingleByte(text);
+    case CodePage::Utf8:
+      break;
+  }
+  std::string out;
+  utf8::AppendWellFormed(text, out);
+  return out;
 }
 
 }  // namespace droplet

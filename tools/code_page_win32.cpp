@@ -70,4 +70,19 @@ void ConvertUtf8ToAnsi(std::string& text, CodePage target) {
   text = std::move(result);
 }
 
+std::string Utf8FromAnsi(std::string_view text, CodePage source) {
+  // Names and one-line causes: far below what the conversion calls count in int.
+  if (text.empty() || text.size() > kPieceSize) return {};
+  const UINT codePage = WindowsCodePage(source);
+  const int units = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+  if (units <= 0) return {};
+  std::wstring wide(static_cast<std::size_t>(units), L'\0');
+  MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), units);
+  const int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, nullptr, 0, nullptr, nullptr);
+  if (bytes <= 0) return {};
+  std::string result(static_cast<std::size_t>(bytes), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, wide.data(), units, result.data(), bytes, nullptr, nullptr);
+  return result;
+}
+
 }  // namespace droplet

@@ -10,6 +10,7 @@
 #include "operations/apk_path.h"
 #include "operations/file_probe.h"
 #include "operations/folder_apks.h"
+#include "operations/history_file.h"
 #include "operations/command_limits.h"
 #include "operations/known_packages.h"
 #include "operations/operation_queue.h"
@@ -60,8 +61,21 @@ CDropletDlg::CDropletDlg(IDialogView& view, DialogOptions options)
       m_strPackage(std::make_shared<KnownPackages>()),
       standIns_(std::make_shared<ContentStandIns>(options_.codePage)),
       sink_(std::make_shared<DialogSink>(view, options_.codePage, standIns_)),
-      m_operations(std::make_unique<OperationQueue>(OperationContext{
-          .sink = sink_, .packages = m_strPackage, .codePage = options_.codePage, .tools = options_.tools})) {}
+      m_operations(std::make_unique<OperationQueue>(OperationContext{.sink = sink_,
+                                                                     .packages = m_strPackage,
+                                                                     .codePage = options_.codePage,
+                                                                     .tools = options_.tools,
+                                                                     .history = History()})) {}
+
+std::shared_ptr<OperationHistory> CDropletDlg::History() const {
+  if (!options_.keepHistory) return nullptr;
+  // The names as the window shows them: the real ones in place of the stand-ins.
+  const auto toUtf8 = [standIns = standIns_, aliases = options_.aliases, codePage = options_.codePage](const std::string& text) {
+    const std::string real = standIns->ForWindow(text);
+    return aliases ? aliases->Utf8ForWindow(real) : Utf8FromAnsi(real, codePage);
+  };
+  return HistoryFile({.codePage = options_.codePage, .toUtf8 = toUtf8});
+}
 
 CDropletDlg::~CDropletDlg() {
   if (watcher_) watcher_->SetListener({});
@@ -286,7 +300,7 @@ void CDropletDlg::OnUninstallClicked() {
       return;
     }
     if (package) {
-      Queue(UninstallOperation{TargetOf(*device), *package}, UninstallingText(*package), true);
+      Queue(UninstallOperation{TargetOf(*device), *package, {file}}, UninstallingText(*package), true);
     } else {
       CoreFile core = ForCore(path);
       Queue(InspectThenUninstallOperation{TargetOf(*device), std::move(core.path), std::move(core.keep)},

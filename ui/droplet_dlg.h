@@ -21,6 +21,7 @@ namespace droplet {
 class ContentStandIns;
 class DialogSink;
 class KnownPackages;
+class OperationHistory;
 class OperationQueue;
 
 struct DialogOptions {
@@ -43,6 +44,9 @@ struct DialogOptions {
   std::chrono::milliseconds doubleClickTime{0};
   // When a request is made (a test's own clock in tests).
   std::function<std::chrono::steady_clock::time_point()> clock = [] { return std::chrono::steady_clock::now(); };
+  // Each outcome kept in the history file of the user's data folder (operations/history_file.h):
+  // the program's own; tests that set it point the folder's environment variable elsewhere.
+  bool keepHistory = false;
 };
 
 class CDropletDlg {
@@ -88,6 +92,8 @@ class CDropletDlg {
  private:
   static constexpr std::size_t kBufferSize = 512;
 
+  // Where the operations keep their outcomes: the history file when the options ask for it.
+  std::shared_ptr<OperationHistory> History() const;
   void RefreshDevices();
   // The watcher's list has changed: the device box follows, keeping the selected device by serial.
   void OnDevicesChanged();

@@ -17,6 +17,9 @@ class PathAliases {
   // Keeps the stand-in `path` in place while the returned object lives (an operation holds it
   // until its tools have finished); empty for an ordinary path.
   virtual std::shared_ptr<const void> Hold(const std::string& path) = 0;
+  // `text` (in the code page) in UTF-8 with every stand-in replaced by its real name, as the window
+  // shows it; any thread.
+  virtual std::string Utf8ForWindow(const std::string& text) const = 0;
 };
 
 }  // namespace droplet

@@ -18,6 +18,8 @@
 #include "tests/apk/apk_file.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/process_probe.h"
+#include "tests/support/test_env.h"
+#include "tests/support/whole_file.h"
 #include "tests/ui/scripted_device_options.h"
 #include "operations/operation_texts.h"
 #include "ui/qt/droplet_window.h"
@@ -260,6 +262,44 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("确定要从 BetaY2 卸载 com.example.demo 吗？该应用在设备上的数据将被删除。"));
     QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Question);
     QVERIFY(!boxes.Shown()[0].defaultYes);
+  }
+
+  // An install on every device keeps each outcome in the history file, the file named by its real
+  // name (not its stand-in), and the log's last line names the history file.
+  void anInstallOnEveryDeviceIsKeptInTheHistory() {
+    test::FakeTools tools;
+    test::TempDir dir, data;
+    const test::ScopedEnvVar dataHome("XDG_DATA_HOME", data.Path());
+    // An APK by its content under a name that does not say so: the core is given a stand-in.
+    const std::string apk = dir.WriteFile("天气.apk.1", test::ApkBytes({.package = "com.example.weather", .versionCode = 3}));
+    tools.On("adb", "devices", "out List of devices attached\\nSER1\\tdevice\\nSER 2\\tdevice\\n");
+    tools.On("adb", "-s SER1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+    tools.On("adb", "-s SER 2 install *", "err adb: failed to install: Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\\n\nexit 1");
+    tools.On("adb", "-s SER1 install *", "out Success\\n");
+    DialogOptions options = test::ScriptedDeviceOptions();
+    options.keepHistory = true;
+    DropletWindow window(std::move(options));
+    window.Logic().SetStartupPath(apk);
+    window.Logic().OnInitDialog();
+    window.show();
+    QTRY_VERIFY(Idle(window));
+    window.SelectDevice(2);  // 全部就绪设备（2 台）
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QTRY_VERIFY(Idle(window));
+    const std::string file = data.Path() + "/droplet/操作记录.txt";
+    const std::string log = window.LogText();
+    // Below the table (the note on the file taken by its content follows the part).
+    const std::string tail = log.substr(log.rfind("在 2 台设备中"));
+    QVERIFY2(tail.find("\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n\n结果已记入操作记录：" + file + "\n\n") !=
+                 std::string::npos,
+             tail.c_str());
+    const std::string history = test::ReadWholeFile(file);
+    QVERIFY2(history.rfind("时间\t文件\t设备\t操作\t结果\t原因\n", 0) == 0, history.c_str());
+    for (const std::string line : {"\t" + apk + "\tAcmeX1（SER1）\t安装\t成功\t—\n",
+                                   "\t" + apk + "\tSER 2\t安装\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n"}) {
+      QVERIFY2(history.find(line) != std::string::npos, history.c_str());
+    }
+    QCOMPARE(std::count(history.begin(), history.end(), '\n'), 3);
   }
 
   // Without adb: the log begins with what is missing, and 安装 says so rather than ask for a device.

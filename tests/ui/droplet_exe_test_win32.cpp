@@ -14,6 +14,7 @@
 #include "tests/support/whole_file.h"
 #include "tests/support/process_probe.h"
 #include "tests/support/system_owners_win32.h"
+#include "tests/support/test_env.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/droplet_process_win32.h"
@@ -46,6 +47,9 @@ class DropletExeTest : public ::testing::Test {
   FakeTools tools_;
   TempDir dir_;
   std::string spaced_, plain_;
+  // The program keeps its history in the user's data folder: here, never the test user's own.
+  TempDir localData_;
+  ScopedEnvVar localDataVar_{"LOCALAPPDATA", localData_.Path()};
 };
 
 TEST_F(DropletExeTest, TakesEachArgumentWholeAsAPath) {

@@ -5,6 +5,7 @@
 
 #include <windows.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
 #include "tools/bundle/bundle_kind.h"
+#include "tools/unique_handle_win32.h"
 #include "tools/wide_text_win32.h"
 #include "ui/win32/main_dialog_win32.h"
 #include "ui/win32/path_aliases_win32.h"
@@ -63,7 +65,9 @@ class AliasDialogBase : public ::testing::Test {
   void TearDown() override { dialog_.reset(); }
 
   HWND Open(const std::wstring& startupPath = L"") {
-    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), ScriptedDeviceOptions(),
+    DialogOptions options = ScriptedDeviceOptions();
+    options.keepHistory = keepHistory_;
+    dialog_ = std::make_unique<MainDialog>(GetModuleHandleA(nullptr), std::move(options),
                                            PathAliasOptions{aliasRoot_, shortNames_});
     if (!startupPath.empty()) dialog_->SetStartupPath(startupPath);
     hwnd_ = dialog_->Create();
@@ -99,6 +103,7 @@ class AliasDialogBase : public ::testing::Test {
   }
 
   bool shortNames_ = false;
+  bool keepHistory_ = false;
   FakeTools tools_;
   TempDir dir_;
   std::wstring folder_, aliasRoot_;
@@ -142,6 +147,43 @@ TEST_P(AliasDialogTest, SeveralDroppedFilesEachGetTheirOwnStandIn) {
   EXPECT_NE(log.find(L"【1/3】" + real[0] + L"\r\n"), std::wstring::npos);
   EXPECT_NE(log.find(L"\r\n" + real[1] + L"\t成功\t—"), std::wstring::npos);
   EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// The history file names each file by its real name, in UTF-8 that Notepad shows (a byte order mark
+// and CR LF), and the log's last line names the history file.
+TEST_F(AliasDialogBase, AnInstallOfSeveralFilesIsKeptInTheHistoryByTheirRealNames) {
+  const std::wstring localData = folder_ + L"\\local";
+  const ScopedWideEnvVar localDataVar(L"LOCALAPPDATA", localData);
+  keepHistory_ = true;
+  tools_.On("adb", "-s S1 install *", "out Success\\n");
+  const std::vector<std::wstring> real = {folder_ + L"\\" + kHangul, folder_ + L"\\plain.apk"};
+  for (const std::wstring& file : real) WriteWideNamedFile(file, kContent);
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW(real)), 0);
+  Settle();
+  Click(IDC_INSTALL);
+  Settle();
+  const std::wstring history = localData + L"\\Droplet\\操作记录.txt";
+  const std::wstring log = ControlTextW(hwnd_, IDC_LOG);
+  EXPECT_TRUE(log.ends_with(L"\t成功\t—\r\n\r\n结果已记入操作记录：" + history)) << Utf8FromWide(log);
+
+  std::string text;
+  {
+    const UniqueHandle file(CreateFileW(history.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr));
+    ASSERT_TRUE(file);
+    char buffer[4096];
+    DWORD got = 0;
+    ASSERT_TRUE(ReadFile(file.Get(), buffer, sizeof buffer, &got, nullptr));
+    text.assign(buffer, got);
+  }
+  const std::string bom = "\xEF\xBB\xBF";
+  const std::string u8Header = Utf8FromWide(L"时间\t文件\t设备\t操作\t结果\t原因\r\n");
+  EXPECT_EQ(text.rfind(bom + u8Header, 0), 0u) << text;
+  for (const std::wstring& file : real) {
+    const std::string line = Utf8FromWide(L"\t" + file + L"\tS1\t安装\t成功\t—\r\n");
+    EXPECT_NE(text.find(line), std::string::npos) << line << "\nin\n" << text;
+  }
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 3);
 }
 
 TEST_P(AliasDialogTest, EveryWayInGivesTheToolsAStandInForTheSameBytes) {

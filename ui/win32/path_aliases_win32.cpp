@@ -246,6 +246,8 @@ std::wstring PathAliasesWin32::ForWindow(const std::string& text) const {
   return wide;
 }
 
+std::string PathAliasesWin32::Utf8ForWindow(const std::string& text) const { return Utf8FromWide(ForWindow(text)); }
+
 std::optional<std::string> PathAliasesWin32::Problem(const std::string& path) const {
   std::lock_guard lock(mutex_);
   const auto found = entries_.find(path);

@@ -43,6 +43,7 @@ class PathAliasesWin32 final : public PathAliases {
 
   std::optional<std::string> Problem(const std::string& path) const override;
   std::shared_ptr<const void> Hold(const std::string& path) override;
+  std::string Utf8ForWindow(const std::string& text) const override;
 
   // This run's folder of copies (tests).
   const std::wstring& RunFolder() const { return runFolder_; }
