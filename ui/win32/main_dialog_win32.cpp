@@ -172,7 +172,7 @@ void MainDialog::TakeFiles(const std::vector<std::wstring>& paths) {
 }
 
 bool MainDialog::OnCopyData(const COPYDATASTRUCT* data) {
-  if (!acceptHandovers_ || data == nullptr) return false;
+  if (data == nullptr) return false;
   const WideHandoverReading reading = ReadWideHandover(data->dwData, data->lpData, data->cbData);
   if (reading.fault != HandoverFault::None) return false;
   ComeForward();

@@ -28,9 +28,10 @@ class MainDialog final : public DialogWindow {
   void SetStartupPath(const std::wstring& path);
   void SetStartupPaths(const std::vector<std::wstring>& paths);
 
-  // This window is the program's own: it answers a second start's query (HandoverQueryMessage) and
-  // takes the files it hands over with WM_COPYDATA as a drop, once no message box or question is
-  // open on it. `created` runs once the window exists. Before the window is created.
+  // This window is the program's own: it answers a second start's query (HandoverQueryMessage), so
+  // that the start finds it. `created` runs once the window exists. Before the window is created.
+  // (The files a second start sends with WM_COPYDATA are taken as a drop, once no message box or
+  // question is open on the window.)
   void AcceptHandovers(std::function<void()> created);
 
   CDropletDlg& Logic() { return dlg_; }
