@@ -59,7 +59,12 @@ std::string InstanceSocketPath() {
 
 InstanceLock::InstanceLock(const std::string& socketPath)
     : fd_(open((socketPath + ".lock").c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600)) {
-  if (!fd_) return;
+  // Another user's file (in a shared temporary folder) is never waited on: they could hold it forever.
+  struct stat facts {};
+  if (!fd_ || fstat(fd_.Get(), &facts) != 0 || facts.st_uid != getuid()) {
+    fd_.Reset();
+    return;
+  }
   while (flock(fd_.Get(), LOCK_EX) != 0) {
     if (errno != EINTR) {
       fd_.Reset();

@@ -19,8 +19,8 @@ std::string InstanceSocketPath();
 // the process ends however it ends.
 class InstanceLock {
  public:
-  // Waits for the lock beside `socketPath`. Without it (a lock file that cannot be opened) the start
-  // goes on alone.
+  // Waits for the lock beside `socketPath`. Without it (a lock file that cannot be opened, or one
+  // that another user made) the start goes on alone.
   explicit InstanceLock(const std::string& socketPath);
   void Release() { fd_.Reset(); }
 

@@ -172,6 +172,30 @@ class AppTest : public QObject {
     running.waitForFinished(30000);
   }
 
+  // Two starts at once (a file manager that starts one program a file): one window, which takes
+  // both files; the other start ends by itself.
+  void twoStartsAtOnceOpenOneWindow() {
+    droplet::test::FakeTools tools;
+    droplet::test::TempDir folder, runtime;
+    const std::string files[] = {folder.WriteFile("a.apk", "PK"), folder.WriteFile("b.apk", "PK")};
+    QProcess starts[2];
+    for (int i = 0; i < 2; ++i) {
+      starts[i].setProcessEnvironment(OffscreenWithRuntime(runtime));
+      starts[i].start(DROPLET_PROGRAM, {QString::fromStdString(files[i])});
+    }
+    for (const std::string& file : files) {
+      QVERIFY2(droplet::test::WaitUntil([&] { return Inspected(tools, file); }, std::chrono::seconds(30)), file.c_str());
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(starts[0].state() == QProcess::NotRunning || starts[1].state() == QProcess::NotRunning,
+                             30000);
+    const int ended = starts[0].state() == QProcess::NotRunning ? 0 : 1;
+    QCOMPARE(starts[ended].exitCode(), 0);
+    QCOMPARE(starts[1 - ended].state(), QProcess::Running);
+    QCOMPARE(tools.Calls("aapt").size(), 2u);
+    starts[1 - ended].kill();
+    starts[1 - ended].waitForFinished(30000);
+  }
+
   void installPutsProgramEntryAndIconInPlace_data() {
     QTest::addColumn<bool>("staged");
     QTest::newRow("into the prefix") << false;
