@@ -13,6 +13,8 @@ namespace droplet {
 CDropletApp::CDropletApp() : switch_(ParseAssociationSwitch(StartupPathArguments(GetCommandLineW()))) {
   // A switch or the usage: no window, no device list.
   if (switch_ != AssociationSwitch::None || AsksForUsage(StartupPathArguments(GetCommandLineW()))) return;
+  instance_.emplace();
+  if (instance_->AnotherRuns()) return;  // decided once the program runs
   startup_.emplace();
   gdiplus_.emplace();
 }
@@ -23,9 +25,14 @@ BOOL CDropletApp::InitInstance() {
     return FALSE;
   }
   const std::vector<std::wstring> arguments = StartupPathArguments(GetCommandLineW());
-  if (!startup_) {
+  if (!instance_) {
     ShowUsage(UsageText(kWindowsUsage));
     return FALSE;
+  }
+  if (instance_->AnotherRuns() && instance_->HandOver(arguments)) return FALSE;
+  if (!startup_) {  // the window that runs did not take the files: this start opens its own
+    startup_.emplace();
+    gdiplus_.emplace();
   }
   INITCOMMONCONTROLSEX controls{sizeof controls, ICC_WIN95_CLASSES};
   InitCommonControlsEx(&controls);
@@ -33,6 +40,7 @@ BOOL CDropletApp::InitInstance() {
 
   MainDialog dialog(m_hInstance, DropletStartup::Options(ProgramPath()));
   dialog.SetStartupPaths(arguments);
+  dialog.AcceptHandovers([this] { instance_->WindowCreated(); });
   startup_->Run(dialog.Logic(), [&dialog] { dialog.DoModal(); });  // however it ends, the program ends
   return FALSE;
 }

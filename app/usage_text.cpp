@@ -13,6 +13,7 @@ std::string UsageText(const UsageForms& forms) {
   std::string text = "用法：\n";
   text += "  " + program + " [文件…]\n";
   text += "      打开 Droplet 的窗口；给出的文件填入路径框，每个文件先检查一遍。\n";
+  text += "      Droplet 的窗口已经打开时，文件交给那个窗口（不另开一个），窗口来到最前面。\n";
   text += "  " + program + (forms.slashQuestion ? " /?" : " --help") + "\n";
   text += std::string("      显示本说明（") + (forms.slashQuestion ? "也可以用 -h 或 --help" : "也可以用 -h") + "）。\n";
   if (forms.version) text += "  " + program + " --version\n      显示版本。\n";

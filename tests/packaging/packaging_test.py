@@ -210,9 +210,13 @@ class PackagingTest:
         self.clone = os.path.join(self.work, "droplet")
         self.home = os.path.join(self.work, "home")
         self.fake_dir = os.path.join(self.work, "fake")
+        # A runtime folder of its own: a Droplet window open elsewhere for this user is never handed
+        # the started program's files, nor ends it.
+        self.runtime = os.path.join(self.work, "runtime")
         os.makedirs(self.home)
         os.makedirs(self.fake_dir)
-        self.env = dict(os.environ, HOME=self.home, DROPLET_FAKE_DIR=self.fake_dir,
+        os.makedirs(self.runtime, mode=0o700)
+        self.env = dict(os.environ, HOME=self.home, DROPLET_FAKE_DIR=self.fake_dir, XDG_RUNTIME_DIR=self.runtime,
                         PATH=linux_fakes + os.pathsep + os.environ.get("PATH", ""))
         self.version = None
 
@@ -284,7 +288,7 @@ class PackagingTest:
         assert fields.get("Version") == self.version, fields
         assert fields.get("Architecture") == "amd64", fields
         depends = [d.strip().split()[0] for d in fields.get("Depends", "").split(",")]
-        for needed in ("adb", "libqt6widgets6", "libqt6gui6", "libqt6core6"):
+        for needed in ("adb", "libqt6widgets6", "libqt6gui6", "libqt6network6", "libqt6core6"):
             assert any(d == needed or d.startswith(needed) for d in depends), f"{needed} not in {depends}"
         # Droplet reads APKs itself: aapt is welcome, not needed.
         assert "aapt" not in depends, depends

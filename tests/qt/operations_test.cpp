@@ -3,11 +3,13 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDir>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QStyleHints>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 #include <chrono>
@@ -335,6 +337,38 @@ class OperationsTest : public QObject {
     QTRY_VERIFY(Idle(window));
     QCOMPARE(one.tools.Calls("adb"), (Calls{{"devices"}, {"-s", "SER1", "shell", "getprop"}}));
     QCOMPARE(LatestPart(window.LogText()), std::string("已取消卸载，设备上的应用没有改动。"));
+  }
+
+  // Files that a second start hands over while a question is open wait for its answer (no drop
+  // reaches the window then either), then come in as a drop, behind what the question was for.
+  void handedFilesWaitWhileAQuestionIsOpen() {
+    OneDevice one;
+    one.tools.On("aapt", "d badging *", "out package: name='com.example.a'\\n");
+    const std::string handed = one.dir.WriteFile("b.apk", "PK");
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.Logic().SetStartupPath(one.apk);
+    window.Logic().OnInitDialog();
+    window.show();
+    QTRY_VERIFY(Idle(window));
+    bool questionOpen = false;
+    std::string pathWhileOpen;
+    QTimer::singleShot(0, &window, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      questionOpen = box && box->button(QMessageBox::No);
+      window.TakeHandedFiles({handed});
+      QCoreApplication::processEvents();  // what the window queued for itself has run
+      pathWhileOpen = window.PathText();
+      if (questionOpen) box->button(QMessageBox::No)->click();
+    });
+    QTest::mouseClick(window.Control(IDC_UNINSTALL), Qt::LeftButton);
+    QVERIFY(questionOpen);
+    QCOMPARE(pathWhileOpen, one.apk);
+    QTRY_COMPARE(window.PathText(), handed);
+    QTRY_VERIFY(Idle(window));
+    const Calls inspected = {{"d", "badging", one.apk}, {"d", "badging", handed}};
+    QCOMPARE(one.tools.Calls("aapt"), inspected);
+    const std::string log = window.LogText();
+    QVERIFY2(log.find("已取消卸载") < log.find(handed), log.c_str());
   }
 
   // Two presses within the system's double-click time are a double click: one install; with a

@@ -151,6 +151,40 @@ TEST_F(DropletExeTest, ClosingWhileOperationsRunAndWaitEndsTheProgramAtOnceWhenC
   for (const Args& call : tools_.Calls("adb")) EXPECT_NE(call.size() > 2 ? call[2] : "", "install");
 }
 
+// A second start with a file, as a file manager makes one while Droplet runs, hands the file to the
+// window that is open and ends by itself (a window of its own would stay until it was closed); the
+// open window takes the file as a drop, behind the inspection that runs. A start without files
+// ends too: the open window comes forward.
+TEST_F(DropletExeTest, ASecondStartHandsItsFileToTheRunningWindow) {
+  tools_.On("aapt", "d badging " + plain_, "await first-inspection\nout package: name='com.example.first'\\n");
+  tools_.On("aapt", "d badging *", "out package: name='com.example.app'\\n");
+  DropletProcess running("\"" + plain_ + "\"");
+  ASSERT_TRUE(running.Started());
+  MessageBoxWatcher boxes(running.Id());
+  running.Resume();
+  HWND dialog = running.WaitForDialog(kStartBound);
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(WaitUntil([&] { return tools_.Calls("aapt").size() == 1; }, 30s));  // its own file's inspection runs
+
+  for (const std::string& arguments : {"\"" + spaced_ + "\"", std::string()}) {
+    SCOPED_TRACE(arguments);
+    DropletProcess again(arguments);
+    ASSERT_TRUE(again.Started());
+    MessageBoxWatcher againBoxes(again.Id());
+    again.Resume();
+    EXPECT_EQ(again.WaitForExit(30s), 0u);
+    EXPECT_TRUE(againBoxes.Seen().empty());
+  }
+  EXPECT_TRUE(WaitUntil([&] { return ControlText(dialog, IDC_APK_PATH) == spaced_; }, 30s));
+  EXPECT_EQ(tools_.Calls("aapt").size(), 1u);  // the handed file waits its turn
+  tools_.Signal("first-inspection");
+  EXPECT_TRUE(WaitUntil([&] { return tools_.Calls("aapt").size() == 2 && Caption(dialog) == kDoneCaption; }, 30s));
+  EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", spaced_}));
+  EXPECT_TRUE(boxes.Seen().empty());
+  PostMessageA(dialog, WM_CLOSE, 0, 0);
+  EXPECT_EQ(running.WaitForExit(30s), 0u);
+}
+
 // aapt printing a package name of a million characters on one line: the dialog keeps answering
 // while the output is shown (the bound only tells a dialog that answers from one that froze, as it
 // did for minutes; the speed goal is measured by bench/log_box_bench), the log box gets a bounded

@@ -22,6 +22,7 @@
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
+#include "ui/handed_files.h"
 #include "ui/win32/main_dialog_win32.h"
 #include "ui/win32/window_dc_win32.h"
 
@@ -632,6 +633,72 @@ TEST(MainDialogProgress, TheBarAndCancelShowOverTheLogWhileTheWriteRunsAndCancel
   EXPECT_FALSE(visible(IDC_PROGRESS_TEXT));
   const RECT logAfter = rectOf(IDC_LOG);
   EXPECT_TRUE(EqualRect(&logBefore, &logAfter));
+}
+
+// What a timer does while the uninstall question is open (its message loop runs the timer): a
+// second start's WM_COPYDATA arrives, the window's own messages run, and the question is answered.
+struct WhileAsked {
+  HWND dialog = nullptr;
+  std::u16string handed;
+  bool disabled = false;  // a question was open on the window
+  LRESULT notOurs = TRUE;  // the answer to a message that is not a handover
+  LRESULT taken = FALSE;
+  std::string pathWhileOpen;
+};
+WhileAsked* whileAsked = nullptr;
+
+BOOL CALLBACK AnswerNo(HWND window, LPARAM) {
+  if (GetDlgItem(window, IDNO)) PostMessageW(window, WM_COMMAND, IDNO, 0);
+  return TRUE;
+}
+
+VOID CALLBACK HandOverWhileAsked(HWND, UINT, UINT_PTR id, DWORD) {
+  KillTimer(nullptr, id);
+  WhileAsked& asked = *whileAsked;
+  asked.disabled = !IsWindowEnabled(asked.dialog);
+  const std::u16string message = WideHandoverMessage({asked.handed});
+  COPYDATASTRUCT data{kWideHandoverMagic, static_cast<DWORD>(message.size() * 2), const_cast<char16_t*>(message.data())};
+  COPYDATASTRUCT other = data;
+  other.dwData = 1;
+  asked.notOurs = SendMessageW(asked.dialog, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&other));
+  asked.taken = SendMessageW(asked.dialog, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data));
+  for (MSG pending; PeekMessageW(&pending, nullptr, 0, 0, PM_REMOVE);) DispatchMessageW(&pending);
+  asked.pathWhileOpen = ControlText(asked.dialog, IDC_APK_PATH);
+  EnumThreadWindows(GetCurrentThreadId(), AnswerNo, 0);
+}
+
+// Files that a second start hands over while a question is open on the window wait for its answer
+// (no drop reaches a window that a question has disabled), then come in as a drop, behind what the
+// question was for. A message that is not a handover is refused. (No watcher answers the question:
+// the timer does, once it has handed the file over.)
+TEST(MainDialogHandover, HandedFilesWaitWhileAQuestionIsOpen) {
+  FakeTools tools;
+  tools.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n\\n");
+  tools.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [X1]\\n");
+  tools.On("aapt", "d badging *", "out package: name='com.example.first'\\n");
+  TempDir dir;
+  const std::string first = dir.WriteFile("first.apk", "PK");
+  const std::string second = dir.WriteFile("second.apk", "PK");
+  MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
+  HWND hwnd = dialog.Create();
+  ASSERT_TRUE(hwnd);
+  SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({first})), 0);
+  ASSERT_TRUE(PumpUntil([&] { return dialog.Logic().WaitUntilIdle(0ms); }, 60s));
+
+  WhileAsked asked{hwnd, std::u16string(second.begin(), second.end())};
+  whileAsked = &asked;
+  SetTimer(nullptr, 0, USER_TIMER_MINIMUM, HandOverWhileAsked);
+  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDC_UNINSTALL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_UNINSTALL)));
+  whileAsked = nullptr;
+  EXPECT_TRUE(asked.disabled);
+  EXPECT_EQ(asked.notOurs, FALSE);
+  EXPECT_EQ(asked.taken, TRUE);
+  EXPECT_EQ(asked.pathWhileOpen, first);
+  EXPECT_TRUE(PumpUntil([&] { return ControlText(hwnd, IDC_APK_PATH) == second; }, 30s));
+  ASSERT_TRUE(PumpUntil([&] { return dialog.Logic().WaitUntilIdle(0ms); }, 60s));
+  EXPECT_EQ(tools.Calls("aapt"), (std::vector<Args>{{"d", "badging", first}, {"d", "badging", second}}));
+  const std::string log = ControlText(hwnd, IDC_LOG);
+  EXPECT_LT(log.find("已取消卸载"), log.find(second)) << log;
 }
 
 }  // namespace

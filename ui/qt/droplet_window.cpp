@@ -378,6 +378,42 @@ bool DropletWindow::eventFilter(QObject* watched, QEvent* event) {
   return QDialog::eventFilter(watched, event);
 }
 
+void DropletWindow::TakeHandedFiles(std::vector<std::string> paths) {
+  ComeForward();
+  if (paths.empty()) return;
+  handed_.push_back(std::move(paths));
+  // After the message that brought them has been answered, as a drop is taken after it has ended.
+  QMetaObject::invokeMethod(this, &DropletWindow::TakeNextHandedFiles, Qt::QueuedConnection);
+}
+
+void DropletWindow::TakeNextHandedFiles() {
+  // A question open on this window is answered before anything else changes (a drop cannot reach
+  // the window either); its closing brings the files in (WindowUnblocked). One drop at a time: the
+  // next waits until a message box the first one opened has been closed and its handler has ended.
+  const QWidget* modal = QApplication::activeModalWidget();
+  if (handed_.empty() || (modal && modal != this) || takingHanded_) return;
+  const std::vector<std::string> paths = std::move(handed_.front());
+  handed_.pop_front();
+  takingHanded_ = true;
+  dlg_->OnDropFiles(paths);
+  takingHanded_ = false;
+  if (!handed_.empty()) QMetaObject::invokeMethod(this, &DropletWindow::TakeNextHandedFiles, Qt::QueuedConnection);
+}
+
+void DropletWindow::ComeForward() {
+  if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+  show();
+  raise();
+  activateWindow();
+}
+
+bool DropletWindow::event(QEvent* event) {
+  if (event->type() == QEvent::WindowUnblocked && !handed_.empty()) {
+    QMetaObject::invokeMethod(this, &DropletWindow::TakeNextHandedFiles, Qt::QueuedConnection);
+  }
+  return QDialog::event(event);
+}
+
 void DropletWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrop(event); }
 
 void DropletWindow::dragMoveEvent(QDragMoveEvent* event) { AcceptFileDrop(event); }

@@ -3,6 +3,7 @@
 // and the view that CDropletDlg works on. Worker threads reach it only through its task queue.
 #include <QDialog>
 #include <QPointer>
+#include <deque>
 #include <map>
 #include <memory>
 
@@ -42,6 +43,10 @@ class DropletWindow final : public QDialog, public IDialogView {
   // The "无线连接" dialog beside the window (the one already open, where there is one).
   WirelessDialog* OpenWireless();
 
+  // Files that a second start of the program handed over (none: it only asked for the window): the
+  // window comes forward and takes them as a drop, once no message box or question is open.
+  void TakeHandedFiles(std::vector<std::string> paths);
+
   // Escape and the close box: closes when CDropletDlg allows it.
   void reject() override;
 
@@ -61,6 +66,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -75,6 +81,9 @@ class DropletWindow final : public QDialog, public IDialogView {
   void ShowSelectedLabel();
   QString FieldLabel(const QString& label) const;
   void CreateProgressControls();
+  void ComeForward();
+  // The first of the handed files' lists as a drop, when nothing modal is open; the next one after it.
+  void TakeNextHandedFiles();
 
   DialogBaseUnits units_;
   std::map<int, QWidget*> controls_;
@@ -88,6 +97,8 @@ class DropletWindow final : public QDialog, public IDialogView {
   bool sessionEnding_ = false;
   std::shared_ptr<ToolRunner> tools_;
   QPointer<WirelessDialog> wireless_;
+  std::deque<std::vector<std::string>> handed_;  // handed over while a message box or question was open
+  bool takingHanded_ = false;
 
   GuiThreadWake wake_;
   std::shared_ptr<WindowTasks> tasks_;

@@ -3,12 +3,17 @@
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/drop_files_win32.h"
 #include "ui/win32/edit_cue_win32.h"
+#include "ui/win32/handover_window_win32.h"
 #include "ui/win32/wireless_dialog_win32.h"
 #include "ui/win32/wireless_entry_win32.h"
 #include "tools/wide_text_win32.h"
+#include "ui/handed_files.h"
 
 namespace droplet {
 namespace {
+
+// Posted to itself: the handed files are taken after the second start's message has been answered.
+constexpr UINT kTakeHandedFilesMessage = WM_APP + 3;
 
 // A dialog whose template puts it at (0, 0) is centred on the work area of its screen, as the
 // dialog framework the program was designed on does.
@@ -59,6 +64,11 @@ void MainDialog::SetStartupPaths(const std::vector<std::wstring>& paths) {
   dlg_.SetStartupPaths(forCore);
 }
 
+void MainDialog::AcceptHandovers(std::function<void()> created) {
+  acceptHandovers_ = true;
+  created_ = std::move(created);
+}
+
 MainDialog::~MainDialog() {
   End(IDCANCEL);  // a modeless window still open (tests)
   view_.Detach();
@@ -79,6 +89,16 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     case WM_DROPFILES:
       OnDropFiles(reinterpret_cast<HDROP>(wParam));
       return true;
+    case WM_COPYDATA:
+      result = OnCopyData(reinterpret_cast<const COPYDATASTRUCT*>(lParam));
+      return true;
+    case kTakeHandedFilesMessage:
+      TakeNextHandedFiles();
+      return true;
+    case WM_ENABLE:
+      // A message box or question over this window has closed: what was handed over meanwhile comes in.
+      if (wParam && !handed_.empty()) PostMessageW(Handle(), kTakeHandedFilesMessage, 0, 0);
+      return false;
     case WM_COMMAND:
       return OnCommand(LOWORD(wParam), HIWORD(wParam));
     case WM_SYSCOMMAND:
@@ -110,12 +130,17 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
       view_.Detach();
       return false;
     default:
+      if (acceptHandovers_ && message == HandoverQueryMessage()) {
+        result = static_cast<INT_PTR>(kWideHandoverMagic);
+        return true;
+      }
       return false;
   }
 }
 
 void MainDialog::OnInitDialog() {
   HWND dialog = Handle();
+  if (created_) created_();
   SendMessageA(dialog, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(m_hIcon));
   SendMessageA(dialog, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(m_hIcon));
   CentreOnScreen(dialog);
@@ -130,14 +155,53 @@ void MainDialog::OnInitDialog() {
 void MainDialog::OnDropFiles(HDROP drop) {
   const DropHandle files(drop);
   if (files.FileCount() == 0) return;
+  std::vector<std::wstring> paths;
+  for (unsigned i = 0; i < files.FileCount(); ++i) paths.push_back(files.FilePath(i));
+  TakeFiles(paths);
+}
+
+void MainDialog::TakeFiles(const std::vector<std::wstring>& paths) {
   // Each stand-in is held until the path box holds it.
   std::vector<PathAliasesWin32::Alias> aliases;
-  std::vector<std::string> paths;
-  for (unsigned i = 0; i < files.FileCount(); ++i) {
-    aliases.push_back(aliases_->ForPath(files.FilePath(i)));
-    paths.push_back(aliases.back().path);
+  std::vector<std::string> forCore;
+  for (const std::wstring& path : paths) {
+    aliases.push_back(aliases_->ForPath(path));
+    forCore.push_back(aliases.back().path);
   }
-  dlg_.OnDropFiles(paths);
+  dlg_.OnDropFiles(forCore);
+}
+
+bool MainDialog::OnCopyData(const COPYDATASTRUCT* data) {
+  if (data == nullptr) return false;
+  const WideHandoverReading reading = ReadWideHandover(data->dwData, data->lpData, data->cbData);
+  if (reading.fault != HandoverFault::None) return false;
+  ComeForward();
+  if (reading.paths.empty()) return true;
+  std::vector<std::wstring> paths;
+  for (const std::u16string& path : reading.paths) paths.emplace_back(path.begin(), path.end());
+  handed_.push_back(std::move(paths));
+  PostMessageW(Handle(), kTakeHandedFilesMessage, 0, 0);
+  return true;
+}
+
+void MainDialog::TakeNextHandedFiles() {
+  // A message box or question open on this window (which disables it) is answered before anything
+  // else changes, as no drop can reach the window then; WM_ENABLE brings the files in after it. One
+  // drop at a time: the next waits until the first one's handler has ended.
+  if (handed_.empty() || !IsWindowEnabled(Handle()) || takingHanded_) return;
+  const std::vector<std::wstring> paths = std::move(handed_.front());
+  handed_.pop_front();
+  takingHanded_ = true;
+  TakeFiles(paths);
+  takingHanded_ = false;
+  if (!handed_.empty()) PostMessageW(Handle(), kTakeHandedFilesMessage, 0, 0);
+}
+
+void MainDialog::ComeForward() {
+  HWND dialog = Handle();
+  if (IsIconic(dialog)) ShowWindow(dialog, SW_RESTORE);
+  // The question open on it, where there is one, else the window itself.
+  SetForegroundWindow(GetLastActivePopup(dialog));
 }
 
 void MainDialog::OpenWireless() {

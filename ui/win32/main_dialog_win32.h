@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,12 @@ class MainDialog final : public DialogWindow {
   void SetStartupPath(const std::wstring& path);
   void SetStartupPaths(const std::vector<std::wstring>& paths);
 
+  // This window is the program's own: it answers a second start's query (HandoverQueryMessage), so
+  // that the start finds it. `created` runs once the window exists. Before the window is created.
+  // (The files a second start sends with WM_COPYDATA are taken as a drop, once no message box or
+  // question is open on the window.)
+  void AcceptHandovers(std::function<void()> created);
+
   CDropletDlg& Logic() { return dlg_; }
   DialogViewWin32& View() { return view_; }
   HICON Icon() const { return m_hIcon; }
@@ -34,6 +42,14 @@ class MainDialog final : public DialogWindow {
   bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& result) override;
   void OnInitDialog();
   void OnDropFiles(HDROP drop);
+  // Each path as a drop's, with the stand-ins that the core is given for names the code page lacks.
+  void TakeFiles(const std::vector<std::wstring>& paths);
+  // A second start's message: false when it is refused (not ours, or a fault in it).
+  bool OnCopyData(const COPYDATASTRUCT* data);
+  // The first of the handed files' lists as a drop, when no modal window is open on this one; the
+  // next one after it.
+  void TakeNextHandedFiles();
+  void ComeForward();
   bool OnCommand(WORD id, WORD code);
   // The "无线连接" dialog, modal over this window (which goes on showing the devices).
   void OpenWireless();
@@ -43,6 +59,10 @@ class MainDialog final : public DialogWindow {
   std::vector<std::shared_ptr<const void>> startupFiles_;  // the start-up paths' stand-ins, until the box holds them
   std::shared_ptr<ToolRunner> tools_;  // the operations' tools, for the wireless dialog too
   CodePage codePage_;
+  bool acceptHandovers_ = false;
+  std::function<void()> created_;
+  std::deque<std::vector<std::wstring>> handed_;  // handed over, not yet taken
+  bool takingHanded_ = false;
   DialogViewWin32 view_;   // declared before dlg_, which holds a reference to it
   CDropletDlg dlg_;
 };
