@@ -19,8 +19,11 @@ bool SaysUnreachable(std::string_view text) {
 }  // namespace
 
 PairAnswer JudgePair(const Capture& capture) {
-  PairAnswer answer{PairResult::Other, "", capture.text};
-  const std::string_view text = capture.text;
+  // adb asks for the code it reads from its input before it answers: the question is no answer.
+  std::string_view text = capture.text;
+  if (text.starts_with(kPairingCodePrompt)) text.remove_prefix(kPairingCodePrompt.size());
+  while (!text.empty() && (text.front() == ' ' || text.front() == '\r' || text.front() == '\n')) text.remove_prefix(1);
+  PairAnswer answer{PairResult::Other, "", std::string(text)};
   if (NotStarted(capture)) {
     answer.result = PairResult::NotStarted;
   } else if (capture.timedOut) {

@@ -14,9 +14,11 @@ enum class PairResult { Paired, WrongCode, Unreachable, TimedOut, NotStarted, Ot
 struct PairAnswer {
   PairResult result = PairResult::Other;
   std::string guid;  // after "Paired": the phone's name in "[guid=...]", where adb gave one
-  std::string text;  // what adb printed
+  std::string text;  // what adb printed, after its question for the code
 };
 
+// What `adb pair HOST:PORT` prints before it reads the code from its input.
+inline constexpr std::string_view kPairingCodePrompt = "Enter pairing code:";
 PairAnswer JudgePair(const Capture& capture);
 
 enum class ConnectResult { Connected, AlreadyConnected, Refused, Unreachable, NotAllowed, TimedOut, NotStarted, Other };

@@ -105,7 +105,8 @@ TEST_F(WirelessDialogWin32Test, AWrongCodeIsToldAndConnectingByAddressIsRemember
   std::wstring shown = dialog.OutcomeText();
   EXPECT_NE(shown.find(WideFromAnsi("配对码错误或已过期，请在手机上重新打开配对窗口。")), std::wstring::npos);
   EXPECT_EQ(shown.find(L"482913"), std::wstring::npos);
-  EXPECT_EQ(tools_->CallLines().back(), "adb pair 192.168.1.20:37099 482913");
+  EXPECT_EQ(tools_->CallLines().back(), "adb pair 192.168.1.20:37099");
+  EXPECT_EQ(tools_->FedBytes(), std::vector<std::string>{"482913\n"});
 
   ended = dialog.StepsEnded();
   dialog.ConnectTo(L"192.168.1.20");

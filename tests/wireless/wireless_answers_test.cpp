@@ -41,13 +41,23 @@ TEST(WirelessAnswers, Pair) {
       {Timeout(), PairResult::TimedOut, ""},
       {NoAdb(), PairResult::NotStarted, ""},
       {Printed("adb: usage: unknown command pair"), PairResult::Other, ""},
+      // adb 30 and later ask for the code they read from their input, then answer on the same line.
+      {Printed("Enter pairing code: Successfully paired to 192.168.1.20:37099 [guid=adb-R58M123-AbCdEf]"),
+       PairResult::Paired, "adb-R58M123-AbCdEf"},
+      {Printed("Enter pairing code: Failed: Wrong password or connection was dropped."), PairResult::WrongCode, ""},
+      {Printed("Enter pairing code: Failed: Unable to start pairing client."), PairResult::Unreachable, ""},
+      {Printed("Enter pairing code: error: protocol fault (couldn't read status): Connection reset by peer"),
+       PairResult::Other, ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.capture.text);
     const PairAnswer answer = JudgePair(c.capture);
     EXPECT_EQ(answer.result, c.result);
     EXPECT_EQ(answer.guid, c.guid);
+    // adb's words as the user may see them, without the question it asked itself.
+    EXPECT_FALSE(answer.text.starts_with("Enter")) << answer.text;
   }
+  EXPECT_EQ(JudgePair(Printed("Enter pairing code: error: protocol fault")).text, "error: protocol fault");
 }
 
 TEST(WirelessAnswers, Connect) {
