@@ -188,8 +188,9 @@ WirelessOutcome WirelessFlow::Disconnect(std::string_view address, const std::st
     Say(outcome, wireless_texts::kAdbNotStarted);
     return outcome;
   }
-  outcome.ok = capture.text.starts_with("disconnected ");
-  Say(outcome, wireless_texts::DisconnectText(outcome.ok, *at, outcome.ok ? "" : capture.text));
+  const std::string answer = AnswerText(capture.text);
+  outcome.ok = answer.starts_with("disconnected ");
+  Say(outcome, wireless_texts::DisconnectText(outcome.ok, *at, outcome.ok ? "" : answer));
   return outcome;
 }
 

@@ -101,7 +101,14 @@ TEST(WirelessFakeAdb, PairingCodeOutcomes) {
        {"adb mdns services", "adb connect 192.168.1.20:41235"}, true, "已与手机配对（192.168.1.20:37099），正在连接…"},
       {"wrong code", "Failed: Wrong password or connection was dropped.", {}, false,
        "配对码错误或已过期，请在手机上重新打开配对窗口。"},
-      {"nothing listens on the port", "Failed: Unable to start pairing client.", {}, false,
+      // What adb 34 says when nothing listens on the port (or the code was wrong), as it says it on
+      // a machine without a phone, after starting its server.
+      {"refused", "* daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
+                  "error: protocol fault (couldn't read status message): Success",
+       {}, false,
+       "配对没有成功（192.168.1.20:37099）：请确认 IP 地址、端口和配对码与手机“使用配对码配对设备”窗口中显示的一致，且窗口仍然"
+       "打开，然后重试。"},
+      {"no pairing client (adb 30 to 33)", "Failed: Unable to start pairing client.", {}, false,
        "找不到手机：请确认手机和电脑在同一网络，且手机上的配对窗口仍然打开（192.168.1.20:37099）。（adb：Failed: "
        "Unable to start pairing client.）"},
       {"no answer", "", {}, false, "配对超时：手机没有回应（192.168.1.20:37099）。请确认手机和电脑在同一网络后重试。"},
@@ -148,6 +155,9 @@ TEST(WirelessFakeAdb, ConnectOutcomes) {
   } cases[] = {
       {"192.168.1.20:41235", "connected to 192.168.1.20:41235", true, "已连接 192.168.1.20:41235，手机会出现在设备列表中。"},
       {"192.168.1.20:41235", "already connected to 192.168.1.20:41235", true, "已经连接着 192.168.1.20:41235。"},
+      {"192.168.1.21:41235",
+       "* daemon not running; starting now at tcp:5037\n* daemon started successfully\nconnected to 192.168.1.21:41235",
+       true, "已连接 192.168.1.21:41235，手机会出现在设备列表中。"},
       {"192.168.1.20:5555", "failed to connect to '192.168.1.20:5555': Connection refused", false,
        "手机拒绝了连接（192.168.1.20:5555）：请确认手机上的“无线调试”已打开，端口与手机显示的一致。"},
       {"192.168.1.99:5555", "failed to connect to '192.168.1.99:5555': No route to host", false,
