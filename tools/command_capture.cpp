@@ -48,9 +48,9 @@ std::string_view WithoutNuls(char* bytes, std::size_t count) {
   return {bytes, static_cast<std::size_t>(std::remove(bytes, bytes + count, '\0') - bytes)};
 }
 
-// Gives a file to a started child's input on a thread of its own, chunk by chunk, until the file's
-// declared size, a stop, or a child that reads no more. A file shorter than it was declared (or one
-// that cannot be read) ends the child, which would otherwise wait for the rest.
+// Gives a file (or bytes in memory) to a started child's input on a thread of its own, chunk by
+// chunk, until the feed's size, a stop, or a child that reads no more. A file shorter than it was
+// declared (or one that cannot be read) ends the child, which would otherwise wait for the rest.
 class FeedWriter {
  public:
   FeedWriter(const InputFeed& feed, std::unique_ptr<CommandInput> input, CommandOutput& output, const CaptureStop& stop)
@@ -69,24 +69,47 @@ class FeedWriter {
   };
 
   void Feed(const InputFeed& feed, CommandOutput& output, const CaptureStop& stop) {
-    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(feed.path.c_str(), "rb"));
-    std::vector<char> chunk(kFeedChunkSize);
-    bool readable = file != nullptr;
-    while (readable && given_ < feed.size) {
-      if (stop.end.stop_requested() || stop.leave.stop_requested()) break;
-      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), feed.size - given_));
-      const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
-      if (got == 0) readable = false;
-      if (got == 0 || !input_->Write({chunk.data(), got})) break;
-      given_ += got;
-      if (feed.progress) feed.progress(given_);
-    }
+    const bool readable = feed.bytes ? FeedBytes(*feed.bytes, feed, stop) : FeedFile(feed, stop);
     done_ = given_ == feed.size;
     if (!readable) {
       failed_ = true;
       output.Terminate();
     }
     input_.reset();  // the child reads the end of its input
+  }
+
+  // Gives the chunks until the end, a stop or a child that reads no more; false when the file
+  // could not be read to its declared size.
+  bool FeedFile(const InputFeed& feed, const CaptureStop& stop) {
+    const std::unique_ptr<std::FILE, FileCloser> file(std::fopen(feed.path.c_str(), "rb"));
+    if (file == nullptr) return false;
+    std::vector<char> chunk(kFeedChunkSize);
+    while (given_ < feed.size && !Stopped(stop)) {
+      const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(chunk.size(), feed.size - given_));
+      const std::size_t got = std::fread(chunk.data(), 1, wanted, file.get());
+      if (got == 0) return false;
+      if (!Give({chunk.data(), got}, feed)) break;
+    }
+    return true;
+  }
+
+  // The same from memory, which is always there to read; nothing is copied.
+  bool FeedBytes(std::string_view bytes, const InputFeed& feed, const CaptureStop& stop) {
+    while (given_ < bytes.size() && !Stopped(stop)) {
+      const std::size_t size = std::min(kFeedChunkSize, bytes.size() - static_cast<std::size_t>(given_));
+      if (!Give(bytes.substr(static_cast<std::size_t>(given_), size), feed)) break;
+    }
+    return true;
+  }
+
+  static bool Stopped(const CaptureStop& stop) { return stop.end.stop_requested() || stop.leave.stop_requested(); }
+
+  // Writes one chunk; false when the child reads no more.
+  bool Give(std::string_view chunk, const InputFeed& feed) {
+    if (!input_->Write(chunk)) return false;
+    given_ += chunk.size();
+    if (feed.progress) feed.progress(given_);
+    return true;
   }
 
   std::unique_ptr<CommandInput> input_;
@@ -97,7 +120,7 @@ class FeedWriter {
 };
 
 // Reads the command's output to its end (or to the bound, or to `limit` bytes) and hands each
-// chunk, without its NUL bytes, to `take`; with a feed, the child's input is given the feed's file.
+// chunk, without its NUL bytes, to `take`; with a feed, the child's input is given the feed.
 template <typename Take>
 Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& stop, std::size_t limit, Take&& take,
             const InputFeed* feed = nullptr) {
@@ -160,6 +183,13 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
 }
 
 }  // namespace
+
+InputFeed BytesFeed(std::string_view bytes) {
+  InputFeed feed;
+  feed.size = bytes.size();
+  feed.bytes = bytes;
+  return feed;
+}
 
 StartedCommand StartCommand(const ToolCommand& command) {
   const std::optional<std::string> executable = LocateTool(command.tool);

@@ -10,6 +10,7 @@
 #include <span>
 #include <stop_token>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -114,8 +115,8 @@ struct Capture {
                             // the output up to the limit
   bool stopped = false;   // the caller asked it to stop and the child was ended
   bool left = false;      // the caller stopped waiting; the child, if one started, goes on alone
-  // A fed command (RunCommandFedUtf8): the bytes of the file its input was given, and whether the
-  // file could not be read to its declared size (the child was then ended).
+  // A fed command (RunCommandFedUtf8): the bytes its input was given, and whether the feed's file
+  // could not be read to its declared size (the child was then ended).
   std::uint64_t fed = 0;
   bool feedFailed = false;
 };
@@ -127,7 +128,12 @@ struct InputFeed {
   std::string path;  // in the program's code page
   std::uint64_t size = 0;
   std::function<void(std::uint64_t given)> progress;
+  // Set: these bytes are given in place of a file's (BytesFeed); `path` is then unused.
+  std::optional<std::string_view> bytes;
 };
+// A feed of bytes held in memory, for what must never reach a command line or a file (a secret the
+// tool asks for on its input). The bytes are the caller's and must outlive the capture.
+InputFeed BytesFeed(std::string_view bytes);
 // The size of one chunk of a feed: no more than a pipe holds, so that the first chunk is told even
 // while the child is slow to read.
 inline constexpr std::size_t kFeedChunkSize = std::size_t{64} << 10;

@@ -22,7 +22,8 @@ ToolCommand TrackDevicesCommand() { return {"adb", {"track-devices"}}; }
 
 ToolCommand AdbVersionCommand() { return {"adb", {"version"}}; }
 ToolCommand MdnsServicesCommand() { return {"adb", {"mdns", "services"}}; }
-ToolCommand PairCommand(const std::string& address, const std::string& code) { return {"adb", {"pair", address, code}}; }
+ToolCommand PairCommand(const std::string& address) { return {"adb", {"pair", address}}; }
+std::string PairingCodeInput(std::string_view code) { return std::string(code) + "\n"; }
 ToolCommand ConnectCommand(const std::string& address) { return {"adb", {"connect", address}}; }
 ToolCommand DisconnectCommand(const std::string& address) { return {"adb", {"disconnect", address}}; }
 

@@ -62,13 +62,16 @@ ToolCommand InspectCommand(const std::string& apk);  // aapt d badging P
 // device, which is UTF-8 as the device names its files.
 ToolCommand PushCommand(const std::string& serial, const std::string& local, const std::string& remote);
 
-// Devices on the network. `address` is "HOST:PORT", checked beforehand (wireless/network_address.h);
-// `code` the pairing code or password, letters and digits only.
-ToolCommand AdbVersionCommand();                                                   // adb version
-ToolCommand MdnsServicesCommand();                                                 // adb mdns services
-ToolCommand PairCommand(const std::string& address, const std::string& code);      // adb pair A CODE
-ToolCommand ConnectCommand(const std::string& address);                            // adb connect A
-ToolCommand DisconnectCommand(const std::string& address);                         // adb disconnect A
+// Devices on the network. `address` is "HOST:PORT", checked beforehand (wireless/network_address.h).
+// The pairing code is never an argument (other users can read a command line): without one, adb
+// asks for it and reads a line of its standard input (PairingCodeInput).
+ToolCommand AdbVersionCommand();                                    // adb version
+ToolCommand MdnsServicesCommand();                                  // adb mdns services
+ToolCommand PairCommand(const std::string& address);                // adb pair A
+ToolCommand ConnectCommand(const std::string& address);             // adb connect A
+ToolCommand DisconnectCommand(const std::string& address);          // adb disconnect A
+// What `adb pair` is given to read: the code (or QR password) and a line feed.
+std::string PairingCodeInput(std::string_view code);
 
 // An Android package name: at least two parts separated by dots, each a letter followed by
 // letters, digits and underscores (ASCII).

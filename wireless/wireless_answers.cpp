@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-
 namespace droplet {
 namespace {
 
@@ -18,9 +17,25 @@ bool SaysUnreachable(std::string_view text) {
 
 }  // namespace
 
+std::string AnswerText(std::string_view text) {
+  std::string answer;
+  while (!text.empty()) {
+    const std::size_t end = text.find('\n');
+    std::string_view line = text.substr(0, end);
+    text = end == std::string_view::npos ? std::string_view() : text.substr(end + 1);
+    if (line.starts_with(kPairingCodePrompt)) line.remove_prefix(kPairingCodePrompt.size());
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.empty() || line.starts_with("* daemon ")) continue;
+    if (!answer.empty()) answer += '\n';
+    answer += line;
+  }
+  return answer;
+}
+
 PairAnswer JudgePair(const Capture& capture) {
-  PairAnswer answer{PairResult::Other, "", capture.text};
-  const std::string_view text = capture.text;
+  PairAnswer answer{PairResult::Other, "", AnswerText(capture.text)};
+  const std::string_view text = answer.text;
   if (NotStarted(capture)) {
     answer.result = PairResult::NotStarted;
   } else if (capture.timedOut) {
@@ -34,13 +49,15 @@ PairAnswer JudgePair(const Capture& capture) {
     answer.result = PairResult::WrongCode;
   } else if (SaysUnreachable(text) || Has(text, "Connection refused")) {
     answer.result = PairResult::Unreachable;
+  } else if (Has(text, "protocol fault")) {
+    answer.result = PairResult::NotAccepted;
   }
   return answer;
 }
 
 ConnectAnswer JudgeConnect(const Capture& capture) {
-  ConnectAnswer answer{ConnectResult::Other, capture.text};
-  const std::string_view text = capture.text;
+  ConnectAnswer answer{ConnectResult::Other, AnswerText(capture.text)};
+  const std::string_view text = answer.text;
   if (NotStarted(capture)) {
     answer.result = ConnectResult::NotStarted;
   } else if (capture.timedOut) {

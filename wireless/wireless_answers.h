@@ -9,13 +9,22 @@
 
 namespace droplet {
 
-enum class PairResult { Paired, WrongCode, Unreachable, TimedOut, NotStarted, Other };
+// NotAccepted: adb 30 and later answer a pairing that the port refused, or whose code was wrong,
+// with a protocol fault, which does not tell the two apart.
+enum class PairResult { Paired, WrongCode, Unreachable, NotAccepted, TimedOut, NotStarted, Other };
 
 struct PairAnswer {
   PairResult result = PairResult::Other;
   std::string guid;  // after "Paired": the phone's name in "[guid=...]", where adb gave one
-  std::string text;  // what adb printed
+  std::string text;  // what adb printed (AnswerText)
 };
+
+// What `adb pair HOST:PORT` prints before it reads the code from its input.
+inline constexpr std::string_view kPairingCodePrompt = "Enter pairing code:";
+// adb's answer without what it says besides: that question (before the answer, on its line) and
+// its server's start-up notes ("* daemon not running; starting now at tcp:5037"), which come first when the
+// command started the server. Its lines, trimmed, without empty ones.
+std::string AnswerText(std::string_view text);
 
 PairAnswer JudgePair(const Capture& capture);
 
@@ -23,7 +32,7 @@ enum class ConnectResult { Connected, AlreadyConnected, Refused, Unreachable, No
 
 struct ConnectAnswer {
   ConnectResult result = ConnectResult::Other;
-  std::string text;
+  std::string text;  // what adb printed (AnswerText)
 };
 
 ConnectAnswer JudgeConnect(const Capture& capture);

@@ -11,12 +11,6 @@
 namespace droplet {
 namespace {
 
-// How long each adb command may take: pairing waits for the phone's answer, the others are quick.
-constexpr std::chrono::milliseconds kVersionBound{10000};
-constexpr std::chrono::milliseconds kMdnsBound{10000};
-constexpr std::chrono::milliseconds kPairBound{30000};
-constexpr std::chrono::milliseconds kConnectBound{30000};
-
 bool PauseUnlessStopped(std::chrono::milliseconds delay, const std::stop_token& stop) {
   std::mutex mutex;
   std::condition_variable_any wake;
@@ -36,8 +30,9 @@ std::string RememberInUserFile(const NetworkAddress& address) {
 
 WirelessFlowHooks DefaultWirelessFlowHooks() { return {PauseUnlessStopped, RememberInUserFile, {}}; }
 
-WirelessFlow::WirelessFlow(std::shared_ptr<ToolRunner> tools, CodePage codePage, WirelessFlowHooks hooks)
-    : tools_(std::move(tools)), codePage_(codePage), hooks_(std::move(hooks)) {
+WirelessFlow::WirelessFlow(std::shared_ptr<ToolRunner> tools, CodePage codePage, WirelessFlowHooks hooks,
+                           WirelessBounds bounds)
+    : tools_(std::move(tools)), codePage_(codePage), hooks_(std::move(hooks)), bounds_(bounds) {
   if (!hooks_.pause) hooks_.pause = PauseUnlessStopped;
 }
 
@@ -55,7 +50,7 @@ bool WirelessFlow::Stopped(WirelessOutcome& outcome, const std::stop_token& stop
 }
 
 AdbCheck WirelessFlow::CheckAdb(const std::stop_token& stop) {
-  const Capture capture = tools_->Run(AdbVersionCommand(), kVersionBound, codePage_, CaptureStop(stop));
+  const Capture capture = tools_->Run(AdbVersionCommand(), bounds_.version, codePage_, CaptureStop(stop));
   AdbCheck check;
   check.started = capture.start == StartResult::Started;
   if (!check.started) {
@@ -77,7 +72,7 @@ bool WirelessFlow::Refused(WirelessOutcome& outcome, const std::stop_token& stop
 }
 
 std::optional<std::string> WirelessFlow::MdnsListing(WirelessOutcome& outcome, const std::stop_token& stop) {
-  const Capture capture = tools_->Run(MdnsServicesCommand(), kMdnsBound, codePage_, CaptureStop(stop));
+  const Capture capture = tools_->Run(MdnsServicesCommand(), bounds_.mdns, codePage_, CaptureStop(stop));
   if (capture.start != StartResult::Started) {
     Say(outcome, wireless_texts::kAdbNotStarted);
     return std::nullopt;
@@ -91,7 +86,7 @@ std::optional<std::string> WirelessFlow::MdnsListing(WirelessOutcome& outcome, c
 }
 
 void WirelessFlow::ConnectTo(WirelessOutcome& outcome, const NetworkAddress& address, const std::stop_token& stop) {
-  const Capture capture = tools_->Run(ConnectCommand(AddressText(address)), kConnectBound, codePage_, CaptureStop(stop));
+  const Capture capture = tools_->Run(ConnectCommand(AddressText(address)), bounds_.connect, codePage_, CaptureStop(stop));
   if (Stopped(outcome, stop)) return;
   const ConnectAnswer answer = JudgeConnect(capture);
   Say(outcome, wireless_texts::ConnectText(answer, address));
@@ -123,7 +118,9 @@ void WirelessFlow::ConnectAfterPairing(WirelessOutcome& outcome, const std::stri
 
 void WirelessFlow::Pair(WirelessOutcome& outcome, const NetworkAddress& at, const std::string& password,
                         const std::stop_token& stop) {
-  const Capture capture = tools_->Run(PairCommand(AddressText(at), password), kPairBound, codePage_, CaptureStop(stop));
+  const std::string input = PairingCodeInput(password);
+  const Capture capture =
+      tools_->RunFed(PairCommand(AddressText(at)), BytesFeed(input), bounds_.pair, codePage_, CaptureStop(stop));
   if (Stopped(outcome, stop)) return;
   const PairAnswer answer = JudgePair(capture);
   Say(outcome, wireless_texts::PairText(answer, at));
@@ -185,14 +182,15 @@ WirelessOutcome WirelessFlow::Disconnect(std::string_view address, const std::st
   WirelessOutcome outcome;
   const std::optional<NetworkAddress> at = TypedAddress(outcome, address);
   if (!at) return outcome;
-  const Capture capture = tools_->Run(DisconnectCommand(AddressText(*at)), kConnectBound, codePage_, CaptureStop(stop));
+  const Capture capture = tools_->Run(DisconnectCommand(AddressText(*at)), bounds_.connect, codePage_, CaptureStop(stop));
   if (Stopped(outcome, stop)) return outcome;
   if (capture.start != StartResult::Started) {
     Say(outcome, wireless_texts::kAdbNotStarted);
     return outcome;
   }
-  outcome.ok = capture.text.starts_with("disconnected ");
-  Say(outcome, wireless_texts::DisconnectText(outcome.ok, *at, outcome.ok ? "" : capture.text));
+  const std::string answer = AnswerText(capture.text);
+  outcome.ok = answer.starts_with("disconnected ");
+  Say(outcome, wireless_texts::DisconnectText(outcome.ok, *at, outcome.ok ? "" : answer));
   return outcome;
 }
 

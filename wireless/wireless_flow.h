@@ -2,8 +2,8 @@
 // The steps of reaching a phone over the network, without a window: pairing by QR code (wait for
 // the invited phone to announce itself, pair, connect), pairing by code (pair, then connect),
 // connecting by address and disconnecting. Each step's outcome is a sentence (wireless_texts).
-// Every wait has an end and gives way to the stop token. The password or code is passed to adb
-// alone: it is never part of a text, a log line or a file.
+// Every wait has an end and gives way to the stop token. The password or code is given to adb
+// alone, on its standard input: it is never part of a command line, a text, a log line or a file.
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -51,12 +51,21 @@ struct WirelessFlowHooks {
   std::function<void(const std::string&)> report;
 };
 
+// How long each adb command may take: pairing waits for the phone's answer, the others are quick.
+struct WirelessBounds {
+  std::chrono::milliseconds version{10000};
+  std::chrono::milliseconds mdns{10000};
+  std::chrono::milliseconds pair{30000};
+  std::chrono::milliseconds connect{30000};
+};
+
 // The hooks for the program: a real wait, the user's remembered-devices file, no report.
 WirelessFlowHooks DefaultWirelessFlowHooks();
 
 class WirelessFlow {
  public:
-  WirelessFlow(std::shared_ptr<ToolRunner> tools, CodePage codePage, WirelessFlowHooks hooks);
+  WirelessFlow(std::shared_ptr<ToolRunner> tools, CodePage codePage, WirelessFlowHooks hooks,
+               WirelessBounds bounds = {});
 
   // `adb version` and whether it can pair.
   AdbCheck CheckAdb(const std::stop_token& stop);
@@ -85,6 +94,7 @@ class WirelessFlow {
   std::shared_ptr<ToolRunner> tools_;
   CodePage codePage_;
   WirelessFlowHooks hooks_;
+  WirelessBounds bounds_;
 };
 
 }  // namespace droplet

@@ -24,6 +24,9 @@ std::string PairText(const PairAnswer& answer, const NetworkAddress& address) {
     case PairResult::Unreachable:
       return WithAdbWords("找不到手机：请确认手机和电脑在同一网络，且手机上的配对窗口仍然打开（" + where + "）。",
                           answer.text);
+    case PairResult::NotAccepted:
+      return "配对没有成功（" + where +
+             "）：请确认 IP 地址、端口和配对码与手机“使用配对码配对设备”窗口中显示的一致，且窗口仍然打开，然后重试。";
     case PairResult::TimedOut: return "配对超时：手机没有回应（" + where + "）。请确认手机和电脑在同一网络后重试。";
     case PairResult::NotStarted: return "无法运行 adb，未能配对。请确认 adb 在程序所在文件夹或 PATH 中。";
     case PairResult::Other: break;

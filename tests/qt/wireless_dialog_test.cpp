@@ -93,7 +93,8 @@ class WirelessDialogTest : public QObject {
     QVERIFY2(dialog.OutcomeText().endsWith(QStringLiteral("配对码错误或已过期，请在手机上重新打开配对窗口。")),
              qPrintable(dialog.OutcomeText()));
     QVERIFY(!dialog.OutcomeText().contains(QStringLiteral("482913")));
-    QVERIFY(tools->CallLines().back() == "adb pair 192.168.1.20:37099 482913");
+    QVERIFY(tools->CallLines().back() == "adb pair 192.168.1.20:37099");
+    QVERIFY(tools->FedBytes() == std::vector<std::string>{"482913\n"});
 
     dialog.PairWithCode(QStringLiteral("192.168.1.20"), QStringLiteral("37099"), QStringLiteral("48291"));
     QVERIFY(StepEnds(dialog));

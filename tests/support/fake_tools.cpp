@@ -19,7 +19,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kScriptCommands[] = {"out", "err", "fill", "sleep", "hang", "drain", "take", "pid", "close", "spawn", "exit", "await", "pidfile"};
+const char* const kScriptCommands[] = {"out",   "err",   "fill",  "sleep", "hang",    "drain", "take", "line",
+                                       "pid",   "close", "spawn", "exit",  "await",   "pidfile", "once"};
 
 bool KnownScriptLine(const std::string& line) {
   const std::string command = line.substr(0, line.find(' '));
@@ -140,6 +141,8 @@ std::vector<std::string> FakeTools::SelfEnded() const {
   }
   return names;
 }
+
+std::string FakeTools::InputLines(const std::string& name) const { return ReadWholeFile(Dir() + "/" + name); }
 
 std::vector<unsigned long> FakeTools::Pids(const std::string& name) const {
   std::vector<unsigned long> pids;

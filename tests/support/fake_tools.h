@@ -10,6 +10,8 @@
 //   drain        read standard input to its end, then write "Success: streamed N bytes" and a line
 //                feed (install-write's answer) to standard output
 //   take N       read N bytes of standard input (fewer when it ends first), keeping nothing
+//   line NAME    read standard input up to its next line feed (a code adb asks for) and append
+//                the bytes read, the line feed too, to the file NAME of Dir() (InputLines)
 //   hang         wait until the test is over (a child that does not end on its own)
 //   pid          write the fake tool's process id and a line feed to standard output
 //   close        close standard output and standard error (the tool itself goes on)
@@ -20,6 +22,8 @@
 // A tool that waits ("hang", "await") ends as soon as the test's folder goes; as a safety against a
 // leaked child it also ends its wait by itself after 10 minutes, which the test then fails for.
 //   pidfile NAME append the fake tool's process id and a line feed to the file NAME of Dir()
+//   once         (first line only) the rule answers one call, the first that matches it; later
+//                calls go on to the next matching rule (a listing that changes as it is polled)
 // TEXT takes the escapes \n \r \t \0 \\ \xHH; a call that no rule matches prints nothing.
 #include <string>
 #include <vector>
@@ -67,6 +71,8 @@ class FakeTools {
   // The names whose "await" (empty for a "hang") ended by the fake's own time-out rather than by the
   // test or by Droplet ending the tool; checked once more as the object goes.
   std::vector<std::string> SelfEnded() const;
+  // What scripts read with "line name", as it came.
+  std::string InputLines(const std::string& name) const;
   // The process ids that scripts wrote with "pidfile name", in order.
   std::vector<unsigned long> Pids(const std::string& name) const;
 

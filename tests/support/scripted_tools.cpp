@@ -57,6 +57,11 @@ std::vector<std::vector<std::string>> ScriptedTools::Calls() const {
   return calls_;
 }
 
+std::vector<std::string> ScriptedTools::FedBytes() const {
+  std::lock_guard lock(mutex_);
+  return fedBytes_;
+}
+
 std::vector<std::string> ScriptedTools::CallLines() const {
   std::vector<std::string> lines;
   for (const auto& call : Calls()) lines.push_back(LineOf(call));
@@ -91,7 +96,11 @@ namespace droplet::test {
 
 Capture ScriptedTools::RunFed(const ToolCommand& command, const InputFeed& feed, CaptureBound bound, CodePage codePage,
                               const CaptureStop& stop) {
-  // The file's bytes are given in chunks, as the process runner gives them; a stop takes the next.
+  if (feed.bytes) {
+    std::lock_guard lock(mutex_);
+    fedBytes_.emplace_back(*feed.bytes);
+  }
+  // The feed is given in chunks, as the process runner gives it; a stop takes the next.
   std::uint64_t given = 0;
   while (given < feed.size && !stop.end.stop_requested() && !stop.leave.stop_requested()) {
     given = std::min<std::uint64_t>(feed.size, given + kFeedChunkSize);

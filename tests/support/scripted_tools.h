@@ -23,6 +23,8 @@ class ScriptedTools final : public ToolRunner {
   // The commands that match `pattern` are not started, for the reason `start`.
   ScriptedTools& NotStarted(std::string pattern, StartResult start);
 
+  // What each fed command whose feed was bytes in memory (BytesFeed) was given, in order.
+  std::vector<std::string> FedBytes() const;
   // Every command so far, in order, as its tool followed by its arguments.
   std::vector<std::vector<std::string>> Calls() const;
   // The same, each joined by single blanks.
@@ -45,6 +47,7 @@ class ScriptedTools final : public ToolRunner {
   mutable std::mutex mutex_;
   std::vector<Rule> rules_;
   std::vector<std::vector<std::string>> calls_;
+  std::vector<std::string> fedBytes_;
 };
 
 }  // namespace droplet::test

@@ -217,6 +217,31 @@ TEST(CaptureLeave, ALeftCaptureReturnsAndStartsNoMoreTools) {
   fake.Signal("end");
 }
 
+// Bytes held in memory reach the child's input whole and nowhere else: a line the child reads (a
+// pairing code) and, past one chunk, all of a larger feed; then the input ends.
+TEST(BytesFeed, TheChildReadsTheBytesAndThenTheEndOfItsInput) {
+  FakeTools fake;
+  fake.On("adb", "pair 192.168.1.20:37099", "out Enter pairing code: \nline code\nout Successfully paired\n");
+  const std::string code = "482913\n";
+  const Capture paired = RunCommandFedUtf8({"adb", {"pair", "192.168.1.20:37099"}}, BytesFeed(code), 60s);
+  EXPECT_EQ(paired.text, "Enter pairing code: Successfully paired");
+  EXPECT_EQ(fake.InputLines("code"), code);
+  EXPECT_EQ(paired.fed, code.size());
+  EXPECT_FALSE(paired.feedFailed);
+  EXPECT_EQ(fake.Calls("adb"), (std::vector<std::vector<std::string>>{{"pair", "192.168.1.20:37099"}}));
+
+  fake.On("adb", "drain", "drain");
+  const std::string large(3 * kFeedChunkSize + 17, 'x');
+  std::vector<std::uint64_t> told;
+  InputFeed feed = BytesFeed(large);
+  feed.progress = [&](std::uint64_t given) { told.push_back(given); };
+  const Capture drained = RunCommandFedUtf8({"adb", {"drain"}}, feed, 60s);
+  EXPECT_EQ(drained.text, "Success: streamed " + std::to_string(large.size()) + " bytes");
+  EXPECT_EQ(drained.fed, large.size());
+  ASSERT_EQ(told.size(), 4u);
+  EXPECT_EQ(told.back(), large.size());
+}
+
 TEST(CaptureBound, QuickToolEndsBeforeTheBound) {
   FakeTools fake;
   fake.On("adb", "devices", "out List of devices attached\\n");

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -105,7 +106,8 @@ TEST_F(WirelessDialogWin32Test, AWrongCodeIsToldAndConnectingByAddressIsRemember
   std::wstring shown = dialog.OutcomeText();
   EXPECT_NE(shown.find(WideFromAnsi("配对码错误或已过期，请在手机上重新打开配对窗口。")), std::wstring::npos);
   EXPECT_EQ(shown.find(L"482913"), std::wstring::npos);
-  EXPECT_EQ(tools_->CallLines().back(), "adb pair 192.168.1.20:37099 482913");
+  EXPECT_EQ(tools_->CallLines().back(), "adb pair 192.168.1.20:37099");
+  EXPECT_EQ(tools_->FedBytes(), std::vector<std::string>{"482913\n"});
 
   ended = dialog.StepsEnded();
   dialog.ConnectTo(L"192.168.1.20");
@@ -160,6 +162,152 @@ TEST_F(WirelessDialogWin32Test, TheMainWindowsSystemMenuOffersTheDialog) {
   PostMessageW(hwnd, WM_SYSCOMMAND, IDM_WIRELESS, 0);
   EXPECT_TRUE(PumpUntil([&] { return seen.load(); }, 30s));
   user.request_stop();
+}
+
+// The device box's field keeps its own edit commands, each enabled as the edit's own menu enables
+// it and doing what it did, and offers the entry after them.
+class DeviceBoxMenuTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fake_.On("adb", "devices", "out List of devices attached\\n\\n");
+    hwnd_ = main_.Create();
+    ASSERT_TRUE(hwnd_);
+    ASSERT_TRUE(PumpUntil([&] { return main_.Logic().WaitUntilIdle(0ms); }, 60s));
+    box_ = GetDlgItem(hwnd_, IDC_DEVICES);
+    COMBOBOXINFO info{};
+    info.cbSize = sizeof info;
+    ASSERT_TRUE(GetComboBoxInfo(box_, &info));
+    field_ = info.hwndItem;
+    ASSERT_TRUE(field_) << "the device box has no edit part";
+  }
+
+  struct Item {
+    UINT id;
+    std::wstring text;
+    bool enabled;
+    bool operator==(const Item&) const = default;
+    friend void PrintTo(const Item& item, std::ostream* out) {
+      *out << "{" << item.id << ", " << Utf8FromWide(item.text) << ", " << (item.enabled ? "on" : "off") << "}";
+    }
+  };
+  // The menu's items as the user sees them (a separator as id 0, without text, not enabled).
+  std::vector<Item> MenuItems() const {
+    HMENU menu = MakeDeviceBoxMenu(box_);
+    std::vector<Item> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+      wchar_t text[64] = {};
+      GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+      const UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+      const bool separator = state & MF_SEPARATOR;
+      items.push_back({separator ? 0 : GetMenuItemID(menu, i), text, !separator && !(state & (MF_GRAYED | MF_DISABLED))});
+    }
+    DestroyMenu(menu);
+    return items;
+  }
+  static void SetClipboard(const std::wstring& text) {
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    EmptyClipboard();
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, (text.size() + 1) * sizeof(wchar_t));
+    std::memcpy(GlobalLock(memory), text.c_str(), (text.size() + 1) * sizeof(wchar_t));
+    GlobalUnlock(memory);
+    SetClipboardData(CF_UNICODETEXT, memory);
+    CloseClipboard();
+  }
+  static std::wstring Clipboard() {
+    std::wstring text;
+    if (!OpenClipboard(nullptr)) return text;
+    if (HANDLE data = GetClipboardData(CF_UNICODETEXT)) {
+      text = static_cast<const wchar_t*>(GlobalLock(data));
+      GlobalUnlock(data);
+    }
+    CloseClipboard();
+    return text;
+  }
+  std::wstring FieldText() const {
+    wchar_t text[64] = {};
+    GetWindowTextW(field_, text, 64);
+    return text;
+  }
+  void Choose(UINT id, DeviceBoxChoice expected = DeviceBoxChoice::EditCommand) const {
+    EXPECT_EQ(RunDeviceBoxChoice(box_, id), expected);
+  }
+
+  test::FakeTools fake_;  // the fake adb on PATH, for the device watcher
+  DialogOptions options_ = test::ScriptedDeviceOptions();
+  MainDialog main_{GetModuleHandleA(nullptr), options_};
+  HWND hwnd_ = nullptr, box_ = nullptr, field_ = nullptr;
+};
+
+TEST_F(DeviceBoxMenuTest, TheFieldsEditCommandsComeFirstAndWorkAsBefore) {
+  SetWindowTextW(field_, L"Pixel 7");
+  SendMessageW(field_, EM_SETSEL, 0, 5);
+  SetClipboard(L"Mi 11");
+  const Item separator{0, L"", false};
+  EXPECT_EQ(MenuItems(), (std::vector<Item>{{WM_UNDO, L"撤消(&U)", false}, separator, {WM_CUT, L"剪切(&T)", true},
+                                            {WM_COPY, L"复制(&C)", true}, {WM_PASTE, L"粘贴(&P)", true},
+                                            {WM_CLEAR, L"删除(&D)", true}, separator, {EM_SETSEL, L"全选(&A)", true},
+                                            separator, {IDM_WIRELESS, kWirelessEntry, true}}));
+
+  Choose(WM_COPY);
+  EXPECT_EQ(Clipboard(), L"Pixel");
+  Choose(EM_SETSEL);
+  DWORD start = 1, end = 0;
+  SendMessageW(field_, EM_GETSEL, reinterpret_cast<WPARAM>(&start), reinterpret_cast<LPARAM>(&end));
+  EXPECT_EQ(start, 0u);
+  EXPECT_EQ(end, 7u);
+  EXPECT_FALSE(MenuItems()[7].enabled) << "全选 with all selected";
+  Choose(WM_PASTE);
+  EXPECT_EQ(FieldText(), L"Pixel");
+  EXPECT_TRUE(MenuItems()[0].enabled) << "撤消 after a paste";
+  Choose(WM_UNDO);
+  EXPECT_EQ(FieldText(), L"Pixel 7");
+  SendMessageW(field_, EM_SETSEL, 0, 1);
+  Choose(WM_CUT);
+  EXPECT_EQ(FieldText(), L"ixel 7");
+  EXPECT_EQ(Clipboard(), L"P");
+  SendMessageW(field_, EM_SETSEL, 0, 1);
+  Choose(WM_CLEAR);
+  EXPECT_EQ(FieldText(), L"xel 7");
+
+  // Nothing selected: what needs a selection is off.
+  SendMessageW(field_, EM_SETSEL, 2, 2);
+  const std::vector<Item> idle = MenuItems();
+  EXPECT_FALSE(idle[2].enabled);
+  EXPECT_FALSE(idle[3].enabled);
+  EXPECT_FALSE(idle[5].enabled);
+  EXPECT_TRUE(idle[7].enabled);
+
+  Choose(IDM_WIRELESS, DeviceBoxChoice::Wireless);
+  Choose(0, DeviceBoxChoice::Nothing);  // the menu was dismissed
+}
+
+// A right click on the field shows that one menu (not the edit's alone, not ours alone); its last
+// item opens the dialog.
+TEST_F(DeviceBoxMenuTest, ARightClickOnTheFieldShowsTheMenuWhoseEntryOpensTheDialog) {
+  std::atomic<int> items = 0;
+  std::atomic<bool> opened = false;
+  std::jthread user([&](std::stop_token stop) {
+    HWND popup = nullptr;
+    while (!stop.stop_requested() && !(popup = FindWindowW(L"#32768", nullptr))) std::this_thread::yield();
+    if (!popup) return;
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(popup, MN_GETHMENU, 0, 0));
+    items = GetMenuItemCount(menu);
+    PostMessageW(popup, WM_KEYDOWN, VK_UP, 0);  // from no item to the last
+    PostMessageW(popup, WM_KEYDOWN, VK_RETURN, 0);
+    while (!stop.stop_requested()) {
+      HWND wireless = FindWindowW(nullptr, L"无线连接");
+      if (wireless && GetWindow(wireless, GW_OWNER) == hwnd_) {
+        opened = true;
+        PostMessageW(wireless, WM_CLOSE, 0, 0);
+        return;
+      }
+      std::this_thread::yield();
+    }
+  });
+  PostMessageW(field_, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+  EXPECT_TRUE(PumpUntil([&] { return opened.load(); }, 30s));
+  user.request_stop();
+  EXPECT_EQ(items.load(), 10);
 }
 
 }  // namespace

@@ -41,13 +41,32 @@ TEST(WirelessAnswers, Pair) {
       {Timeout(), PairResult::TimedOut, ""},
       {NoAdb(), PairResult::NotStarted, ""},
       {Printed("adb: usage: unknown command pair"), PairResult::Other, ""},
+      // adb 30 and later ask for the code they read from their input, then answer on the same line.
+      {Printed("Enter pairing code: Successfully paired to 192.168.1.20:37099 [guid=adb-R58M123-AbCdEf]"),
+       PairResult::Paired, "adb-R58M123-AbCdEf"},
+      {Printed("Enter pairing code: Failed: Wrong password or connection was dropped."), PairResult::WrongCode, ""},
+      {Printed("Enter pairing code: Failed: Unable to start pairing client."), PairResult::Unreachable, ""},
+      // adb 34's answer when the port refused the pairing or the code was wrong, after the notes of
+      // the server that the command started.
+      {Printed("Enter pairing code: * daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
+               "error: protocol fault (couldn't read status message): Success"),
+       PairResult::NotAccepted, ""},
+      {Printed("* daemon started successfully\r\nEnter pairing code: Successfully paired to 192.168.1.20:37099 "
+               "[guid=adb-R58M123-AbCdEf]\r\n"),
+       PairResult::Paired, "adb-R58M123-AbCdEf"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.capture.text);
     const PairAnswer answer = JudgePair(c.capture);
     EXPECT_EQ(answer.result, c.result);
     EXPECT_EQ(answer.guid, c.guid);
+    // adb's words as the user may see them, without its question and its server's notes.
+    EXPECT_FALSE(answer.text.starts_with("Enter")) << answer.text;
+    EXPECT_EQ(answer.text.find("* daemon"), std::string::npos) << answer.text;
   }
+  EXPECT_EQ(JudgePair(Printed("Enter pairing code: * daemon not running; starting now at tcp:5037\n"
+                              "* daemon started successfully\nadb: something new\r\n  more")).text,
+            "adb: something new\nmore");
 }
 
 TEST(WirelessAnswers, Connect) {
@@ -65,6 +84,13 @@ TEST(WirelessAnswers, Connect) {
       {Timeout(), ConnectResult::TimedOut},
       {NoAdb(), ConnectResult::NotStarted},
       {Printed("something new"), ConnectResult::Other},
+      // The command started adb's server, which said so first.
+      {Printed("* daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
+               "connected to 192.168.1.20:41235"),
+       ConnectResult::Connected},
+      {Printed("* daemon not running; starting now at tcp:5037\n* daemon started successfully\n"
+               "already connected to 192.168.1.20:41235"),
+       ConnectResult::AlreadyConnected},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.capture.text);

@@ -65,8 +65,9 @@ TEST(WirelessFlow, QrPairsOnlyTheInvitedPhoneThenConnectsToItsConnectService) {
 
   EXPECT_EQ(run.tools->CallLines(),
             (std::vector<std::string>{"adb version", "adb mdns services", "adb mdns services",
-                                      "adb pair 192.168.1.20:37099 S3cretPw0rd", "adb mdns services",
+                                      "adb pair 192.168.1.20:37099", "adb mdns services",
                                       "adb connect 192.168.1.20:41235"}));
+  EXPECT_EQ(run.tools->FedBytes(), std::vector<std::string>{"S3cretPw0rd\n"});  // the password on adb's input
   EXPECT_TRUE(outcome.ok);
   EXPECT_EQ(outcome.connected, (NetworkAddress{"192.168.1.20", 41235}));
   EXPECT_EQ(run.remembered, (std::vector<NetworkAddress>{{"192.168.1.20", 41235}}));
@@ -138,19 +139,19 @@ TEST(WirelessFlow, PairingCode) {
   } cases[] = {
       {"connect service by guid", "192.168.1.20", "37099", "482913",
        "Successfully paired to 192.168.1.20:37099 [guid=adb-R58M123-AbCdEf]", kConnectServices,
-       {"adb pair 192.168.1.20:37099 482913", "adb mdns services", "adb connect 192.168.1.20:41235"},
+       {"adb pair 192.168.1.20:37099", "adb mdns services", "adb connect 192.168.1.20:41235"},
        "已连接 192.168.1.20:41235，手机会出现在设备列表中。", true, false},
       {"connect service on the same host, no guid", "192.168.1.20:37099", "", "482913",
        "Successfully paired to 192.168.1.20:37099", kConnectServices,
-       {"adb pair 192.168.1.20:37099 482913", "adb mdns services", "adb connect 192.168.1.20:41235"},
+       {"adb pair 192.168.1.20:37099", "adb mdns services", "adb connect 192.168.1.20:41235"},
        "已连接 192.168.1.20:41235，手机会出现在设备列表中。", true, false},
       {"no connect service: the user gives the port", "192.168.1.30", "37099", "482913",
        "Successfully paired to 192.168.1.30:37099", "List of discovered mdns services\n",
-       {"adb pair 192.168.1.30:37099 482913", "adb mdns services", "adb mdns services", "adb mdns services",
+       {"adb pair 192.168.1.30:37099", "adb mdns services", "adb mdns services", "adb mdns services",
         "adb mdns services", "adb mdns services"},
        wireless_texts::kAskConnectPort, false, true},
       {"wrong code", "192.168.1.20", "37099", "000000", "Failed: Wrong password or connection was dropped.", "",
-       {"adb pair 192.168.1.20:37099 000000"}, "配对码错误或已过期，请在手机上重新打开配对窗口。", false, false},
+       {"adb pair 192.168.1.20:37099"}, "配对码错误或已过期，请在手机上重新打开配对窗口。", false, false},
       {"five digits", "192.168.1.20", "37099", "12345", nullptr, "", {}, wireless_texts::kBadCode, false, false},
       {"code with an option", "192.168.1.20", "37099", "--help", nullptr, "", {}, wireless_texts::kBadCode, false,
        false},
@@ -168,6 +169,9 @@ TEST(WirelessFlow, PairingCode) {
     std::vector<std::string> calls = c.calls;
     if (c.pairAnswer) calls.insert(calls.begin(), "adb version");
     EXPECT_EQ(run.tools->CallLines(), calls);
+    // The code reaches adb on its input only, with the line feed that ends adb's read.
+    EXPECT_EQ(run.tools->FedBytes(), c.pairAnswer ? std::vector<std::string>{std::string(c.code) + "\n"}
+                                                  : std::vector<std::string>{});
     ASSERT_FALSE(outcome.texts.empty());
     EXPECT_EQ(outcome.texts.back(), c.lastText);
     EXPECT_EQ(outcome.ok, c.ok);

@@ -105,12 +105,12 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
       if ((wParam & 0xFFF0) != IDM_WIRELESS) return false;
       OpenWireless();
       return true;
-    case WM_CONTEXTMENU:
-      if (!WirelessChosenFromContextMenu(Handle(), GetDlgItem(Handle(), IDC_DEVICES), reinterpret_cast<HWND>(wParam),
-                                         lParam))
-        return false;
-      OpenWireless();
-      return true;
+    case WM_CONTEXTMENU: {
+      const DeviceBoxChoice choice =
+          ShowDeviceBoxMenu(Handle(), GetDlgItem(Handle(), IDC_DEVICES), reinterpret_cast<HWND>(wParam), lParam);
+      if (choice == DeviceBoxChoice::Wireless) OpenWireless();
+      return choice != DeviceBoxChoice::NotOurs;
+    }
     case WM_CLOSE:
       if (dlg_.ConfirmClose()) End(IDCANCEL);
       return true;
