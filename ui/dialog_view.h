@@ -2,6 +2,7 @@
 // What the dialog's logic needs of its window, one named operation each: the path box, the log
 // box, the caption, the device combo box and message boxes. The Win32 dialog, the Qt window and the tests' recording view implement it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -39,6 +40,10 @@ class IDialogView {
   // The installs' progress: a bar with its text and a "取消" button over the lower part of the log
   // while they run (ProgressText); gone at Phase::Idle.
   virtual void ShowProgress(const InstallProgress& progress) = 0;
+
+  // The inspected app's icon and label in place of the robot and its caption, for as long as the
+  // path box reads as it does now: an edit of the box puts the robot back. Nothing: the robot.
+  virtual void ShowApp(const std::optional<InspectedApp>& app) = 0;
 
   // The window thread's task queue; workers reach the window only through it.
   virtual std::shared_ptr<WindowTasks> Tasks() = 0;
