@@ -19,6 +19,7 @@
 #include <QStyleHints>
 #include <algorithm>
 
+#include "ui/decoration_layout.h"
 #include "ui/device_box.h"
 #include "ui/elided_label.h"
 #include "ui/progress_layout.h"
@@ -137,6 +138,7 @@ DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
 
   decoration_.picture = QImage(QStringLiteral(":/droplet/robot.png"));
   decoration_.fontFamily = CaptionFontFamily(QFontDatabase::families());
+  decoration_.labelFont = font();
 
   tools_ = options.tools;
   AddWirelessEntries(this, devices_, [this] { OpenWireless(); });
@@ -168,6 +170,10 @@ void DropletWindow::CreateControls() {
       case ControlKind::PathEdit:
         control = path_ = MakeEdit(false, this);
         path_->setPlaceholderText(QString::fromUtf8(kPathCue));
+        connect(path_, &QPlainTextEdit::textChanged, this, [this] {
+          if (decoration_.appIcon.isNull() || path_->toPlainText() == appPathText_) return;
+          ShowApp(std::nullopt);
+        });
         break;
       case ControlKind::LogEdit:
         control = log_ = MakeEdit(true, this);
@@ -237,6 +243,15 @@ void DropletWindow::ShowProgress(const InstallProgress& progress) {
     control->setVisible(running);
     if (running) control->raise();
   }
+}
+
+void DropletWindow::ShowApp(const std::optional<InspectedApp>& app) {
+  const double ratio = devicePixelRatio();
+  decoration_.appIcon = app ? AppIconImage(app->icon, qRound(kAppIconSide * ratio)) : QImage();
+  decoration_.appIcon.setDevicePixelRatio(ratio);
+  decoration_.appLabel = app ? ToQString(app->label) : QString();
+  appPathText_ = path_->toPlainText();
+  update();
 }
 
 WirelessDialog* DropletWindow::OpenWireless() {

@@ -58,6 +58,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
   void ShowProgress(const InstallProgress& progress) override;
+  void ShowApp(const std::optional<InspectedApp>& app) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  protected:
@@ -85,6 +86,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   QProgressBar* progressBar_ = nullptr;
   QPushButton* cancel_ = nullptr;
   Decoration decoration_;
+  QString appPathText_;  // the path box's text when the app was shown: another puts the robot back
   bool sessionEnding_ = false;
   std::shared_ptr<ToolRunner> tools_;
   QPointer<WirelessDialog> wireless_;
