@@ -34,6 +34,10 @@ inline constexpr int kAppIconSide = 32;
 constexpr PixelRect AppIconRect(PixelPoint anchor) { return {anchor.x - 24, anchor.y + 24, kAppIconSide, kAppIconSide}; }
 constexpr PixelRect AppLabelRect(PixelPoint anchor) { return {anchor.x + 12, anchor.y + 24, 56, kAppIconSide}; }
 
+// What the robot with its caption and the app with its label cover together: repainted whole when
+// one takes the other's place.
+constexpr PixelRect DecorationArea(PixelPoint anchor) { return {anchor.x - 24, anchor.y + 18, 94, 42}; }
+
 // An adaptive icon's layers are 108 units square, of which a launcher shows the middle 72, cut to
 // its mask: here a square with rounded corners, their radius this part of its side.
 inline constexpr double kAdaptiveShownPart = 72.0 / 108.0;
