@@ -36,6 +36,9 @@ class IDialogView {
   // A modal Yes/No question with the question icon, captioned kApplicationName; true for Yes.
   // `defaultYes` picks the button that Enter presses.
   virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
+  // The question before an uninstall of the one file the path box names, No by default: where the
+  // window shows that file's app (ShowApp), its icon may stand in place of the question mark.
+  virtual bool AskUninstall(const std::string& text) { return AskYesNo(text, false); }
 
   // The installs' progress: a bar with its text and a "取消" button over the lower part of the log
   // while they run (ProgressText); gone at Phase::Idle.

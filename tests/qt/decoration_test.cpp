@@ -8,6 +8,7 @@
 
 #include "ui/decoration_layout.h"
 #include "ui/qt/decoration_qt.h"
+#include "message_boxes.h"
 #include "ui/qt/droplet_window.h"
 
 using namespace droplet;
@@ -297,6 +298,27 @@ class DecorationTest : public QObject {
     shot = window.grab().toImage();
     QVERIFY(RobotGreen(shot, anchor) > 50);
     QCOMPARE(PixelsLike(shot, icon, Qt::red), 0);
+  }
+
+  // The uninstall question of a file whose app the window shows carries that app's icon; without
+  // one it has the question mark.
+  void uninstallQuestionShowsTheAppsIcon() {
+    test::MessageBoxes boxes;
+    DropletWindow window(DialogOptions{});
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QVERIFY(!window.AskUninstall("确定要卸载吗？"));
+    window.SetPathText("/tmp/weather.apk");
+    window.ShowApp(InspectedApp{PlainIcon(RedOverBluePng(144)), "天气预报"});
+    QVERIFY(!window.AskUninstall("确定要卸载吗？"));  // No unless the user says Yes
+    QCOMPARE(boxes.Shown().size(), 2);
+    QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Question);
+    QVERIFY(boxes.Shown()[0].iconImage.isNull());
+    const QImage icon = boxes.Shown()[1].iconImage;
+    QVERIFY(!icon.isNull());
+    QVERIFY(!boxes.Shown()[1].defaultYes);
+    QVERIFY(Near(icon.pixelColor(icon.width() / 2, icon.height() / 4), Qt::red));
+    QVERIFY(Near(icon.pixelColor(icon.width() / 2, icon.height() * 3 / 4), Qt::blue));
   }
 
   void robotPictureIsBuiltIn() {

@@ -32,6 +32,8 @@
 namespace droplet {
 namespace {
 
+constexpr int kQuestionIconSide = 48;  // as large as a message box's own icons
+
 // The core's texts are UTF-8 and, like a window text, end at their first NUL.
 QString ToQString(const std::string& text) {
   QString result = QString::fromUtf8(text.c_str());
@@ -250,6 +252,7 @@ void DropletWindow::ShowApp(const std::optional<InspectedApp>& app) {
   decoration_.appIcon = app ? AppIconImage(app->icon, qRound(kAppIconSide * ratio)) : QImage();
   decoration_.appIcon.setDevicePixelRatio(ratio);
   decoration_.appLabel = app ? ToQString(app->label) : QString();
+  appIcon_ = decoration_.appIcon.isNull() ? std::nullopt : std::optional<ApkIcon>(app->icon);
   appPathText_ = path_->toPlainText();
   update();
 }
@@ -363,6 +366,20 @@ bool DropletWindow::AskYesNo(const std::string& text, bool defaultYes) {
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return RunMessageBox(box) == QMessageBox::Yes;
+}
+
+bool DropletWindow::AskUninstall(const std::string& text) {
+  if (!appIcon_) return AskYesNo(text, false);
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationName), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setTextFormat(Qt::PlainText);
+  const double ratio = devicePixelRatio();
+  QImage icon = AppIconImage(*appIcon_, qRound(kQuestionIconSide * ratio));
+  icon.setDevicePixelRatio(ratio);
+  box.setIconPixmap(QPixmap::fromImage(icon));
+  box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return RunMessageBox(box) == QMessageBox::Yes;
 }
