@@ -407,13 +407,15 @@ TEST_F(DialogTest, AnInspectionShowsTheAppsIconAndLabelWhileThePathBoxNamesItsFi
   const std::string labelled = dir_.WriteFile("labelled.apk", ApkBytes({.package = "org.example.weather", .label = "Weather", .iconPng = png}));
   const std::string unlabelled = dir_.WriteFile("unlabelled.apk", ApkBytes({.package = "org.example.bare", .iconPng = png}));
   const std::string iconless = dir_.WriteFile("iconless.apk", ApkBytes({.package = "org.example.plain", .label = "Plain"}));
+  // As a chat program saves it: the core inspects a stand-in, the window names the real file.
+  const std::string saved = dir_.WriteFile("Weather.apk.1", ApkBytes({.package = "org.example.saved", .label = "Saved", .iconPng = png}));
   Open();
   struct Case {
     std::string file;
     std::optional<std::string> label;  // nothing: the robot
   };
   const std::vector<Case> cases = {
-      {labelled, "Weather"}, {unlabelled, "org.example.bare"}, {iconless, std::nullopt}, {apk_, std::nullopt}};
+      {labelled, "Weather"}, {unlabelled, "org.example.bare"}, {saved, "Saved"}, {iconless, std::nullopt}, {apk_, std::nullopt}};
   for (const Case& c : cases) {
     dialog_->OnDropFiles(c.file);
     Settle();
