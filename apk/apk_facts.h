@@ -18,6 +18,8 @@ struct ApkIcon {
   ApkImage image;       // a plain icon: the PNG of the density that suits the screen best
   ApkImage foreground;  // an adaptive icon: its layers, each where it is a PNG
   ApkImage background;
+  // An adaptive icon whose background is a colour and no PNG: that colour, 0xAARRGGBB.
+  std::optional<std::uint32_t> backgroundColour;
 };
 
 struct ApkFacts {

@@ -130,12 +130,24 @@ class IconChooser {
       ApkImage& layer = element.name == "foreground" ? icon.foreground : icon.background;
       const XmlAttribute* drawable = FindAndroidAttribute(element, kDrawable, "drawable");
       std::string file;
+      if (drawable && element.name == "background") icon.backgroundColour = ColourOf(drawable->value);
+      if (failed()) return std::nullopt;
       if (!drawable || !BestPng(drawable->value, file)) continue;
+      if (&layer == &icon.background) icon.backgroundColour.reset();  // a PNG of its own
       if (Read(file, layer.png)) layer.path = file;
       if (failed()) return std::nullopt;
     }
     if (icon.foreground.path.empty() && icon.background.path.empty()) return std::nullopt;
     return icon;
+  }
+
+  // The colour a value is or leads to; an RGB colour is opaque.
+  std::optional<std::uint32_t> ColourOf(const ResValue& value) {
+    std::optional<ResValue> resolved = value;
+    if (value.IsReference()) resolved = ResolveId(ReferencedId(value), 0);
+    if (!resolved || !resolved->IsColor()) return std::nullopt;
+    const bool opaque = resolved->type == ResValue::FirstColor + 1 || resolved->type == ResValue::LastColor;
+    return opaque ? resolved->data | 0xFF000000u : resolved->data;
   }
 
   const ResourceTable& table_;

@@ -76,6 +76,7 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
   if (read.error == ApkError::None && !read.facts.package.empty()) {
     inspection.badging = BadgingOf(read.facts, context.codePage);
     inspection.summary = summaryOf(inspection.badging);
+    inspection.icon = read.facts.icon;
   } else {
     inspection.summary = readerError.empty() ? InspectionSummary({}) : readerError;
   }
@@ -92,6 +93,12 @@ Inspection InspectFile(const std::string& apkPath, const OperationContext& conte
     context.packages->Remember(apkPath, inspection.badging.package, inspection.badging, inspected);
   }
   return inspection;
+}
+
+std::optional<InspectedApp> AppOf(const Inspection& inspection) {
+  if (!inspection.icon || inspection.badging.package.empty()) return std::nullopt;
+  const std::string& label = inspection.badging.label;
+  return InspectedApp{*inspection.icon, label.empty() ? inspection.badging.package : label};
 }
 
 std::string InspectionLog(const Inspection& inspection) {

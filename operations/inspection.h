@@ -16,7 +16,11 @@ struct Inspection {
   std::string summary;   // the summary, or why the file could not be read (then aapt's summary, if it read it)
   std::string toolText;  // what goes below the summary: aapt's output, why it has none, or that it was not needed
   ApkBadging badging;    // its package is empty when no name was found
+  std::optional<ApkIcon> icon;  // the reader's: none when it could not read the file or found no icon
 };
+
+// The app as the window shows it: none without an icon.
+std::optional<InspectedApp> AppOf(const Inspection& inspection);
 
 // Runs an inspection and keeps what it found in the context's known packages. With `showSummary`
 // the reader's summary goes to the log before aapt runs (when the reader read the file). A bundle's

@@ -1,8 +1,11 @@
 #pragma once
 // What an operation shows, called from the worker thread.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "apk/apk_facts.h"
 
 namespace droplet {
 
@@ -21,6 +24,12 @@ struct InstallProgress {
   bool operator==(const InstallProgress&) const = default;
 };
 
+// The app of an inspected APK, as the window shows it in place of its robot.
+struct InspectedApp {
+  ApkIcon icon;       // its PNGs as the APK holds them: the window decodes them, and refuses what it cannot draw
+  std::string label;  // in the program's code page: the app's label, else its package
+};
+
 class OperationSink {
  public:
   virtual ~OperationSink() = default;
@@ -32,6 +41,11 @@ class OperationSink {
   virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
   // The installs' progress; returns at once (a later value may replace one not shown yet).
   virtual void SetProgress(const InstallProgress&) {}
+  // The inspection of `apkPath` is done: its app, or nothing when it has no icon or could not be read.
+  virtual void ShowApp(const std::string& apkPath, const std::optional<InspectedApp>& app) {
+    static_cast<void>(apkPath);
+    static_cast<void>(app);
+  }
   // An operation begins: what it shows until EndPart is a part of the log of its own, below what
   // the log holds, begun by `head` (its request's line; may be empty); `waiting` are the requests
   // that wait now (SetWaiting). Both are called by the queue under its lock and may not wait for the

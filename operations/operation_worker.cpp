@@ -18,7 +18,9 @@ using Remedies = std::vector<PendingOperation>;
 // The summary at once, then aapt's output below it.
 void Inspect(const InspectOperation& operation, const OperationContext& context) {
   const Inspection inspection = InspectFile(operation.apkPath, context, true, operation.device);
-  if (!Leaving(context)) context.sink->SetLog(InspectionLog(inspection));
+  if (Leaving(context)) return;
+  context.sink->SetLog(InspectionLog(inspection));
+  context.sink->ShowApp(operation.apkPath, AppOf(inspection));
 }
 
 Remedies Run(const PendingOperation& operation, const OperationContext& context) {

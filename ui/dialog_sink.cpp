@@ -1,5 +1,7 @@
 #include "ui/dialog_sink.h"
 
+#include "operations/apk_path.h"
+#include "operations/file_probe.h"
 #include "ui/dialog_texts.h"
 #include "ui/log_box_text.h"
 #include "ui/saved_output.h"
@@ -125,6 +127,14 @@ bool DialogSink::AskYesNo(const std::string& text, bool defaultYes) {
   bool yes = false;
   tasks_->Call([view = view_, text = Shown(text), defaultYes, &yes] { yes = view->AskYesNo(text, defaultYes); });
   return yes;
+}
+
+void DialogSink::ShowApp(const std::string& apkPath, const std::optional<InspectedApp>& app) {
+  tasks_->Call([view = view_, file = Shown(apkPath), app] {
+    // A path box that names another file by now has already put the robot back.
+    const std::string box = NormalizePathText(view->PathText());
+    if (box.find('\n') == std::string::npos && !box.empty() && AbsolutePath(box) == file) view->ShowApp(app);
+  });
 }
 
 void DialogSink::SetProgress(const InstallProgress& progress) {

@@ -28,6 +28,8 @@ class DialogSink : public OperationSink {
   bool AskYesNo(const std::string& text, bool defaultYes) override;
   // Posted, never waited for: a value that comes while one waits to be shown takes its place.
   void SetProgress(const InstallProgress& progress) override;
+  // Shown only while the path box still names the inspected file.
+  void ShowApp(const std::string& apkPath, const std::optional<InspectedApp>& app) override;
   void BeginPart(const std::string& head, const std::vector<std::string>& waiting) override;
   void EndPart() override;
   void AddPart(const std::string& text) override;

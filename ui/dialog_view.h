@@ -2,6 +2,7 @@
 // What the dialog's logic needs of its window, one named operation each: the path box, the log
 // box, the caption, the device combo box and message boxes. The Win32 dialog, the Qt window and the tests' recording view implement it.
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,17 @@ class IDialogView {
   // A modal Yes/No question with the question icon, captioned kApplicationName; true for Yes.
   // `defaultYes` picks the button that Enter presses.
   virtual bool AskYesNo(const std::string& text, bool defaultYes) = 0;
+  // The question before an uninstall of the one file the path box names, No by default: where the
+  // window shows that file's app (ShowApp), its icon may stand in place of the question mark.
+  virtual bool AskUninstall(const std::string& text) { return AskYesNo(text, false); }
 
   // The installs' progress: a bar with its text and a "取消" button over the lower part of the log
   // while they run (ProgressText); gone at Phase::Idle.
   virtual void ShowProgress(const InstallProgress& progress) = 0;
+
+  // The inspected app's icon and label in place of the robot and its caption, for as long as the
+  // path box reads as it does now: an edit of the box puts the robot back. Nothing: the robot.
+  virtual void ShowApp(const std::optional<InspectedApp>& app) = 0;
 
   // The window thread's task queue; workers reach the window only through it.
   virtual std::shared_ptr<WindowTasks> Tasks() = 0;

@@ -295,7 +295,7 @@ void CDropletDlg::OnUninstallClicked() {
       return;
     }
     // An app and its data go from the device for good: only when the user confirms.
-    if (!view_.AskYesNo(UninstallQuestion(DeviceLabel(device->serial), package ? AppOf(file, *package) : path), false)) {
+    if (!view_.AskUninstall(UninstallQuestion(DeviceLabel(device->serial), package ? AppOf(file, *package) : path))) {
       SetLog(kUninstallDeclinedText);
       return;
     }

@@ -20,8 +20,16 @@ std::string ApkBytes(const ApkSpec& spec) {
   }
   std::vector<XmlAttr> application;
   if (!spec.label.empty()) application.push_back(AndroidString("label", 0x01010001, spec.label));
+  if (!spec.iconPng.empty()) application.push_back(AndroidAttr("icon", 0x01010002, Ref(ResId(kMipmapType, 0))));
   xml.Start("application", application).End().End();
   std::vector<ZipBuildEntry> entries = {{"AndroidManifest.xml", xml.Bytes()}};
+  if (!spec.iconPng.empty()) {
+    constexpr char kIconPath[] = "res/mipmap-xxhdpi-v4/ic_launcher.png";
+    TableBuilder table;
+    table.Type({kMipmapType, {"", "", 480}, {Str(table.String(kIconPath))}});
+    entries.push_back({"resources.arsc", table.Bytes(), false});
+    entries.push_back({kIconPath, spec.iconPng, false});
+  }
   for (const std::string& abi : spec.abis) entries.push_back({"lib/" + abi + "/libapp.so", "ELF"});
   return BuildZip(entries);
 }

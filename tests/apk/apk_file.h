@@ -1,6 +1,7 @@
 #pragma once
 // A small real APK for the tests of what uses the reader: a manifest in aapt2's binary XML with the
-// facts given, native libraries for the ABIs given, and no resource table (the texts are literal).
+// facts given, native libraries for the ABIs given, and no resource table but for an icon (the texts
+// are literal).
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@ struct ApkSpec {
   int minSdk = 0;            // uses-sdk left out when both are 0
   int targetSdk = 0;
   std::vector<std::string> abis;  // a lib/ABI/libapp.so each
+  std::string iconPng;  // when not empty: the launcher icon at xxhdpi, through a resource table
 };
 
 // The bytes of the APK file.

@@ -242,6 +242,8 @@ TEST(ApkReaderTest, ChoosesTheIconByDensityAdaptiveLayersFallbacksAndVectors) {
     if (*c.foreground) {
       EXPECT_EQ(icon.foreground.png, Png(c.density == 480 ? "fg480" : "fg160")) << c.label;
     }
+    // The adaptive icon's background is a colour of its own: the window fills the icon with it.
+    EXPECT_EQ(icon.backgroundColour, c.adaptive ? std::optional<std::uint32_t>(0xFF00FF00u) : std::nullopt) << c.label;
   }
 }
 

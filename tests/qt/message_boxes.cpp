@@ -18,7 +18,8 @@ void MessageBoxes::DismissOpenBox() {
   const bool defaultYes = yes && box->defaultButton() == yes;
   QStringList buttons;
   for (QAbstractButton* button : box->buttons()) buttons << button->text();
-  shown_.append(ShownMessage{box->windowTitle(), box->text(), box->icon(), defaultYes, box->width(), buttons});
+  const QImage iconImage = box->icon() == QMessageBox::NoIcon ? box->iconPixmap().toImage() : QImage();
+  shown_.append(ShownMessage{box->windowTitle(), box->text(), box->icon(), defaultYes, box->width(), buttons, iconImage});
   if (yes) {
     bool answer = defaultYes;
     if (!answers_.empty()) {

@@ -19,6 +19,7 @@ struct ShownMessage {
   bool defaultYes = false;  // a question whose default button is Yes
   int width = 0;
   QStringList buttons;  // their texts, as shown
+  QImage iconImage;     // a picture of its own in place of the standard icon; null for none
 };
 
 class MessageBoxes : public QObject {

@@ -1,5 +1,6 @@
 // The main dialog's painting, in a dialog made from the program's own template: the decoration is
-// drawn where it covers no control, and many paints leave no object and no memory behind.
+// drawn where it covers no control, and many paints leave no object and no memory behind; the
+// inspected app's icon, made from the APK's PNGs, and its label in the robot's place.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "res/resource.h"
+#include "tests/support/png_writer.h"
 #include "ui/decoration_layout.h"
+#include "ui/win32/app_icon_win32.h"
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/gdiplus_session_win32.h"
 #include "ui/win32/png_resource_win32.h"
@@ -35,6 +38,11 @@ class PaintedDialog {
     Paint();
   }
   ~PaintedDialog() { DestroyWindow(hwnd_); }
+  // What the decoration shows in place of the robot from now on, painted.
+  void ShowApp(AppDecoration app) {
+    app_ = std::move(app);
+    Paint();
+  }
   PaintedDialog(const PaintedDialog&) = delete;
   PaintedDialog& operator=(const PaintedDialog&) = delete;
 
@@ -52,11 +60,12 @@ class PaintedDialog {
     if (message == WM_ICONERASEBKGND) ++self->iconErases_;
     if (message != WM_PAINT) return message == WM_INITDIALOG;
     ++self->paints_;
-    PaintDialog(hwnd, self->icon_);
+    PaintDialog(hwnd, self->icon_, self->app_);
     return TRUE;
   }
 
   HICON icon_ = nullptr;
+  AppDecoration app_;
   HWND hwnd_ = nullptr;
   int paints_ = 0;
   int iconErases_ = 0;
@@ -252,6 +261,138 @@ TEST(Decoration, PaintsOfOtherPartsLeaveItAsOnePaintDrawsIt) {
   int changed = 0;
   for (size_t i = 0; i < once.size(); ++i) changed += once[i] != after[i];
   EXPECT_EQ(changed, 0) << "of " << once.size() << " pixels";
+}
+
+constexpr std::uint32_t kRed = 0xFFFF0000, kBlue = 0xFF0000FF, kGreen = 0xFF00FF00;
+
+// Red above, blue below: the icon's way up shows.
+std::string RedOverBluePng(int side) {
+  return PngOf(side, side, [side](int, int y) { return y < side / 2 ? kRed : kBlue; });
+}
+
+// An adaptive icon's foreground: a blue square in the middle third, transparent around it.
+std::string ForegroundPng(int side) {
+  return PngOf(side, side, [side](int x, int y) {
+    const bool inside = x >= side / 3 && x < 2 * side / 3 && y >= side / 3 && y < 2 * side / 3;
+    return inside ? kBlue : 0u;
+  });
+}
+
+ApkIcon PlainIcon(std::string png) {
+  ApkIcon icon;
+  icon.image = {"res/mipmap-xxhdpi-v4/ic_launcher.png", std::move(png)};
+  return icon;
+}
+
+ApkIcon AdaptiveIcon(std::string foreground, std::optional<std::uint32_t> colour, std::string background = {}) {
+  ApkIcon icon;
+  icon.adaptive = true;
+  icon.foreground = {"res/drawable-xxhdpi/fg.png", std::move(foreground)};
+  if (!background.empty()) icon.background = {"res/drawable-xxhdpi/bg.png", std::move(background)};
+  icon.backgroundColour = colour;
+  return icon;
+}
+
+bool Near(std::uint32_t a, std::uint32_t b) {
+  for (const int shift : {0, 8, 16, 24}) {
+    const int difference = static_cast<int>(a >> shift & 0xFF) - static_cast<int>(b >> shift & 0xFF);
+    if (difference > 40 || difference < -40) return false;
+  }
+  return true;
+}
+
+bool Near(COLORREF pixel, std::uint32_t argb) {
+  return Near(0xFF000000u | GetRValue(pixel) << 16 | GetGValue(pixel) << 8 | GetBValue(pixel), argb);
+}
+
+std::uint32_t PixelOf(const GdipImage& image, int x, int y) {
+  Gdiplus::ARGB pixel = 0;
+  GdipBitmapGetPixel(static_cast<Gdiplus::GpBitmap*>(image.Get()), x, y, &pixel);
+  return pixel;
+}
+
+TEST(AppIcon, EachKindIsMadeIntoTheSquareAndWhatCannotBeDrawnIntoNothing) {
+  struct Case {
+    const char* label;
+    ApkIcon icon;
+    bool drawn;
+    std::uint32_t top, middle, edge;  // at (16, 6), (16, 20), (4, 20): the last an adaptive icon's background
+    std::uint32_t cornerAlpha;
+  };
+  const Case cases[] = {
+      {"plain, scaled down", PlainIcon(RedOverBluePng(144)), true, kRed, kBlue, kBlue, 255},
+      {"plain, scaled up", PlainIcon(RedOverBluePng(16)), true, kRed, kBlue, kBlue, 255},
+      {"adaptive on its colour, masked", AdaptiveIcon(ForegroundPng(324), kRed), true, kRed, kBlue, kRed, 0},
+      {"adaptive on its PNG background", AdaptiveIcon(ForegroundPng(324), std::nullopt, SolidPng(324, 324, kGreen)),
+       true, kGreen, kBlue, kGreen, 0},
+      {"not a PNG", PlainIcon("GIF89a not a png at all"), false, 0, 0, 0, 0},
+      {"a PNG cut short", PlainIcon(RedOverBluePng(48).substr(0, 60)), false, 0, 0, 0, 0},
+      {"larger than the bound", PlainIcon(PngHeaderOnly(1100, 1100) + RedOverBluePng(8).substr(33)), false, 0, 0, 0, 0},
+      {"an adaptive layer that does not decode", AdaptiveIcon("\x89PNG broken", kRed), false, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    const GdipImage image = AppIconBitmap(c.icon, 32);
+    ASSERT_EQ(static_cast<bool>(image), c.drawn) << c.label;
+    if (!c.drawn) continue;
+    UINT width = 0, height = 0;
+    GdipGetImageWidth(image.Get(), &width);
+    GdipGetImageHeight(image.Get(), &height);
+    EXPECT_EQ(width, 32u) << c.label;
+    EXPECT_EQ(height, 32u) << c.label;
+    EXPECT_TRUE(Near(PixelOf(image, 16, 6), c.top)) << c.label << std::hex << " " << PixelOf(image, 16, 6);
+    EXPECT_TRUE(Near(PixelOf(image, 16, 20), c.middle)) << c.label << std::hex << " " << PixelOf(image, 16, 20);
+    EXPECT_TRUE(Near(PixelOf(image, 4, 20), c.edge)) << c.label << std::hex << " " << PixelOf(image, 4, 20);
+    EXPECT_EQ(PixelOf(image, 0, 0) >> 24, c.cornerAlpha) << c.label;
+  }
+  EXPECT_EQ(LivePaintObjects(), 0);
+}
+
+RECT ToRect(PixelRect rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
+
+int PixelsWhere(HWND dialog, const RECT& rect, bool (*test)(COLORREF)) {
+  int count = 0;
+  for (const COLORREF pixel : Pixels(dialog, rect)) count += test(pixel);
+  return count;
+}
+
+bool IsRobotGreen(COLORREF pixel) {
+  return GetGValue(pixel) > GetRValue(pixel) + 60 && GetGValue(pixel) > GetBValue(pixel) + 60;
+}
+bool IsDark(COLORREF pixel) { return GetRValue(pixel) + GetGValue(pixel) + GetBValue(pixel) < 200; }
+
+TEST(Decoration, TheAppsIconAndLabelStandInTheRobotsPlaceClearOfEveryControl) {
+  PaintedDialog dialog;
+  HWND hwnd = dialog.Handle();
+  const PixelPoint anchor = Anchor(hwnd);
+  const RECT icon = ToRect(AppIconRect(anchor)), label = ToRect(AppLabelRect(anchor)), area = ToRect(DecorationArea(anchor));
+  RECT client{};
+  GetClientRect(hwnd, &client);
+  EXPECT_TRUE(Inside(area, client));
+  EXPECT_TRUE(Inside(icon, area));
+  EXPECT_TRUE(Inside(label, area));
+  EXPECT_TRUE(Inside(PictureOnDialog(hwnd), area));
+  EXPECT_TRUE(Inside(CaptionOnDialog(hwnd), area));
+  for (HWND child = GetWindow(hwnd, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+    if (IsWindowVisible(child)) EXPECT_FALSE(Overlap(area, ClientRectOf(child, hwnd))) << "control " << GetDlgCtrlID(child);
+  }
+  const RECT robot = PictureOnDialog(hwnd);
+  ASSERT_GT(PixelsWhere(hwnd, robot, IsRobotGreen), 50);
+
+  dialog.ShowApp({AppIconBitmap(PlainIcon(RedOverBluePng(144)), kAppIconSide), L"Weather"});
+  const RECT top{icon.left + 2, icon.top + 2, icon.right - 2, icon.top + kAppIconSide / 2 - 2};
+  const RECT bottom{top.left, top.top + kAppIconSide / 2, top.right, top.bottom + kAppIconSide / 2};
+  const auto all = [](const RECT& r) { return static_cast<int>((r.right - r.left) * (r.bottom - r.top)); };
+  EXPECT_EQ(PixelsWhere(hwnd, top, [](COLORREF p) { return Near(p, kRed); }), all(top));
+  EXPECT_EQ(PixelsWhere(hwnd, bottom, [](COLORREF p) { return Near(p, kBlue); }), all(bottom));
+  EXPECT_GT(PixelsWhere(hwnd, label, IsDark), 20);
+  EXPECT_EQ(PixelsWhere(hwnd, robot, IsRobotGreen), 0);
+  for (int i = 0; i < 100; ++i) dialog.Paint();
+  EXPECT_EQ(LivePaintObjects(), 1);  // the icon's bitmap, made once
+
+  dialog.ShowApp({});  // what the view keeps for an icon that cannot be drawn
+  EXPECT_GT(PixelsWhere(hwnd, robot, IsRobotGreen), 50);
+  EXPECT_EQ(PixelsWhere(hwnd, icon, [](COLORREF p) { return Near(p, kRed); }), 0);
+  EXPECT_EQ(LivePaintObjects(), 0);
 }
 
 TEST(DialogLabels, TheAddressLabelShowsTheAddressAndTheVersionWhole) {

@@ -399,6 +399,42 @@ TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {
   EXPECT_NE(view_.Messages()[0].find("文件路径过长"), std::string::npos);
 }
 
+// The window shows the app of the file the path box names once its inspection is done: its icon
+// and label (its package without one); the robot for a file without an icon or one that cannot be
+// read; nothing for a file the box no longer names by then.
+TEST_F(DialogTest, AnInspectionShowsTheAppsIconAndLabelWhileThePathBoxNamesItsFile) {
+  const std::string png = "\x89PNG\r\n\x1a\nan icon";
+  const std::string labelled = dir_.WriteFile("labelled.apk", ApkBytes({.package = "org.example.weather", .label = "Weather", .iconPng = png}));
+  const std::string unlabelled = dir_.WriteFile("unlabelled.apk", ApkBytes({.package = "org.example.bare", .iconPng = png}));
+  const std::string iconless = dir_.WriteFile("iconless.apk", ApkBytes({.package = "org.example.plain", .label = "Plain"}));
+  // As a chat program saves it: the core inspects a stand-in, the window names the real file.
+  const std::string saved = dir_.WriteFile("Weather.apk.1", ApkBytes({.package = "org.example.saved", .label = "Saved", .iconPng = png}));
+  Open();
+  struct Case {
+    std::string file;
+    std::optional<std::string> label;  // nothing: the robot
+  };
+  const std::vector<Case> cases = {
+      {labelled, "Weather"}, {unlabelled, "org.example.bare"}, {saved, "Saved"}, {iconless, std::nullopt}, {apk_, std::nullopt}};
+  for (const Case& c : cases) {
+    dialog_->OnDropFiles(c.file);
+    Settle();
+    const auto apps = view_.Apps();
+    ASSERT_FALSE(apps.empty()) << c.file;
+    ASSERT_EQ(apps.back().has_value(), c.label.has_value()) << c.file;
+    if (!c.label) continue;
+    EXPECT_EQ(apps.back()->label, *c.label);
+    EXPECT_FALSE(apps.back()->icon.adaptive);
+    EXPECT_EQ(apps.back()->icon.image.png, png);
+  }
+  EXPECT_EQ(view_.Apps().size(), cases.size());  // one answer for each inspection
+
+  dialog_->OnDropFiles(labelled);
+  TypePath(iconless);  // before the inspection's answer reaches the window
+  Settle();
+  EXPECT_EQ(view_.Apps().size(), cases.size());
+}
+
 TEST_F(DialogTest, InstallShowsTheWholeConvertedOutput) {
   tools_.On("adb", "-s S1 install *", "out Performing Streamed Install\\r\\n\nsleep 50\nout Success\\r\\n");
   Open();

@@ -17,6 +17,8 @@
 #include "tests/apk/apk_file.h"
 #include "operations/operation_texts.h"
 #include "tests/support/fake_tools.h"
+#include "tests/support/png_writer.h"
+#include "ui/decoration_layout.h"
 #include "tests/support/line_ends.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
@@ -187,6 +189,46 @@ TEST_F(MainDialogTest, ARealDropInspectsItsFileAndShowsTheOutputAsLines) {
   EXPECT_EQ(captions.Captions(), (Args{kWaitCaption, kDoneCaption}));
   EXPECT_EQ(GlobalFlags(drop), static_cast<UINT>(GMEM_INVALID_HANDLE));  // handed back with DragFinish
   EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// After the inspection of a file with an icon the window paints the icon and label in the robot's
+// place, until the path box names another file; a file whose icon cannot be drawn leaves the robot.
+TEST_F(MainDialogTest, TheInspectedAppsIconShowsOnTheScreenUntilThePathChanges) {
+  const std::string png = PngOf(96, 96, [](int, int y) { return y < 48 ? 0xFFFF0000u : 0xFF0000FFu; });
+  const std::string weather = dir_.WriteFile("weather.apk", ApkBytes({.package = "org.example.weather", .label = "Weather", .iconPng = png}));
+  const std::string broken = dir_.WriteFile("broken.apk", ApkBytes({.package = "org.example.broken", .label = "Broken",
+                                                                    .iconPng = png.substr(0, png.size() / 2)}));
+  Open();
+  RECT corner{};
+  GetWindowRect(GetDlgItem(hwnd_, IDC_ANCHOR), &corner);
+  MapWindowPoints(HWND_DESKTOP, hwnd_, reinterpret_cast<POINT*>(&corner), 1);
+  const PixelRect icon = AppIconRect({corner.left, corner.top});
+  const auto pixel = [&](int dy) {
+    UpdateWindow(hwnd_);
+    return GetPixel(WindowDc(hwnd_).Get(), icon.x + icon.width / 2, icon.y + dy);
+  };
+  const auto red = [](COLORREF p) { return GetRValue(p) > 200 && GetGValue(p) < 60 && GetBValue(p) < 60; };
+  const auto blue = [](COLORREF p) { return GetBValue(p) > 200 && GetRValue(p) < 60 && GetGValue(p) < 60; };
+
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({weather})), 0);
+  Settle();
+  ASSERT_TRUE(dialog_->View().App().icon);
+  EXPECT_EQ(dialog_->View().App().label, L"Weather");
+  EXPECT_TRUE(red(pixel(6))) << std::hex << pixel(6);
+  EXPECT_TRUE(blue(pixel(icon.height - 6))) << std::hex << pixel(icon.height - 6);
+
+  // A path pasted over the box's text: the robot again.
+  HWND box = GetDlgItem(hwnd_, IDC_APK_PATH);
+  SendMessageW(box, EM_SETSEL, 0, -1);
+  SendMessageW(box, EM_REPLACESEL, TRUE, reinterpret_cast<LPARAM>(L"C:\\other.apk"));
+  EXPECT_FALSE(dialog_->View().App().icon);
+  EXPECT_FALSE(red(pixel(6)));
+
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({broken})), 0);
+  Settle();
+  EXPECT_FALSE(dialog_->View().App().icon);
+  EXPECT_FALSE(red(pixel(6)));
+  EXPECT_FALSE(blue(pixel(icon.height - 6)));
 }
 
 TEST_F(MainDialogTest, ADropOfSeveralFilesPutsEachOnALineAndInspectsThemAllInOneGo) {

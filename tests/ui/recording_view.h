@@ -80,6 +80,10 @@ class RecordingView : public IDialogView {
     std::lock_guard lock(mutex_);
     progress_.push_back(progress);
   }
+  void ShowApp(const std::optional<InspectedApp>& app) override {
+    std::lock_guard lock(mutex_);
+    apps_.push_back(app);
+  }
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
   struct Question {
@@ -102,6 +106,8 @@ class RecordingView : public IDialogView {
   std::vector<std::string> Messages() const { return Locked(messages_); }
   std::vector<MessageIcon> Icons() const { return Locked(icons_); }
   std::vector<InstallProgress> Progress() const { return Locked(progress_); }
+  // What each ShowApp was given, in order.
+  std::vector<std::optional<InspectedApp>> Apps() const { return Locked(apps_); }
   // The log's latest part: what follows its last rule (the whole log when it has one part).
   std::string LatestLog() const {
     const std::string log = Text(IDC_LOG);
@@ -127,6 +133,7 @@ class RecordingView : public IDialogView {
   std::vector<MessageIcon> icons_;
   std::vector<Question> questions_;
   std::vector<InstallProgress> progress_;
+  std::vector<std::optional<InspectedApp>> apps_;
   std::deque<bool> answers_;
   std::optional<bool> standingAnswer_;
   int selected_ = -1;

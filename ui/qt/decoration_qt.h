@@ -1,6 +1,8 @@
 #pragma once
 // The dialog's decoration: the robot picture at its physical size and, over it, the caption
-// "安装器", placed from the anchor point as the Windows dialog places them.
+// "安装器", placed from the anchor point as the Windows dialog places them; after an inspection the
+// app's icon and label in their place.
+#include <QFont>
 #include <QImage>
 #include <QPoint>
 #include <QSizeF>
@@ -8,6 +10,7 @@
 #include <QStringList>
 #include <optional>
 
+#include "apk/apk_facts.h"
 #include "ui/dialog_texts.h"
 
 class QPainter;
@@ -29,9 +32,20 @@ std::optional<QString> CaptionFontFamily(const QStringList& installedFamilies);
 // without a stored resolution keeps its pixel size.
 QSizeF PhysicalSize(const QImage& image, double surfaceDpiX, double surfaceDpiY);
 
+// The app's icon as the decoration paints it, `side` pixels square: a plain icon scaled to fit, an
+// adaptive one's layers (its background colour below them) cut to the launcher's mask. Null when a
+// PNG it needs is refused (IsDrawableIconPng) or does not decode.
+QImage AppIconImage(const ApkIcon& icon, int side);
+
+// The label in at most two lines of `width`, the second shortened with "…" where the rest is wider.
+QStringList LabelLines(const QString& label, const QFont& font, int width);
+
 struct Decoration {
   QImage picture;                     // may be null: then only the caption is drawn
   std::optional<QString> fontFamily;  // nothing: no caption
+  QImage appIcon;                     // null: the robot and the caption, else the app's icon and label
+  QString appLabel;
+  QFont labelFont;  // the dialog's
 };
 
 void PaintDecoration(QPainter& painter, const Decoration& decoration, QPoint anchor);

@@ -19,6 +19,7 @@
 #include <QStyleHints>
 #include <algorithm>
 
+#include "ui/decoration_layout.h"
 #include "ui/device_box.h"
 #include "ui/elided_label.h"
 #include "ui/progress_layout.h"
@@ -30,6 +31,8 @@
 
 namespace droplet {
 namespace {
+
+constexpr int kQuestionIconSide = 48;  // as large as a message box's own icons
 
 // The core's texts are UTF-8 and, like a window text, end at their first NUL.
 QString ToQString(const std::string& text) {
@@ -137,6 +140,7 @@ DropletWindow::DropletWindow(DialogOptions options, QWidget* parent)
 
   decoration_.picture = QImage(QStringLiteral(":/droplet/robot.png"));
   decoration_.fontFamily = CaptionFontFamily(QFontDatabase::families());
+  decoration_.labelFont = font();
 
   tools_ = options.tools;
   AddWirelessEntries(this, devices_, [this] { OpenWireless(); });
@@ -168,6 +172,10 @@ void DropletWindow::CreateControls() {
       case ControlKind::PathEdit:
         control = path_ = MakeEdit(false, this);
         path_->setPlaceholderText(QString::fromUtf8(kPathCue));
+        connect(path_, &QPlainTextEdit::textChanged, this, [this] {
+          if (decoration_.appIcon.isNull() || path_->toPlainText() == appPathText_) return;
+          ShowApp(std::nullopt);
+        });
         break;
       case ControlKind::LogEdit:
         control = log_ = MakeEdit(true, this);
@@ -237,6 +245,16 @@ void DropletWindow::ShowProgress(const InstallProgress& progress) {
     control->setVisible(running);
     if (running) control->raise();
   }
+}
+
+void DropletWindow::ShowApp(const std::optional<InspectedApp>& app) {
+  const double ratio = devicePixelRatio();
+  decoration_.appIcon = app ? AppIconImage(app->icon, qRound(kAppIconSide * ratio)) : QImage();
+  decoration_.appIcon.setDevicePixelRatio(ratio);
+  decoration_.appLabel = app ? ToQString(app->label) : QString();
+  appIcon_ = decoration_.appIcon.isNull() ? std::nullopt : std::optional<ApkIcon>(app->icon);
+  appPathText_ = path_->toPlainText();
+  update();
 }
 
 WirelessDialog* DropletWindow::OpenWireless() {
@@ -348,6 +366,20 @@ bool DropletWindow::AskYesNo(const std::string& text, bool defaultYes) {
                   QMessageBox::Yes | QMessageBox::No, this);
   box.setTextFormat(Qt::PlainText);
   box.setDefaultButton(defaultYes ? QMessageBox::Yes : QMessageBox::No);
+  box.setEscapeButton(QMessageBox::No);
+  return RunMessageBox(box) == QMessageBox::Yes;
+}
+
+bool DropletWindow::AskUninstall(const std::string& text) {
+  if (!appIcon_) return AskYesNo(text, false);
+  QMessageBox box(QMessageBox::Question, QString::fromUtf8(kApplicationName), ToQString(text),
+                  QMessageBox::Yes | QMessageBox::No, this);
+  box.setTextFormat(Qt::PlainText);
+  const double ratio = devicePixelRatio();
+  QImage icon = AppIconImage(*appIcon_, qRound(kQuestionIconSide * ratio));
+  icon.setDevicePixelRatio(ratio);
+  box.setIconPixmap(QPixmap::fromImage(icon));
+  box.setDefaultButton(QMessageBox::No);
   box.setEscapeButton(QMessageBox::No);
   return RunMessageBox(box) == QMessageBox::Yes;
 }

@@ -62,7 +62,10 @@ class DropletWindow final : public QDialog, public IDialogView {
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  // With the shown app's icon, where there is one.
+  bool AskUninstall(const std::string& text) override;
   void ShowProgress(const InstallProgress& progress) override;
+  void ShowApp(const std::optional<InspectedApp>& app) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
  protected:
@@ -94,6 +97,8 @@ class DropletWindow final : public QDialog, public IDialogView {
   QProgressBar* progressBar_ = nullptr;
   QPushButton* cancel_ = nullptr;
   Decoration decoration_;
+  QString appPathText_;  // the path box's text when the app was shown: another puts the robot back
+  std::optional<ApkIcon> appIcon_;  // the shown app's, for the uninstall question
   bool sessionEnding_ = false;
   std::shared_ptr<ToolRunner> tools_;
   QPointer<WirelessDialog> wireless_;

@@ -40,11 +40,42 @@ std::optional<PixelPoint> FindAnchor(HWND dialog) {
   return PixelPoint{corner.x, corner.y};
 }
 
+RECT ToRect(PixelRect rect) { return {rect.x, rect.y, rect.x + rect.width, rect.y + rect.height}; }
+
+// The label in the dialog's font, in at most two lines, centred on the icon's height.
+void PaintLabel(HWND dialog, HDC dc, const std::wstring& label, PixelPoint anchor) {
+  const HGDIOBJ previous = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(dialog, WM_GETFONT, 0, 0)));
+  const int mode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF colour = SetTextColor(dc, GetSysColor(COLOR_BTNTEXT));
+  const UINT format = DT_LEFT | DT_WORDBREAK | DT_EDITCONTROL | DT_END_ELLIPSIS | DT_NOPREFIX;
+  RECT box = ToRect(AppLabelRect(anchor));
+  RECT needed = box;
+  DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &needed, format | DT_CALCRECT);
+  const int spare = (box.bottom - box.top) - (needed.bottom - needed.top);
+  if (spare > 0) box.top += spare / 2;
+  DrawTextW(dc, label.c_str(), static_cast<int>(label.size()), &box, format);
+  SetTextColor(dc, colour);
+  SetBkMode(dc, mode);
+  SelectObject(dc, previous);
+}
+
 // Every call that fails just leaves its part out.
-void PaintDecoration(HWND dialog, HDC dc) {
+void PaintDecoration(HWND dialog, HDC dc, const AppDecoration& app) {
   const std::optional<PixelPoint> found = FindAnchor(dialog);
   if (!found) return;
   const PixelPoint anchor = *found;
+
+  if (app.icon) {
+    {
+      Gdiplus::GpGraphics* rawGraphics = nullptr;
+      GdipCreateFromHDC(dc, &rawGraphics);
+      const GdipGraphics graphics(rawGraphics);
+      const PixelRect at = AppIconRect(anchor);
+      if (graphics) GdipDrawImageRectI(graphics.Get(), app.icon.Get(), at.x, at.y, at.width, at.height);
+    }  // GDI+ is done with the device context before GDI draws the label
+    PaintLabel(dialog, dc, app.label, anchor);
+    return;
+  }
 
   Gdiplus::GpGraphics* rawGraphics = nullptr;
   GdipCreateFromHDC(dc, &rawGraphics);
@@ -79,7 +110,7 @@ void PaintDecoration(HWND dialog, HDC dc) {
 
 }  // namespace
 
-void PaintDialog(HWND dialog, HICON icon) {
+void PaintDialog(HWND dialog, HICON icon, const AppDecoration& app) {
   if (IsIconic(dialog)) {
     PaintMinimised(dialog, icon);
     return;
@@ -88,7 +119,7 @@ void PaintDialog(HWND dialog, HICON icon) {
   // decoration goes on the same device context: clipped to what this paint erased, it is never
   // drawn over itself, which darkened its soft edges with every paint of another part.
   PaintScope paint(dialog);
-  PaintDecoration(dialog, paint.Dc());
+  PaintDecoration(dialog, paint.Dc(), app);
 }
 
 }  // namespace droplet

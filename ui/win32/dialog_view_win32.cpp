@@ -4,9 +4,11 @@
 
 #include <commctrl.h>
 
+#include "ui/decoration_layout.h"
 #include "ui/device_box.h"
 #include "ui/elided_label.h"
 #include "ui/progress_layout.h"
+#include "ui/win32/app_icon_win32.h"
 #include "ui/win32/edit_line_breaks.h"
 #include "ui/win32/window_dc_win32.h"
 #include "tools/path_text.h"
@@ -138,6 +140,7 @@ std::string DialogViewWin32::PathText() { return PathForCore(WindowText(GetDlgIt
 void DialogViewWin32::SetPathText(const std::string& text) {
   if (aliases_) HoldPathBoxFiles(text);
   SetEditText(IDC_APK_PATH, text);
+  PathBoxChanged();  // a multi-line box does not tell of a text set by WM_SETTEXT
 }
 
 void DialogViewWin32::HoldPathBoxFiles(const std::string& text) {
@@ -146,6 +149,29 @@ void DialogViewWin32::HoldPathBoxFiles(const std::string& text) {
 }
 
 std::string DialogViewWin32::LogText() { return AnsiFromWideLossy(WindowText(GetDlgItem(dialog_, IDC_LOG))); }
+
+void DialogViewWin32::ShowApp(const std::optional<InspectedApp>& app) {
+  app_.icon = app ? AppIconBitmap(app->icon, kAppIconSide) : GdipImage();
+  app_.label = app && app_.icon ? ForWindow(app->label) : std::wstring();
+  appPathText_ = WindowText(GetDlgItem(dialog_, IDC_APK_PATH));
+  RepaintDecoration();
+}
+
+void DialogViewWin32::PathBoxChanged() {
+  if (!app_.icon || WindowText(GetDlgItem(dialog_, IDC_APK_PATH)) == appPathText_) return;
+  ShowApp(std::nullopt);
+}
+
+void DialogViewWin32::RepaintDecoration() {
+  HWND anchor = GetDlgItem(dialog_, IDC_ANCHOR);
+  if (!anchor) return;
+  RECT corner{};
+  GetWindowRect(anchor, &corner);
+  MapWindowPoints(HWND_DESKTOP, dialog_, reinterpret_cast<POINT*>(&corner), 2);
+  const PixelRect area = DecorationArea({corner.left, corner.top});
+  const RECT rect{area.x, area.y, area.x + area.width, area.y + area.height};
+  InvalidateRect(dialog_, &rect, TRUE);
+}
 
 void DialogViewWin32::SetLogText(const std::string& text) { SetEditText(IDC_LOG, text); }
 

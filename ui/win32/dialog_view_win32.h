@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ui/dialog_view.h"
+#include "ui/win32/decoration_win32.h"
 #include "ui/win32/path_aliases_win32.h"
 #include "ui/win32/taskbar_progress_win32.h"
 
@@ -48,7 +49,13 @@ class DialogViewWin32 final : public IDialogView {
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
   void ShowProgress(const InstallProgress& progress) override;
+  void ShowApp(const std::optional<InspectedApp>& app) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
+
+  // The path box's text has changed: the robot again unless it reads as when the app was shown.
+  void PathBoxChanged();
+  // What the decoration paints in place of the robot.
+  const AppDecoration& App() const { return app_; }
 
   // The selected device's label in the device box's field, shortened in the middle where it is
   // wider than the field; the whole label in the box's tooltip (and in its list).
@@ -69,7 +76,12 @@ class DialogViewWin32 final : public IDialogView {
   // The progress text, bar and cancel button, made hidden the first time progress comes.
   void CreateProgressControls();
 
+  // The decoration's part of the dialog painted again.
+  void RepaintDecoration();
+
   HWND dialog_ = nullptr;
+  AppDecoration app_;
+  std::wstring appPathText_;  // the path box's text when the app was shown
   HWND deviceTip_ = nullptr;  // the device box's tooltip: made with the first selection, destroyed with the dialog
   TaskbarProgressWin32 taskbar_;
   std::shared_ptr<PathAliasesWin32> aliases_;

@@ -81,7 +81,7 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
       result = TRUE;  // the focus goes to the first control with a tab stop
       return true;
     case WM_PAINT:
-      PaintDialog(Handle(), m_hIcon);
+      PaintDialog(Handle(), m_hIcon, view_.App());
       return true;
     case WM_QUERYDRAGICON:
       result = reinterpret_cast<INT_PTR>(m_hIcon);
@@ -216,6 +216,9 @@ bool MainDialog::OnCommand(WORD id, WORD code) {
     case IDCANCEL:  // Escape
       if (dlg_.ConfirmClose()) End(IDCANCEL);
       return true;
+    case IDC_APK_PATH:
+      if (code == EN_CHANGE) view_.PathBoxChanged();
+      return false;
     case IDC_DEVICES:
       // The box shows the chosen item whole after this; its shortened label comes after that.
       if (code == CBN_SELCHANGE) PostMessageA(Handle(), kShowDeviceLabelMessage, 0, 0);

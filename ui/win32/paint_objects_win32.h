@@ -60,6 +60,8 @@ inline void DisposeImage(Gdiplus::GpImage* i) { Gdiplus::DllExports::GdipDispose
 inline void DeleteFontFamily(Gdiplus::GpFontFamily* f) { Gdiplus::DllExports::GdipDeleteFontFamily(f); }
 inline void DeleteFont(Gdiplus::GpFont* f) { Gdiplus::DllExports::GdipDeleteFont(f); }
 inline void DeleteBrush(Gdiplus::GpSolidFill* b) { Gdiplus::DllExports::GdipDeleteBrush(b); }
+inline void DeleteTexture(Gdiplus::GpTexture* b) { Gdiplus::DllExports::GdipDeleteBrush(b); }
+inline void DeletePath(Gdiplus::GpPath* p) { Gdiplus::DllExports::GdipDeletePath(p); }
 inline void ReleaseStream(IStream* s) { s->Release(); }
 inline void FreeGlobal(void* block) { GlobalFree(block); }
 }  // namespace paint_objects_detail
@@ -69,6 +71,8 @@ using GdipImage = Owned<Gdiplus::GpImage, paint_objects_detail::DisposeImage>;
 using GdipFontFamily = Owned<Gdiplus::GpFontFamily, paint_objects_detail::DeleteFontFamily>;
 using GdipFont = Owned<Gdiplus::GpFont, paint_objects_detail::DeleteFont>;
 using GdipSolidBrush = Owned<Gdiplus::GpSolidFill, paint_objects_detail::DeleteBrush>;
+using GdipTextureBrush = Owned<Gdiplus::GpTexture, paint_objects_detail::DeleteTexture>;
+using GdipPath = Owned<Gdiplus::GpPath, paint_objects_detail::DeletePath>;
 using StreamReference = Owned<IStream, paint_objects_detail::ReleaseStream>;  // one COM reference
 using GlobalBlock = Owned<void, paint_objects_detail::FreeGlobal>;             // an HGLOBAL
 

@@ -12,7 +12,12 @@ GdipImage LoadPngResource(HMODULE module) {
   const DWORD size = SizeofResource(module, found);
   HGLOBAL loaded = LoadResource(module, found);
   const void* bytes = loaded ? LockResource(loaded) : nullptr;
-  if (!bytes || size == 0) return {};
+  if (!bytes) return {};
+  return DecodeImageBytes(bytes, size);
+}
+
+GdipImage DecodeImageBytes(const void* bytes, std::size_t size) {
+  if (size == 0) return {};
 
   // The decoder may read the stream for as long as the image lives, so it gets a copy of its own
   // in movable memory, which the stream frees on its last release.
