@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "operations/apk_path.h"
 #include "operations/operation_steps.h"
 #include "operations/operation_texts.h"
 #include "operations/outcome_log.h"
@@ -11,7 +12,11 @@ namespace droplet {
 void UninstallFiles(const UninstallFilesOperation& operation, const OperationContext& context) {
   OutcomeLog log;
   const auto add = [&](const std::string& path, const StepOutcome& step) {
-    log.Add(step.log, {path, step.succeeded, step.cause});
+    OutcomeRow row;
+    row.file = FileNameOf(path, context.codePage);
+    row.succeeded = step.succeeded;
+    row.cause = step.cause;
+    log.Add(step.log, std::move(row));
   };
   std::map<std::string, bool> tried;  // each package once, and whether its uninstall succeeded
   for (const std::string& path : operation.apkPaths) {
@@ -38,8 +43,8 @@ void UninstallFiles(const UninstallFilesOperation& operation, const OperationCon
     add(path, step);
   }
   const std::string summary =
-      outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kUninstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn));
+      outcome_table_texts::FilesSummary(log.Succeeded(), log.Items(), outcome_table_texts::kUninstallVerb);
+  context.sink->SetLog(log.Text(summary, OutcomeColumns::File, MeasureInLog(*context.sink, context.codePage)));
 }
 
 void InspectFiles(const InspectFilesOperation& operation, const OperationContext& context) {
