@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -333,7 +334,10 @@ TEST(MainDialog, ABatchBeginsWithItsVerdictAndAnAlignedTableAndARetryKeepsIt) {
   const std::string weather = dir.WriteFile("天气预报.apk", ApkBytes({.package = "com.example.weather", .versionCode = 1}));
   const std::string notes = dir.WriteFile("notes.apk", ApkBytes({.package = "com.example.notes", .versionCode = 1}));
   tools.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\n\\n");
-  tools.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [小米]\\n[ro.product.model]: [红米 Note 12]\\n");
+  // A device's properties come in UTF-8, whatever the code page.
+  const auto utf8 = [](std::u8string_view text) { return std::string(text.begin(), text.end()); };
+  tools.On("adb", "-s S1 shell getprop",
+           "out [ro.product.manufacturer]: [" + utf8(u8"小米") + "]\\n[ro.product.model]: [" + utf8(u8"红米 Note 12") + "]\\n");
   tools.On("adb", "-s S2 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [WWW]\\n");
   tools.On("aapt", "d badging " + weather, "out package: name='com.example.weather' versionCode='1'\\n");
   tools.On("aapt", "d badging " + notes, "out package: name='com.example.notes' versionCode='1'\\n");
