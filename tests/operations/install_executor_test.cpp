@@ -125,15 +125,17 @@ TEST_F(InstallExecutorTest, SeveralFilesOnOneDeviceEachUnderItsHeadingInTurnThen
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0], "log:【1/2】a.apk\n");  // each part's heading shows while it runs
   EXPECT_EQ(events[1].rfind("log:【1/2】a.apk\n安装成功：a.apk → Phone\n\nSuccess\n\n【2/2】b.apk\n", 0), 0u) << events[1];
-  // Aligned in a fixed-width font's columns, as this sink measures nothing.
-  EXPECT_EQ(events[2].rfind("log:在 2 个文件中，1 个安装成功，1 个失败，原因见下表；请处理后对失败的文件单独重新安装。\n"
-                            "文件   结果  原因\n"
-                            "a.apk  成功  —\n"
-                            "b.apk  失败  设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n\n"
-                            "【1/2】a.apk\n安装成功：a.apk → Phone\n\nSuccess\n\n【2/2】b.apk\n安装失败：",
-                            0),
-            0u)
+  EXPECT_EQ(events[2].rfind("log:在 2 个文件中，1 个安装成功，1 个失败，原因见下表；请处理后对失败的文件单独重新安装。\n文件  ", 0), 0u)
       << events[2];
+  EXPECT_EQ(test::TableCells(events[2], "文件"),
+            (Cells{{"文件", "结果", "原因"},
+                   {"a.apk", "成功", "—"},
+                   {"b.apk", "失败", "设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"}}))
+      << events[2];
+  EXPECT_NE(events[2].find("（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n\n"
+                           "【1/2】a.apk\n安装成功：a.apk → Phone\n\nSuccess\n\n【2/2】b.apk\n安装失败："),
+            std::string::npos)
+      << "the parts below the table: " << events[2];
   EXPECT_TRUE(events[2].ends_with(kStorageFull)) << "the last part's output ends it: " << events[2];
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace droplet {
@@ -107,18 +109,19 @@ TEST(StringRulesTest, LinesOfSplitAtEachLineFeedAndKeepEmptyLines) {
 
 // A fixed-width font gives a Chinese, Japanese or Korean character and a full-width form two columns.
 TEST(StringRulesTest, DisplayColumnsCountWideCharactersTwice) {
+  const auto utf8 = [](std::u8string_view text) { return std::string(text.begin(), text.end()); };
   const struct {
     CodePage codePage;
-    const char* text;
+    std::string text;
     int columns;
   } cases[] = {
       {CodePage::Utf8, "", 0},
       {CodePage::Utf8, "Pixel 7", 7},
-      {CodePage::Utf8, "小米 13", 7},
-      {CodePage::Utf8, "（全角）", 8},
-      {CodePage::Utf8, "—é→", 3},            // narrow, though not ASCII
-      {CodePage::Utf8, "한국어 かな", 11},
-      {CodePage::Utf8, "\xE4\xB8", 2},         // a cut character: each byte one
+      {CodePage::Utf8, utf8(u8"小米 13"), 7},
+      {CodePage::Utf8, utf8(u8"（全角）"), 8},
+      {CodePage::Utf8, utf8(u8"—é→"), 3},  // narrow, though not ASCII
+      {CodePage::Utf8, utf8(u8"한국어 かな"), 11},
+      {CodePage::Utf8, "\xE4\xB8", 2},  // a cut character: each byte one
       {CodePage::Gbk, "\xD0\xA1\xC3\xD7 13", 7},  // 小米 13
       {CodePage::Gbk, kGbkEast, 2},
   };
