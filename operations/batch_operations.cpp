@@ -2,6 +2,7 @@
 
 #include <map>
 
+#include "operations/apk_path.h"
 #include "operations/operation_steps.h"
 #include "operations/operation_texts.h"
 #include "operations/outcome_log.h"
@@ -12,9 +13,12 @@ void UninstallFiles(const UninstallFilesOperation& operation, const OperationCon
   OutcomeLog log;
   HistoryRecorder history(context.history);
   const auto add = [&](const std::string& path, const StepOutcome& step) {
-    const OutcomeRow row{path, step.succeeded, step.cause};
+    OutcomeRow row;
+    row.file = FileNameOf(path, context.codePage);
+    row.succeeded = step.succeeded;
+    row.cause = step.cause;
     history.Keep(HistoryEntryOf(operation.device, {path}, {}, outcome_table_texts::kUninstallVerb, row));
-    log.Add(step.log, row);
+    log.Add(step.log, std::move(row));
   };
   std::map<std::string, bool> tried;  // each package once, and whether its uninstall succeeded
   for (const std::string& path : operation.apkPaths) {
@@ -41,8 +45,9 @@ void UninstallFiles(const UninstallFilesOperation& operation, const OperationCon
     add(path, step);
   }
   const std::string summary =
-      outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kUninstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn) + history.LogEnd(true));
+      outcome_table_texts::FilesSummary(log.Succeeded(), log.Items(), outcome_table_texts::kUninstallVerb);
+  context.sink->SetLog(log.Text(summary, OutcomeColumns::File, MeasureInLog(*context.sink, context.codePage)) +
+                       history.LogEnd(true));
 }
 
 void InspectFiles(const InspectFilesOperation& operation, const OperationContext& context) {

@@ -95,7 +95,6 @@ void CheckBeforeInstalls(const InstallPlan& plan, std::optional<std::size_t> gro
 CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const VersionFacts& version,
                     const OperationContext& context) {
   CellOutcome outcome;
-  outcome.row.name = cell.name;
   if (!declined.empty() || context.cancel.stop_requested()) {
     outcome.log = !declined.empty() ? PreInstallDeclinedText(declined) : install_session_texts::kCancelled;
     outcome.row.cause = !declined.empty() ? PreInstallDeclinedCause(declined) : install_session_texts::kCancelled;
@@ -121,6 +120,14 @@ CellOutcome RunCell(const InstallCell& cell, const std::string& declined, const 
 HistoryEntry HistoryEntryOf(const InstallPlan& plan, std::size_t device, std::size_t group, const OutcomeRow& row) {
   return HistoryEntryOf(plan.devices[device], plan.cells.At(device, group).install.files, {},
                         outcome_table_texts::kInstallVerb, row);
+}
+
+// The row's names: the device's label and the install's file names.
+OutcomeRow Named(OutcomeRow row, const InstallPlan& plan, std::size_t device, std::size_t group, CodePage codePage) {
+  row.device = plan.devices[device].Name();
+  row.file = FileNamesText(plan.groups[group].apks, codePage);
+  row.files = plan.groups[group].apks.size();
+  return row;
 }
 
 OperationContext ForCell(const OperationContext& context, std::size_t cell) {
@@ -156,15 +163,17 @@ Remedies RunOnOneDevice(const InstallPlan& plan, const OperationContext& context
       queued.insert(queued.end(), yes.begin(), yes.end());
     }
     last = outcome.log;
-    log.Add(outcome.log, std::move(outcome.row));
+    log.Add(outcome.log, Named(std::move(outcome.row), plan, 0, g, context.codePage));
   }
   if (Leaving(context)) return {};  // the program ends: nothing more to tell
   if (!fileByFile) {
     context.sink->SetLog(last + history.LogEnd(false));
     return queued;
   }
-  const std::string summary = outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kInstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kFileColumn) + history.LogEnd(true));
+  const std::string summary =
+      outcome_table_texts::FilesSummary(log.SucceededFiles(), log.Files(), outcome_table_texts::kInstallVerb);
+  context.sink->SetLog(log.Text(summary, OutcomeColumns::File, MeasureInLog(*context.sink, context.codePage)) +
+                       history.LogEnd(true));
   return queued;
 }
 
@@ -184,7 +193,8 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
           outcome = RunCell(plan.cells.At(d, g), declined.At(d, g), versions.At(d, g),
                             ForCell(context, d * plan.groups.size() + g));
         } catch (const std::exception& error) {
-          outcome.row = {plan.cells.At(d, g).name, false, OperationFailedText(error.what())};
+          outcome.row = OutcomeRow{};
+          outcome.row.cause = OperationFailedText(error.what());
         }
         context.progress->Done(d * plan.groups.size() + g);
         if (!Leaving(context)) history.Keep(HistoryEntryOf(plan, d, g, outcome.row));
@@ -211,15 +221,22 @@ Remedies RunSideBySide(const InstallPlan& plan, const OperationContext& context,
     for (std::size_t g = 0; g < plan.groups.size(); ++g) {
       CellOutcome& outcome = outcomes.At(d, g);
       log.Next(plan.cells.At(d, g).heading);
-      log.Add(outcome.log, outcome.row);
+      log.Add(outcome.log, Named(outcome.row, plan, d, g, context.codePage));
       if (outcome.remedy) remedies.Add(d, g, std::move(*outcome.remedy));
     }
   }
-  const std::string summary =
-      plan.groups.size() == 1
-          ? multi_device_texts::Summary(log.Succeeded(), plan.devices.size())
-          : outcome_table_texts::Summary(log.Succeeded(), log.Items(), outcome_table_texts::kInstallVerb);
-  context.sink->SetLog(log.Text(summary, outcome_table_texts::kDeviceColumn) + history.LogEnd(true));
+  const MeasureTexts measure = MeasureInLog(*context.sink, context.codePage);
+  if (plan.groups.size() == 1) {
+    context.sink->SetLog(log.Text(multi_device_texts::Summary(log.Succeeded(), plan.devices.size()),
+                                  OutcomeColumns::Device, measure) +
+                         history.LogEnd(true));
+  } else {
+    std::size_t files = 0;
+    for (const InstallGroup& group : plan.groups) files += group.apks.size();
+    const std::string summary =
+        outcome_table_texts::FilesOnDevicesSummary(files, plan.devices.size(), log.Succeeded(), log.Items());
+    context.sink->SetLog(log.Text(summary, OutcomeColumns::DeviceAndFile, measure) + history.LogEnd(true));
+  }
   return remedies.Ask(plan, context);
 }
 

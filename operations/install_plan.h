@@ -14,7 +14,7 @@ namespace droplet {
 
 // How the log tells the installs: one install alone shows its verdict; several files on one device
 // each under a numbered heading; several devices each install under the device's name; the last two
-// end with a table.
+// begin with the overall line and a table once they end.
 enum class InstallLayout { OneInstall, FileByFile, DeviceByDevice };
 
 // The files of one install, and one hold for all their stand-ins.
@@ -27,7 +27,7 @@ struct InstallGroup {
 // One device's one install.
 struct InstallCell {
   InstallRequest install;  // one target, one group's files: what runs, and what its remedy repeats
-  std::string name;        // its row in the table
+  std::string name;        // what its heading names (its paths whole, with its device where there are several)
   std::string heading;     // what stands above its part of the log; empty for one install alone
   bool operator==(const InstallCell&) const = default;
 };

@@ -61,6 +61,12 @@ class OperationSink {
   // The requests that wait, each by its line, in their order.
   virtual void SetWaiting(const std::vector<std::string>& lines) { static_cast<void>(lines); }
   virtual void ShowLog() {}
+  // How wide each text shows in the log box, in its own units (a window's pixels); empty where the
+  // log's font is not known. Waits for the window.
+  virtual std::vector<int> LogTextWidths(const std::vector<std::string>& texts) {
+    static_cast<void>(texts);
+    return {};
+  }
 };
 
 }  // namespace droplet

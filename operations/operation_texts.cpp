@@ -150,10 +150,17 @@ std::string Heading(std::size_t index, std::size_t count, const std::string& nam
 
 std::string Heading(const std::string& name) { return "【" + name + "】"; }
 
-std::string Summary(std::size_t succeeded, std::size_t total, const std::string& verb) {
-  if (succeeded == total) return "全部 " + std::to_string(total) + " 项" + verb + "成功。";
-  return "共 " + std::to_string(total) + " 项" + verb + "：" + std::to_string(succeeded) + " 项成功，" +
-         std::to_string(total - succeeded) + " 项失败，原因见下表；请处理后对失败的项单独重新" + verb + "。";
+std::string FilesSummary(std::size_t succeeded, std::size_t files, const std::string& verb) {
+  if (succeeded == files) return "全部 " + std::to_string(files) + " 个文件" + verb + "成功。";
+  return "在 " + std::to_string(files) + " 个文件中，" + std::to_string(succeeded) + " 个" + verb + "成功，" +
+         std::to_string(files - succeeded) + " 个失败，原因见下表；请处理后对失败的文件单独重新" + verb + "。";
+}
+
+std::string FilesOnDevicesSummary(std::size_t files, std::size_t devices, std::size_t succeeded, std::size_t items) {
+  const std::string what = "在 " + std::to_string(devices) + " 台设备上安装 " + std::to_string(files) + " 个文件，";
+  if (succeeded == items) return what + "全部 " + std::to_string(items) + " 项成功。";
+  return what + "共 " + std::to_string(items) + " 项：" + std::to_string(succeeded) + " 项成功，" +
+         std::to_string(items - succeeded) + " 项失败，原因见下表；请处理后对失败的项单独重新安装。";
 }
 
 }  // namespace outcome_table_texts

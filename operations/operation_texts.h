@@ -115,7 +115,8 @@ inline constexpr const char* kUninstallNeedsOneDevice = "卸载时请选择一�
 namespace outcome_table_texts {
 inline constexpr const char* kFileColumn = "文件";
 inline constexpr const char* kDeviceColumn = "设备";
-inline constexpr const char* kResultColumns = "结果\t原因";
+inline constexpr const char* kResultColumn = "结果";
+inline constexpr const char* kCauseColumn = "原因";
 inline constexpr const char* kSucceeded = "成功";
 inline constexpr const char* kFailed = "失败";
 inline constexpr const char* kNoCause = "—";
@@ -127,7 +128,10 @@ std::string AppAlreadyHandledText(const std::string& package);
 std::string Heading(std::size_t index, std::size_t count, const std::string& names);
 // "【AcmeX1：a.apk】": the heading of one device's part (or one device's install's part).
 std::string Heading(const std::string& name);
-std::string Summary(std::size_t succeeded, std::size_t total, const std::string& verb);
+// The overall line above the table of several files on one device: "在 3 个文件中，2 个安装成功，…".
+std::string FilesSummary(std::size_t succeeded, std::size_t files, const std::string& verb);
+// The same for several files on several devices, its items each device's installs.
+std::string FilesOnDevicesSummary(std::size_t files, std::size_t devices, std::size_t succeeded, std::size_t items);
 }  // namespace outcome_table_texts
 
 }  // namespace droplet

@@ -29,8 +29,10 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
                         const std::string& package) {
     if (Leaving(context)) return Remedies{};
     HistoryRecorder history(context.history);
-    history.Keep(HistoryEntryOf(device, files, package, outcome_table_texts::kUninstallVerb,
-                                {{}, step.succeeded, step.cause}));
+    OutcomeRow row;
+    row.succeeded = step.succeeded;
+    row.cause = step.cause;
+    history.Keep(HistoryEntryOf(device, files, package, outcome_table_texts::kUninstallVerb, row));
     context.sink->SetLog(step.log + history.LogEnd(false));
     return Remedies{};
   };

@@ -18,8 +18,22 @@ std::size_t OutcomeLog::Succeeded() const {
   return succeeded;
 }
 
-std::string OutcomeLog::Text(const std::string& summary, const std::string& column) const {
-  return text_ + summary + "\n" + OutcomeTable(rows_, column);
+std::size_t OutcomeLog::Files() const {
+  std::size_t files = 0;
+  for (const OutcomeRow& row : rows_) files += row.files;
+  return files;
+}
+
+std::size_t OutcomeLog::SucceededFiles() const {
+  std::size_t files = 0;
+  for (const OutcomeRow& row : rows_) files += row.succeeded ? row.files : 0;
+  return files;
+}
+
+std::string OutcomeLog::Text(const std::string& summary, OutcomeColumns columns, const MeasureTexts& measure) const {
+  std::string parts = text_;
+  while (!parts.empty() && parts.back() == '\n') parts.pop_back();
+  return summary + "\n" + OutcomeTable(rows_, columns, measure) + (parts.empty() ? "" : "\n\n" + parts);
 }
 
 }  // namespace droplet

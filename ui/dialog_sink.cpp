@@ -82,6 +82,16 @@ void DialogSink::SetWaiting(const std::vector<std::string>& lines) {
   for (const std::string& line : lines) waiting_.push_back(Shown(line));
 }
 
+std::vector<int> DialogSink::LogTextWidths(const std::vector<std::string>& texts) {
+  std::vector<std::string> shown;
+  for (const std::string& text : texts) shown.push_back(Shown(text));
+  std::vector<int> widths;
+  const bool measured = tasks_->Call([view = view_, &shown, &widths] {
+    for (const std::string& text : shown) widths.push_back(view->LogTextWidth(text));
+  });
+  return measured ? widths : std::vector<int>{};
+}
+
 void DialogSink::ShowLog() { tasks_->Call([this] { Show(); }); }
 
 void DialogSink::Show() { view_->SetLogText(LogBoxTextNow()); }

@@ -35,6 +35,8 @@ class DialogSink : public OperationSink {
   void AddPart(const std::string& text) override;
   void SetWaiting(const std::vector<std::string>& lines) override;
   void ShowLog() override;
+  // Measured by the window, with the real names in place of the stand-ins as the log shows them.
+  std::vector<int> LogTextWidths(const std::vector<std::string>& texts) override;
 
   // A notice that heads every log text from now on (a tool missing since start-up); empty: none.
   void SetLogNotice(const std::string& notice);

@@ -8,6 +8,8 @@
 
 #include "operations/operation_sink.h"
 #include "res/resource.h"
+#include "tools/code_page.h"
+#include "tools/display_width.h"
 #include "ui/dialog_texts.h"
 #include "ui/window_tasks.h"
 
@@ -25,6 +27,9 @@ class IDialogView {
   // The log box's text.
   virtual std::string LogText() = 0;
   virtual void SetLogText(const std::string& text) = 0;
+  // How wide `text` shows in the log box's font, in pixels; without a font (tests), the columns a
+  // fixed-width font gives it.
+  virtual int LogTextWidth(const std::string& text) { return DisplayColumns(text, SystemCodePage()); }
   virtual void SetCaption(const std::string& text) = 0;
   // The device box: its items become `labels`, in order (an item that already reads so is left as it
   // is), the drop-down is wide enough for the longest, and item `selected` is selected (-1: none).

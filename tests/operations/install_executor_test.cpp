@@ -13,12 +13,14 @@
 
 #include "tests/support/fake_tools.h"
 #include "tests/support/scripted_tools.h"
+#include "tests/support/table_rows.h"
 #include "tests/tools/zip/zip_builder.h"
 
 namespace droplet {
 namespace {
 
 using Lines = std::vector<std::string>;
+using Cells = std::vector<Lines>;
 
 constexpr const char* kStorageFull = "adb: failed to install x: Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]";
 constexpr const char* kDowngrade = "Failure [INSTALL_FAILED_VERSION_DOWNGRADE]";
@@ -113,7 +115,9 @@ TEST_F(InstallExecutorTest, OneFileOnOneDeviceShowsItsVerdictAndTheToolsOutput) 
   }
 }
 
-TEST_F(InstallExecutorTest, SeveralFilesOnOneDeviceEachUnderItsHeadingInTurnThenATable) {
+// While they run, each file's part comes below the ones before; once they end, the overall line and
+// the table come first, then the parts.
+TEST_F(InstallExecutorTest, SeveralFilesOnOneDeviceEachUnderItsHeadingInTurnThenTheTableFirst) {
   tools->On("adb -s S1 install b.apk", kStorageFull, 1).On("adb -s S1 install *", "Success");
   Run({{kPhone}, {"a.apk", "b.apk"}});
   EXPECT_EQ(tools->CallLines(), (Lines{"adb -s S1 install a.apk", "adb -s S1 install b.apk"}));
@@ -121,11 +125,18 @@ TEST_F(InstallExecutorTest, SeveralFilesOnOneDeviceEachUnderItsHeadingInTurnThen
   ASSERT_EQ(events.size(), 3u);
   EXPECT_EQ(events[0], "log:【1/2】a.apk\n");  // each part's heading shows while it runs
   EXPECT_EQ(events[1].rfind("log:【1/2】a.apk\n安装成功：a.apk → Phone\n\nSuccess\n\n【2/2】b.apk\n", 0), 0u) << events[1];
-  EXPECT_TRUE(events[2].ends_with("共 2 项安装：1 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
-                                  "文件\t结果\t原因\n"
-                                  "a.apk\t成功\t—\n"
-                                  "b.apk\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"))
+  EXPECT_EQ(events[2].rfind("log:在 2 个文件中，1 个安装成功，1 个失败，原因见下表；请处理后对失败的文件单独重新安装。\n文件  ", 0), 0u)
       << events[2];
+  EXPECT_EQ(test::TableCells(events[2], "文件"),
+            (Cells{{"文件", "结果", "原因"},
+                   {"a.apk", "成功", "—"},
+                   {"b.apk", "失败", "设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"}}))
+      << events[2];
+  EXPECT_NE(events[2].find("（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n\n"
+                           "【1/2】a.apk\n安装成功：a.apk → Phone\n\nSuccess\n\n【2/2】b.apk\n安装失败："),
+            std::string::npos)
+      << "the parts below the table: " << events[2];
+  EXPECT_TRUE(events[2].ends_with(kStorageFull)) << "the last part's output ends it: " << events[2];
 }
 
 TEST_F(InstallExecutorTest, SeveralDevicesGetEachInstallAndOneFailingDoesNotStopTheOthers) {
@@ -135,13 +146,20 @@ TEST_F(InstallExecutorTest, SeveralDevicesGetEachInstallAndOneFailingDoesNotStop
                                   "adb -s S2 install b.apk", "adb -s S3 install a.apk", "adb -s S3 install b.apk"}));
   const Lines events = sink->Events();
   ASSERT_EQ(events.size(), 1u) << "one log, once every install has ended";
-  EXPECT_EQ(events[0].rfind("log:【Phone：a.apk】\n安装成功：", 0), 0u) << events[0];
-  EXPECT_TRUE(events[0].ends_with("共 6 项安装：5 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
-                                  "设备\t结果\t原因\n"
-                                  "Phone：a.apk\t成功\t—\nPhone：b.apk\t成功\t—\n"
-                                  "Tablet：a.apk\t成功\t—\nTablet：b.apk\t失败\t设备处于离线状态（offline）。\n"
-                                  "Watch：a.apk\t成功\t—\nWatch：b.apk\t成功\t—"))
+  EXPECT_EQ(events[0].rfind("log:在 3 台设备上安装 2 个文件，共 6 项：5 项成功，1 项失败，原因见下表；"
+                            "请处理后对失败的项单独重新安装。\n设备  ",
+                            0),
+            0u)
       << events[0];
+  EXPECT_EQ(test::TableCells(events[0], "设备"), (Cells{{"设备", "文件", "结果", "原因"},
+                                                       {"Phone", "a.apk", "成功", "—"},
+                                                       {"Phone", "b.apk", "成功", "—"},
+                                                       {"Tablet", "a.apk", "成功", "—"},
+                                                       {"Tablet", "b.apk", "失败", "设备处于离线状态（offline）。"},
+                                                       {"Watch", "a.apk", "成功", "—"},
+                                                       {"Watch", "b.apk", "成功", "—"}}))
+      << events[0];
+  EXPECT_NE(events[0].find("\n\n【Phone：a.apk】\n安装成功："), std::string::npos) << events[0];
 }
 
 TEST_F(InstallExecutorTest, ARemedyIsAskedOnceForTheDevicesItConcernsAndRetriesOnThemAll) {
@@ -149,7 +167,7 @@ TEST_F(InstallExecutorTest, ARemedyIsAskedOnceForTheDevicesItConcernsAndRetriesO
   const std::vector<PendingOperation> queued = Run({{kPhone, kTablet, kWatch}, {"a.apk"}}, {true});
   EXPECT_EQ(sink->Questions(), Lines{"在 Phone、Watch 上：设备上已安装更高版本。允许降级安装？（保留应用数据）"});
   EXPECT_TRUE(sink->Events().front().starts_with("log:")) << "asked with every verdict in sight";
-  EXPECT_NE(sink->LastLog().find("\n在 3 台设备中，1 台安装成功，2 台失败"), std::string::npos) << sink->LastLog();
+  EXPECT_EQ(sink->LastLog().rfind("在 3 台设备中，1 台安装成功，2 台失败", 0), 0u) << sink->LastLog();
   ASSERT_EQ(queued.size(), 1u);
   const auto& retry = std::get<InstallRequest>(queued[0]);
   EXPECT_EQ(retry.targets, (std::vector<TargetDevice>{kPhone, kWatch}));
@@ -187,7 +205,10 @@ TEST_F(InstallExecutorTest, ADeclinedCheckLeavesThoseDevicesOutAndTheOthersInsta
   Run({{kPhone, oldPhone}, {apk}}, {false});
   EXPECT_EQ(sink->Questions(), Lines{"在 Old 上：该应用需要 Android 8.0 或更高版本，设备为 Android 7.1.2。仍要安装吗？"});
   EXPECT_EQ(tools->CallLines(), Lines{"adb -s S1 install " + apk});
-  EXPECT_NE(sink->LastLog().find("\nOld\t失败\t没有安装：该应用需要 Android 8.0"), std::string::npos) << sink->LastLog();
+  const Cells table = test::TableCells(sink->LastLog(), "设备");
+  ASSERT_EQ(table.size(), 3u) << sink->LastLog();
+  EXPECT_EQ(table[2][1], "失败");
+  EXPECT_EQ(table[2][2].rfind("没有安装：该应用需要 Android 8.0", 0), 0u) << sink->LastLog();
 }
 
 // A table's cause is the failure's own sentence: why adb did not run, not the list of APKs logged
@@ -207,10 +228,10 @@ TEST_F(InstallExecutorTest, ATablesCauseIsTheFailuresOwnSentence) {
     const char* label;
     std::function<void(test::ScriptedTools&)> script;
     Lines files;
-    std::string row;
+    Lines row;  // the first install's row
   } cases[] = {
       {"the APKs of one app without adb", [](auto& t) { t.Missing("adb *"); }, {base, split, "c.apk"},
-       base + "、" + split + "\t失败\t未找到 adb 程序"},
+       {"notes.apk、notes-arm64.apk", "失败", ToolNotRunText(StartResult::ToolNotFound, "adb")}},
       // The app is there without its data files; the cause is what adb said, never a guess.
       {"the second OBB file not copied",
        [](auto& t) {
@@ -218,16 +239,16 @@ TEST_F(InstallExecutorTest, ATablesCauseIsTheFailuresOwnSentence) {
          t.On("adb -s S1 push *2.obb *", "adb: error: failed to copy\n", 1).On("adb *", "Success");
        },
        {xapk, "c.apk"},
-       xapk + "\t已安装，但数据文件没有复制\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/patch.obb。"
-              "adb 报告：“adb: error: failed to copy”。\n"},
+       {"a.xapk", "已安装，但数据文件没有复制",
+        "数据文件没能复制到设备：/sdcard/Android/obb/com.a/patch.obb。adb 报告：“adb: error: failed to copy”。"}},
       {"an OBB copy cut by a protocol fault",
        [](auto& t) {
          t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
          t.On("adb -s S1 push *1.obb *", "adb: error: protocol fault (couldn't read status): Connection reset by peer", 1);
        },
        {xapk, "c.apk"},
-       xapk + "\t已安装，但数据文件没有复制\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/main.obb。"
-              "复制过程中与设备的连接中断了（adb 报告 protocol fault）。\n"},
+       {"a.xapk", "已安装，但数据文件没有复制",
+        "数据文件没能复制到设备：/sdcard/Android/obb/com.a/main.obb。复制过程中与设备的连接中断了（adb 报告 protocol fault）。"}},
       {"no room for an OBB file",
        [](auto& t) {
          t.On("aapt *", "package: name='com.a'").On("adb -s S1 install-multiple *", "Success");
@@ -235,14 +256,16 @@ TEST_F(InstallExecutorTest, ATablesCauseIsTheFailuresOwnSentence) {
               "adb: error: failed to copy 'x' to '/sdcard/Android/obb/com.a/main.obb': remote No space left on device", 1);
        },
        {xapk, "c.apk"},
-       xapk + "\t已安装，但数据文件没有复制\t数据文件没能复制到设备：/sdcard/Android/obb/com.a/main.obb。"
-              "设备的存储空间不足（adb 报告 No space left on device）。\n"},
+       {"a.xapk", "已安装，但数据文件没有复制",
+        "数据文件没能复制到设备：/sdcard/Android/obb/com.a/main.obb。设备的存储空间不足（adb 报告 No space left on device）。"}},
   };
   for (const Case& c : cases) {
     tools = std::make_shared<test::ScriptedTools>();
     c.script(*tools);
     Run({{kPhone}, c.files});
-    EXPECT_NE(sink->LastLog().find("\n" + c.row), std::string::npos) << c.label << ": " << sink->LastLog();
+    const Cells table = test::TableCells(sink->LastLog(), "文件");
+    ASSERT_EQ(table.size(), 3u) << c.label << ": " << sink->LastLog();
+    EXPECT_EQ(table[1], c.row) << c.label << ": " << sink->LastLog();
   }
 }
 

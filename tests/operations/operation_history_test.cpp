@@ -33,18 +33,18 @@ TEST(HistoryLine, TellsTimeFileDeviceOperationResultAndCauseInOneLine) {
     OutcomeRow row;
     std::string line;
   } cases[] = {
-      {"an install", kPhone, {"/apks/天气.apk"}, "", "安装", {"Phone", true, ""},
+      {"an install", kPhone, {"/apks/天气.apk"}, "", "安装", {"Phone", "", true, ""},
        "2027-01-04 09:05:03\t/apks/天气.apk\tXiaomi23049RAD8C（Redmi Note 12）（R58M）\t安装\t成功\t—"},
-      {"a failure with its cause", kTablet, {"/apks/a.apk"}, "", "安装", {"Tablet", false, "设备存储空间不足。"},
+      {"a failure with its cause", kTablet, {"/apks/a.apk"}, "", "安装", {"Tablet", "", false, "设备存储空间不足。"},
        "2027-01-04 09:05:03\t/apks/a.apk\tTablet（S2）\t安装\t失败\t设备存储空间不足。"},
       {"a failure in part", kTablet, {"/x/game.xapk"}, "", "安装",
-       {"Tablet", false, "adb: error: connection reset", bundle_install_texts::kObbMissingVerdict},
+       {"Tablet", "", false, "adb: error: connection reset", bundle_install_texts::kObbMissingVerdict},
        "2027-01-04 09:05:03\t/x/game.xapk\tTablet（S2）\t安装\t已安装，但数据文件没有复制\tadb: error: connection reset"},
-      {"an app's split APKs together", kTablet, {"/a/base.apk", "/a/split.apk"}, "", "安装", {"", true, "ignored"},
+      {"an app's split APKs together", kTablet, {"/a/base.apk", "/a/split.apk"}, "", "安装", {"", "", true, "ignored"},
        "2027-01-04 09:05:03\t/a/base.apk、/a/split.apk\tTablet（S2）\t安装\t成功\t—"},
-      {"an uninstall by package, a device by its serial", kUnlabelled, {}, "com.example.a", "卸载", {"", true, ""},
+      {"an uninstall by package, a device by its serial", kUnlabelled, {}, "com.example.a", "卸载", {"", "", true, ""},
        "2027-01-04 09:05:03\tcom.example.a\temulator-5554\t卸载\t成功\t—"},
-      {"control characters stay inside their field", kTablet, {"/a/x\ty\nz.apk"}, "", "卸载", {"", false, "a\r\x1b"},
+      {"control characters stay inside their field", kTablet, {"/a/x\ty\nz.apk"}, "", "卸载", {"", "", false, "a\r\x1b"},
        "2027-01-04 09:05:03\t/a/x\\ty\\nz.apk\tTablet（S2）\t卸载\t失败\ta\\r\\x1B"},
   };
   for (const Case& c : cases) {
@@ -106,9 +106,10 @@ TEST_F(OperationHistoryTest, EveryInstallOfABatchIsKeptAndTheLogNamesTheFileAtIt
                                      "\ta.apk\tXiaomi23049RAD8C（Redmi Note 12）（R58M）\t安装\t成功\t—",
                                      "\tb.apk\tTablet（S2）\t安装\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）",
                                      "\tb.apk\tXiaomi23049RAD8C（Redmi Note 12）（R58M）\t安装\t成功\t—"}));
-  EXPECT_TRUE(Log().ends_with("（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n\n结果已记入操作记录：/data/操作记录.txt")) << Log();
+  // The part's last line, below the table and the installs' own parts.
+  EXPECT_TRUE(Log().ends_with("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\n\n结果已记入操作记录：/data/操作记录.txt")) << Log();
 
-  // Several files on one device: the same line after its table.
+  // Several files on one device: the same line at the end of its part.
   history->entries.clear();
   Run(InstallRequest{{kTablet}, {"a.apk", "c.apk"}});
   EXPECT_EQ(history->entries.size(), 2u);

@@ -22,6 +22,7 @@
 #include "tests/support/process_probe.h"
 #include "tests/support/test_env.h"
 #include "tests/support/whole_file.h"
+#include "tests/support/table_rows.h"
 #include "tests/ui/scripted_device_options.h"
 #include "operations/operation_texts.h"
 #include "ui/qt/droplet_window.h"
@@ -290,10 +291,11 @@ class OperationsTest : public QObject {
     QTRY_VERIFY(Idle(window));
     const std::string file = data.Path() + "/droplet/操作记录.txt";
     const std::string log = window.LogText();
-    // Below the table (the note on the file taken by its content follows the part).
+    // At the end of the batch's part, below its table and the installs (the note on the file taken
+    // by its content follows the part).
     const std::string tail = log.substr(log.rfind("在 2 台设备中"));
-    QVERIFY2(tail.find("\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n\n结果已记入操作记录：" + file + "\n\n") !=
-                 std::string::npos,
+    const std::size_t kept = tail.find("Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\n\n结果已记入操作记录：" + file + "\n\n");
+    QVERIFY2(kept != std::string::npos && tail.find("设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）") < kept,
              tail.c_str());
     const std::string history = test::ReadWholeFile(file);
     QVERIFY2(history.rfind("时间\t文件\t设备\t操作\t结果\t原因\n", 0) == 0, history.c_str());
@@ -369,6 +371,79 @@ class OperationsTest : public QObject {
     QCOMPARE(one.tools.Calls("aapt"), inspected);
     const std::string log = window.LogText();
     QVERIFY2(log.find("已取消卸载") < log.find(handed), log.c_str());
+  }
+
+  // Several files on every ready device: once the installs end, their part begins with the overall
+  // line and the table, then each install's part; the table's columns line up in the log's own font
+  // with names that mix Chinese and Latin letters. The retry that a remedy offers adds its part
+  // below, and the parts before stay as they were.
+  void aBatchBeginsWithItsVerdictAndAnAlignedTableAndARetryKeepsIt() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string weather = dir.WriteFile("天气预报.apk", test::ApkBytes({.package = "com.example.weather", .versionCode = 1}));
+    const std::string notes = dir.WriteFile("notes.apk", test::ApkBytes({.package = "com.example.notes", .versionCode = 1}));
+    tools.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\n");
+    tools.On("adb", "-s S1 shell getprop", "out [ro.product.manufacturer]: [小米]\\n[ro.product.model]: [红米 Note 12]\\n");
+    tools.On("adb", "-s S2 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [WWW]\\n");
+    tools.On("aapt", "d badging " + weather, "out package: name='com.example.weather' versionCode='1'\\n");
+    tools.On("aapt", "d badging " + notes, "out package: name='com.example.notes' versionCode='1'\\n");
+    tools.On("adb", "-s S1 install -r " + weather, "out Success\\n");
+    tools.On("adb", "-s S1 install " + weather, "err adb: failed to install x: Failure [INSTALL_FAILED_ALREADY_EXISTS]\\n\nexit 1");
+    tools.On("adb", "-s S1 install *", "out Success\\n");
+    tools.On("adb", "-s S2 install *", "out Success\\n");
+    test::MessageBoxes boxes;
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.Logic().OnInitDialog();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    auto* devices = qobject_cast<QComboBox*>(window.Control(IDC_DEVICES));
+    QTRY_COMPARE(devices->count(), 3);
+    QTRY_VERIFY(devices->itemText(0) != "S1");
+    const std::string phone = devices->itemText(0).toUtf8().toStdString();
+    window.Logic().OnDropFiles(std::vector<std::string>{weather, notes});
+    QTRY_VERIFY(Idle(window));
+    window.SelectDevice(2);  // 全部就绪设备（2 台）
+    boxes.Answer({true});
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QTRY_VERIFY(Idle(window));
+
+    const std::string log = window.LogText();
+    const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+    std::vector<std::string> parts;
+    for (std::size_t from = 0;;) {
+      const std::size_t at = log.find(rule, from);
+      parts.push_back(log.substr(from, at == std::string::npos ? std::string::npos : at - from));
+      if (at == std::string::npos) break;
+      from = at + rule.size();
+    }
+    QCOMPARE(parts.size(), std::size_t{3});  // the inspections, the installs, the retry
+    QVERIFY2(parts[0].rfind("【1/2】" + weather + "\n", 0) == 0, parts[0].c_str());
+    const std::string& batch = parts[1];
+    QVERIFY2(batch.rfind("在 2 台设备上安装 2 个文件，共 4 项：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n设备", 0) == 0,
+             batch.c_str());
+    const std::vector<test::TableRow> rows = test::TableRows(batch, "设备");
+    QCOMPARE(rows.size(), std::size_t{5});
+    QCOMPARE(rows[1].cells, (std::vector<std::string>{phone, "天气预报.apk", "失败",
+                                                      "设备上已经安装了这个应用。（INSTALL_FAILED_ALREADY_EXISTS）"}));
+    QCOMPARE(rows[4].cells, (std::vector<std::string>{"AcmeWWW", "notes.apk", "成功", "—"}));
+    const std::size_t items = batch.find("\n\n【" + phone + "：" + weather + "】\n安装失败：");
+    QVERIFY2(items != std::string::npos && items > batch.find(rows.back().line), batch.c_str());
+    QVERIFY2(parts[2].rfind("安装成功：", 0) == 0, parts[2].c_str());
+
+    // Each column begins at the same place in the log box's font, give or take half a space.
+    const QFontMetrics metrics(window.Control(IDC_LOG)->font());
+    const auto width = [&](const std::string& text) { return metrics.horizontalAdvance(Q(text)); };
+    const int space = (width(std::string(8, ' ')) + 7) / 8;
+    QVERIFY2(width("iiiiii") < width("WWWWWW"), "a proportional font");
+    for (std::size_t column = 1; column < 4; ++column) {
+      int first = 1 << 20, last = 0;
+      for (const test::TableRow& row : rows) {
+        const int start = width(row.line.substr(0, row.starts[column]));
+        first = std::min(first, start);
+        last = std::max(last, start);
+      }
+      QVERIFY2(last - first <= space, (std::to_string(column) + ":\n" + batch).c_str());
+    }
   }
 
   // Two presses within the system's double-click time are a double click: one install; with a

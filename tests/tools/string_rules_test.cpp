@@ -1,7 +1,10 @@
 #include "tools/string_rules.h"
+#include "tools/display_width.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace droplet {
@@ -102,6 +105,27 @@ TEST(StringRulesTest, LinesOfSplitAtEachLineFeedAndKeepEmptyLines) {
   EXPECT_EQ(LinesOf(std::string_view("")), (Lines{""}));
   EXPECT_EQ(LinesOf(std::string_view("a\r\n\nb\n")), (Lines{"a\r", "", "b", ""}));
   EXPECT_EQ(LinesOf(std::wstring_view(L"x\ny")), (std::vector<std::wstring_view>{L"x", L"y"}));
+}
+
+// A fixed-width font gives a Chinese, Japanese or Korean character and a full-width form two columns.
+TEST(StringRulesTest, DisplayColumnsCountWideCharactersTwice) {
+  const auto utf8 = [](std::u8string_view text) { return std::string(text.begin(), text.end()); };
+  const struct {
+    CodePage codePage;
+    std::string text;
+    int columns;
+  } cases[] = {
+      {CodePage::Utf8, "", 0},
+      {CodePage::Utf8, "Pixel 7", 7},
+      {CodePage::Utf8, utf8(u8"小米 13"), 7},
+      {CodePage::Utf8, utf8(u8"（全角）"), 8},
+      {CodePage::Utf8, utf8(u8"—é→"), 3},  // narrow, though not ASCII
+      {CodePage::Utf8, utf8(u8"한국어 かな"), 11},
+      {CodePage::Utf8, "\xE4\xB8", 2},  // a cut character: each byte one
+      {CodePage::Gbk, "\xD0\xA1\xC3\xD7 13", 7},  // 小米 13
+      {CodePage::Gbk, kGbkEast, 2},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DisplayColumns(c.text, c.codePage), c.columns) << c.text;
 }
 
 }  // namespace

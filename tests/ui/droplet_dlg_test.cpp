@@ -21,6 +21,7 @@
 #include "ui/log_box_text.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/scripted_tools.h"
+#include "tests/support/table_rows.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/recording_view.h"
@@ -36,6 +37,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Args = std::vector<std::string>;
+using Cells = std::vector<std::vector<std::string>>;
 
 constexpr const char* kTwoReadyOneUnauthorized =
     "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\nS3\\tunauthorized\\n\\n";
@@ -155,8 +157,12 @@ TEST_F(DialogTest, ACancelOnEveryReadyDeviceAbandonsEachSessionStillWritingAndTh
   EXPECT_FALSE(Ran(calls, "S8", "install-commit"));
   EXPECT_FALSE(Ran(calls, "S9", "install-commit"));
   const std::string log = view_.Text(IDC_LOG);
-  const std::string cancelled = std::string("\t失败\t") + install_session_texts::kCancelled;
-  EXPECT_NE(log.find("设备\t结果\t原因\nMS7\t成功\t—\nMS8" + cancelled + "\nMS9" + cancelled), std::string::npos) << log;
+  const std::string cancelled = install_session_texts::kCancelled;
+  EXPECT_EQ(TableCells(log, "设备"), (Cells{{"设备", "结果", "原因"},
+                                           {"MS7", "成功", "—"},
+                                           {"MS8", "失败", cancelled},
+                                           {"MS9", "失败", cancelled}}))
+      << log;
   EXPECT_EQ(view_.Progress().back().phase, InstallProgress::Phase::Idle) << "the bar stayed";
   EXPECT_TRUE(view_.Messages().empty());
 }
@@ -192,9 +198,11 @@ TEST_F(DialogTest, ACancelAmongSeveralFilesEndsWithTheTableOfWhatWasCancelled) {
   EXPECT_EQ(std::count_if(calls.begin(), calls.end(), [](const Args& c) { return c.size() > 5 && c[5] == "install-create"; }), 2)
       << "the file after the cancel was sent";
   const std::string log = view_.Text(IDC_LOG);
-  const std::string cancelled = std::string("\t失败\t") + install_session_texts::kCancelled;
-  EXPECT_NE(log.find("文件\t结果\t原因\n" + first + "\t成功\t—\n" + second + cancelled + "\n" + third + cancelled),
-            std::string::npos)
+  const std::string cancelled = install_session_texts::kCancelled;
+  EXPECT_EQ(TableCells(log, "文件"), (Cells{{"文件", "结果", "原因"},
+                                           {"first.apk", "成功", "—"},
+                                           {"second.apk", "失败", cancelled},
+                                           {"third.apk", "失败", cancelled}}))
       << log;
   EXPECT_EQ(view_.Progress().back().phase, InstallProgress::Phase::Idle) << "the bar stayed";
 }
@@ -837,8 +845,9 @@ TEST_F(DialogTest, SerialsAsAdbPrintedThemReachAdbWhole) {
 }
 
 // Every ready device at once: each gets its own install, side by side; one failing does not stop
-// the others, and the log ends with a table in the order of the device list.
-TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
+// the others. Once they end, the part begins with the overall line and a table in the order of the
+// device list, then each device's part.
+TEST_F(DialogTest, InstallOnAllReadyDevicesBeginsWithTheOverallLineAndATableOfVerdicts) {
   tools_.On("adb", "-s S4 shell getprop", "out [ro.product.model]: [Third]\\n");
   tools_.On("adb", "-s S1 install *", "sleep 200\nout Performing Streamed Install\\nSuccess\\n");
   tools_.On("adb", "-s S2 install *", "out Performing Streamed Install\\n\nerr adb: failed to install x: Failure [INSTALL_FAILED_INSUFFICIENT_STORAGE]\\n");
@@ -860,14 +869,23 @@ TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
   std::sort(installed.begin(), installed.end());
   EXPECT_EQ(installed, (Args{"S1", "S2", "S4"}));
   const std::string log = view_.LatestLog();
-  const std::string table = "设备\t结果\t原因\n"
-                            "AcmeX1\t成功\t—\n"
-                            "Solo\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）\n"
-                            "Third\t成功\t—";
-  EXPECT_NE(log.find("在 3 台设备中，2 台安装成功，1 台失败"), std::string::npos) << log;
-  // Each device's part of the log begins with its verdict and what to do.
-  EXPECT_NE(log.find("【Solo】\n安装失败：设备存储空间不足。"), std::string::npos) << log;
-  EXPECT_EQ(log.substr(log.size() - std::min(log.size(), table.size())), table) << log;
+  EXPECT_EQ(log.rfind("在 3 台设备中，2 台安装成功，1 台失败，原因见下表；请处理后对失败的设备单独重新安装。\n设备", 0), 0u)
+      << log;
+  EXPECT_EQ(TableCells(log, "设备"), (Cells{{"设备", "结果", "原因"},
+                                           {"AcmeX1", "成功", "—"},
+                                           {"Solo", "失败", "设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"},
+                                           {"Third", "成功", "—"}}))
+      << log;
+  // Below the table each device's part, in the same order, begins with its verdict and what to do;
+  // the last one's output ends the part.
+  const std::size_t first = log.find("\n\n【AcmeX1】\n安装成功：");
+  const std::size_t solo = log.find("\n\n【Solo】\n安装失败：设备存储空间不足。");
+  const std::size_t third = log.find("\n\n【Third】\n安装成功：");
+  EXPECT_LT(log.find("\nThird "), first) << log;
+  EXPECT_LT(first, solo) << log;
+  EXPECT_LT(solo, third) << log;
+  EXPECT_NE(third, std::string::npos) << log;
+  EXPECT_TRUE(log.ends_with("→ Third\n\nSuccess")) << log;
   EXPECT_TRUE(view_.Messages().empty());
 
   // Uninstall asks for one device.
@@ -877,7 +895,7 @@ TEST_F(DialogTest, InstallOnAllReadyDevicesEndsWithATableOfVerdicts) {
 
 // On every ready device, a remedy is asked once for the devices whose failure offers it, once the
 // table is shown; Yes retries it on them all as one install with its own table, or on one device as
-// that device's install.
+// that device's install. Each retry's part comes below the ones before, which stay as they were.
 TEST_F(DialogTest, OnAllReadyDevicesEachRemedyIsAskedOnceForItsDevices) {
   tools_.On("adb", "-s S4 shell getprop", "out [ro.product.model]: [Third]\\n");
   for (const char* serial : {"S1", "S2"}) {
@@ -904,11 +922,15 @@ TEST_F(DialogTest, OnAllReadyDevicesEachRemedyIsAskedOnceForItsDevices) {
   }
   std::sort(retried.begin(), retried.end());
   EXPECT_EQ(retried, (Args{"S1 -d", "S2 -d", "S4 -r"}));
-  const Args logs = view_.Logs();
-  EXPECT_TRUE(std::any_of(logs.begin(), logs.end(), [](const std::string& log) {
-    return log.ends_with("已在全部 2 台设备上安装成功。\n设备\t结果\t原因\nAcmeX1\t成功\t—\nSolo\t成功\t—");
-  }));
-  const std::string last = view_.LatestLog();  // the retry on Third alone, queued after the others
+  const Args parts = view_.LogParts();
+  ASSERT_EQ(parts.size(), 3u) << view_.Text(IDC_LOG);
+  EXPECT_EQ(parts[0].rfind("在 3 台设备中，0 台安装成功，3 台失败，原因见下表；", 0), 0u) << parts[0];
+  EXPECT_EQ(TableCells(parts[0], "设备").size(), 4u) << parts[0];
+  EXPECT_NE(parts[0].find("\n\n【Third】\n安装失败："), std::string::npos) << parts[0];
+  EXPECT_EQ(parts[1].rfind("已在全部 2 台设备上安装成功。\n设备", 0), 0u) << parts[1];
+  EXPECT_EQ(TableCells(parts[1], "设备"), (Cells{{"设备", "结果", "原因"}, {"AcmeX1", "成功", "—"}, {"Solo", "成功", "—"}}))
+      << parts[1];
+  const std::string& last = parts[2];  // the retry on Third alone, queued after the others
   EXPECT_EQ(last.rfind("安装成功：", 0), 0u) << last;
   EXPECT_TRUE(last.substr(0, last.find('\n')).ends_with("→ Third")) << last;
 }
@@ -945,8 +967,11 @@ TEST_F(DialogTest, OnAllReadyDevicesAProblemBeforeTheInstallIsAskedOnceForItsDev
   }
   EXPECT_EQ(installed, (Args{"C"}));
   const std::string log = view_.LatestLog();
-  EXPECT_NE(log.find("\nOldA\t失败\t没有安装：该应用需要 Android 8.0 或更高版本"), std::string::npos) << log;
-  EXPECT_TRUE(log.ends_with("\nNew\t成功\t—")) << log;
+  const Cells table = TableCells(log, "设备");
+  ASSERT_EQ(table.size(), 4u) << log;
+  EXPECT_EQ(table[1][1], "失败");
+  EXPECT_EQ(table[1][2].rfind("没有安装：该应用需要 Android 8.0 或更高版本", 0), 0u) << log;
+  EXPECT_EQ(table[3], (std::vector<std::string>{"New", "成功", "—"}));
 }
 
 // Several files at once, as a drop brings them: the path box holds them one per line; a file that
@@ -998,13 +1023,19 @@ TEST_F(SeveralFilesTest, AreInspectedAndInstalledInTurnTheApksOfOneAppTogether) 
   EXPECT_EQ(Operations(), (std::vector<Args>{{"-s", "S1", "install-multiple", base_, split_}, {"-s", "S1", "install", game_}}));
   EXPECT_EQ(view_.Messages().size(), 2u);  // the text file is named again
   const std::string log = view_.LatestLog();
-  EXPECT_EQ(log.rfind("【1/2】" + base_ + "、" + split_ + "\n安装成功：", 0), 0u) << log;
-  EXPECT_NE(log.find("\n\n【2/2】" + game_ + "\n安装失败：设备存储空间不足。"), std::string::npos) << log;
-  EXPECT_TRUE(log.ends_with("共 2 项安装：1 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
-                            "文件\t结果\t原因\n" +
-                            base_ + "、" + split_ + "\t成功\t—\n" +
-                            game_ + "\t失败\t设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"))
+  // The overall line counts files; the table names them by their names, each item's part by its
+  // whole paths.
+  EXPECT_EQ(log.rfind("在 3 个文件中，2 个安装成功，1 个失败，原因见下表；请处理后对失败的文件单独重新安装。\n文件", 0), 0u)
       << log;
+  EXPECT_EQ(TableCells(log, "文件"),
+            (Cells{{"文件", "结果", "原因"},
+                   {"notes.apk、notes-arm64.apk", "成功", "—"},
+                   {"game.apk", "失败", "设备存储空间不足。（INSTALL_FAILED_INSUFFICIENT_STORAGE）"}}))
+      << log;
+  const std::size_t first = log.find("\n\n【1/2】" + base_ + "、" + split_ + "\n安装成功：");
+  EXPECT_NE(first, std::string::npos) << log;
+  EXPECT_GT(log.find("\n\n【2/2】" + game_ + "\n安装失败：设备存储空间不足。"), first) << log;
+  EXPECT_EQ(log.find(base_), first + std::string("\n\n【1/2】").size()) << "a whole path first in the item's part: " << log;
 }
 
 TEST_F(SeveralFilesTest, WithOneUsableFileLeftTheRequestIsForThatFileAlone) {
@@ -1035,7 +1066,11 @@ TEST_F(SeveralFilesTest, UninstallEachAppOnceAfterOneQuestion) {
   EXPECT_NE(log.find("【2/3】" + split_ + "\n这个文件属于上面已处理过的应用 com.example.notes，没有再次卸载。"),
             std::string::npos)
       << log;
-  EXPECT_TRUE(log.ends_with("全部 3 项卸载成功。\n文件\t结果\t原因\n" + base_ + "\t成功\t—\n" + split_ + "\t成功\t—\n" + game_ + "\t成功\t—"))
+  EXPECT_EQ(log.rfind("全部 3 个文件卸载成功。\n", 0), 0u) << log;
+  EXPECT_EQ(TableCells(log, "文件"), (Cells{{"文件", "结果", "原因"},
+                                           {"notes.apk", "成功", "—"},
+                                           {"notes-arm64.apk", "成功", "—"},
+                                           {"game.apk", "成功", "—"}}))
       << log;
 }
 
@@ -1056,13 +1091,17 @@ TEST_F(SeveralFilesTest, OnEveryReadyDeviceEachDeviceGetsEachInstall) {
                                            {"-s", "S2", "install", game_},
                                            {"-s", "S2", "install-multiple", base_, split_}}));
   const std::string log = view_.LatestLog();
-  EXPECT_TRUE(log.ends_with("共 4 项安装：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n"
-                            "设备\t结果\t原因\n"
-                            "AcmeX1：" + base_ + "、" + split_ + "\t成功\t—\n"
-                            "AcmeX1：" + game_ + "\t成功\t—\n"
-                            "Solo：" + base_ + "、" + split_ + "\t成功\t—\n"
-                            "Solo：" + game_ + "\t失败\t设备处于离线状态（offline）。"))
+  EXPECT_EQ(log.rfind("在 2 台设备上安装 3 个文件，共 4 项：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n设备", 0),
+            0u)
       << log;
+  const std::string notes = "notes.apk、notes-arm64.apk";
+  EXPECT_EQ(TableCells(log, "设备"), (Cells{{"设备", "文件", "结果", "原因"},
+                                           {"AcmeX1", notes, "成功", "—"},
+                                           {"AcmeX1", "game.apk", "成功", "—"},
+                                           {"Solo", notes, "成功", "—"},
+                                           {"Solo", "game.apk", "失败", "设备处于离线状态（offline）。"}}))
+      << log;
+  EXPECT_NE(log.find("\n\n【Solo：" + game_ + "】\n安装失败："), std::string::npos) << log;
 }
 
 // With no aapt anywhere (only adb is on PATH), Droplet's own reader of the APK is the whole

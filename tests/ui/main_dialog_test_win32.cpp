@@ -10,6 +10,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "tests/support/png_writer.h"
 #include "ui/decoration_layout.h"
 #include "tests/support/line_ends.h"
+#include "tests/support/table_rows.h"
 #include "tests/ui/scripted_device_options.h"
 #include "tests/support/wait_until.h"
 #include "tests/ui/dialog_driver_win32.h"
@@ -363,6 +365,88 @@ TEST_F(MainDialogTest, AFailedInstallIsExplainedAndItsRemedyAskedInAQuestionBox)
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "S2", "install", "-d", apk_}));
   EXPECT_EQ(LatestPart(ControlText(hwnd_, IDC_LOG)).rfind("安装成功：com.example.first → AcmeX1\r\n\r\n", 0), 0u);
   EXPECT_EQ(boxes_.Seen().size(), 2u);
+}
+
+// Several files on every ready device: once the installs end, their part begins with the overall
+// line and the table, then each install's part; the table's columns line up in the log's own font
+// with names that mix Chinese and Latin letters. The retry that a remedy offers adds its part below,
+// and the parts before stay as they were.
+TEST(MainDialog, ABatchBeginsWithItsVerdictAndAnAlignedTableAndARetryKeepsIt) {
+  FakeTools tools;
+  TempDir dir;
+  const std::string weather = dir.WriteFile("天气预报.apk", ApkBytes({.package = "com.example.weather", .versionCode = 1}));
+  const std::string notes = dir.WriteFile("notes.apk", ApkBytes({.package = "com.example.notes", .versionCode = 1}));
+  tools.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\nS2\\tdevice\\n\\n");
+  // A device's properties come in UTF-8, whatever the code page.
+  const auto utf8 = [](std::u8string_view text) { return std::string(text.begin(), text.end()); };
+  tools.On("adb", "-s S1 shell getprop",
+           "out [ro.product.manufacturer]: [" + utf8(u8"小米") + "]\\n[ro.product.model]: [" + utf8(u8"红米 Note 12") + "]\\n");
+  tools.On("adb", "-s S2 shell getprop", "out [ro.product.manufacturer]: [Acme]\\n[ro.product.model]: [WWW]\\n");
+  tools.On("aapt", "d badging " + weather, "out package: name='com.example.weather' versionCode='1'\\n");
+  tools.On("aapt", "d badging " + notes, "out package: name='com.example.notes' versionCode='1'\\n");
+  tools.On("adb", "-s S1 install -r " + weather, "out Success\\n");
+  tools.On("adb", "-s S1 install " + weather, "err adb: failed to install x: Failure [INSTALL_FAILED_ALREADY_EXISTS]\\n\nexit 1");
+  tools.On("adb", "-s S1 install *", "out Success\\n");
+  tools.On("adb", "-s S2 install *", "out Success\\n");
+  MessageBoxWatcher boxes;
+  MainDialog dialog(GetModuleHandleA(nullptr), ScriptedDeviceOptions());
+  HWND hwnd = dialog.Create();
+  ASSERT_TRUE(PumpUntil([&] { return DeviceItems(hwnd).size() == 3 && DeviceItems(hwnd)[0] != "S1"; }, 30s));
+  const std::string phone = DeviceItems(hwnd)[0];
+  SendMessageA(hwnd, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({weather, notes})), 0);
+  const auto settle = [&] { return PumpUntil([&] { return dialog.Logic().WaitUntilIdle(0ms); }, 60s); };
+  ASSERT_TRUE(settle());
+  SendDlgItemMessageA(hwnd, IDC_DEVICES, CB_SETCURSEL, 2, 0);  // 全部就绪设备（2 台）
+  boxes.Answer({true});
+  SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDC_INSTALL, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_INSTALL)));
+  ASSERT_TRUE(settle());
+
+  std::string log = ControlText(hwnd, IDC_LOG);
+  std::erase(log, '\r');
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  std::vector<std::string> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t at = log.find(rule, from);
+    parts.push_back(log.substr(from, at == std::string::npos ? std::string::npos : at - from));
+    if (at == std::string::npos) break;
+    from = at + rule.size();
+  }
+  ASSERT_EQ(parts.size(), 3u) << log;  // the inspections, the installs, the retry
+  EXPECT_EQ(parts[0].rfind("【1/2】" + weather + "\n", 0), 0u) << parts[0];
+  const std::string& batch = parts[1];
+  EXPECT_EQ(batch.rfind("在 2 台设备上安装 2 个文件，共 4 项：3 项成功，1 项失败，原因见下表；请处理后对失败的项单独重新安装。\n设备", 0), 0u)
+      << batch;
+  const std::vector<TableRow> rows = TableRows(batch, "设备");
+  ASSERT_EQ(rows.size(), 5u) << batch;
+  EXPECT_EQ(rows[1].cells, (Args{phone, "天气预报.apk", "失败", "设备上已经安装了这个应用。（INSTALL_FAILED_ALREADY_EXISTS）"})) << batch;
+  EXPECT_EQ(rows[4].cells, (Args{"AcmeWWW", "notes.apk", "成功", "—"})) << batch;
+  const std::size_t items = batch.find("\n\n【" + phone + "：" + weather + "】\n安装失败：");
+  EXPECT_NE(items, std::string::npos) << batch;
+  EXPECT_GT(items, batch.find(rows.back().line)) << batch;
+  EXPECT_EQ(parts[2].rfind("安装成功：", 0), 0u) << parts[2];
+
+  // Each column begins at the same place in the log box's font, give or take half a space.
+  HWND box = GetDlgItem(hwnd, IDC_LOG);
+  const WindowDc dc(box);
+  ASSERT_TRUE(dc.Get());
+  const HGDIOBJ before = SelectObject(dc.Get(), reinterpret_cast<HFONT>(SendMessageA(box, WM_GETFONT, 0, 0)));
+  const auto width = [&](const std::string& text) {
+    SIZE size{};
+    GetTextExtentPoint32A(dc.Get(), text.c_str(), static_cast<int>(text.size()), &size);
+    return static_cast<int>(size.cx);
+  };
+  const int space = (width(std::string(8, ' ')) + 7) / 8;
+  EXPECT_LT(width("iiiiii"), width("WWWWWW")) << "a proportional font";
+  for (std::size_t column = 1; column < 4; ++column) {
+    int first = 1 << 20, last = 0;
+    for (const TableRow& row : rows) {
+      const int start = width(row.line.substr(0, row.starts[column]));
+      first = std::min(first, start);
+      last = std::max(last, start);
+    }
+    EXPECT_LE(last - first, space) << "column " << column << ":\n" << batch;
+  }
+  SelectObject(dc.Get(), before);
 }
 
 TEST_F(MainDialogTest, TheDeviceBoxFollowsTheDevicesWhileTheDialogIsOpen) {

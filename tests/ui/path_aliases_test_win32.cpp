@@ -145,7 +145,10 @@ TEST_P(AliasDialogTest, SeveralDroppedFilesEachGetTheirOwnStandIn) {
   EXPECT_EQ(installed, contents);
   const std::wstring log = ControlTextW(hwnd_, IDC_LOG);
   EXPECT_NE(log.find(L"【1/3】" + real[0] + L"\r\n"), std::wstring::npos);
-  EXPECT_NE(log.find(L"\r\n" + real[1] + L"\t成功\t—"), std::wstring::npos);
+  // The table names each file by its real name alone, in place of its stand-in's.
+  const std::size_t row = log.find(L"\r\n" + kHangul + L"  ");
+  ASSERT_NE(row, std::wstring::npos) << Utf8FromWide(log);
+  EXPECT_EQ(log.compare(log.find_first_not_of(L' ', row + 2 + kHangul.size()), 2, L"成功"), 0) << Utf8FromWide(log);
   EXPECT_TRUE(boxes_.Seen().empty());
 }
 

@@ -115,6 +115,19 @@ class RecordingView : public IDialogView {
     const std::size_t at = log.rfind(rule);
     return at == std::string::npos ? log : log.substr(at + rule.size());
   }
+  // Every part of the log, the oldest first.
+  std::vector<std::string> LogParts() const {
+    const std::string log = Text(IDC_LOG);
+    const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+    std::vector<std::string> parts;
+    std::size_t from = 0;
+    for (std::size_t at = log.find(rule); at != std::string::npos; at = log.find(rule, from)) {
+      parts.push_back(log.substr(from, at - from));
+      from = at + rule.size();
+    }
+    parts.push_back(log.substr(from));
+    return parts;
+  }
   std::string Text(int id) const {
     std::lock_guard lock(mutex_);
     auto found = texts_.find(id);

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFontMetrics>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -285,6 +286,10 @@ void DropletWindow::SetPathText(const std::string& text) { path_->setPlainText(T
 std::string DropletWindow::LogText() { return ToCore(log_->toPlainText()); }
 
 void DropletWindow::SetLogText(const std::string& text) { log_->setPlainText(ToQString(text)); }
+
+int DropletWindow::LogTextWidth(const std::string& text) {
+  return QFontMetrics(log_->font()).horizontalAdvance(ToQString(text));
+}
 
 void DropletWindow::SetCaption(const std::string& text) { setWindowTitle(ToQString(text)); }
 

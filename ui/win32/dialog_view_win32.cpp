@@ -175,6 +175,13 @@ void DialogViewWin32::RepaintDecoration() {
 
 void DialogViewWin32::SetLogText(const std::string& text) { SetEditText(IDC_LOG, text); }
 
+int DialogViewWin32::LogTextWidth(const std::string& text) {
+  const FontDc dc(GetDlgItem(dialog_, IDC_LOG));
+  const std::wstring shown = ForWindow(text);
+  SIZE size{};
+  return dc.Get() && GetTextExtentPoint32W(dc.Get(), shown.c_str(), static_cast<int>(shown.size()), &size) ? size.cx : 0;
+}
+
 void DialogViewWin32::SetEditText(int id, const std::string& text) {
   HWND control = GetDlgItem(dialog_, id);
   if (!control) return;

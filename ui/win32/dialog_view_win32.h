@@ -42,6 +42,7 @@ class DialogViewWin32 final : public IDialogView {
   void SetPathText(const std::string& text) override;
   std::string LogText() override;
   void SetLogText(const std::string& text) override;
+  int LogTextWidth(const std::string& text) override;
   void SetCaption(const std::string& text) override;
   void ShowDevices(const std::vector<std::string>& labels, int selected) override;
   int DeviceCount() override;

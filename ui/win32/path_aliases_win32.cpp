@@ -237,11 +237,20 @@ std::string PathAliasesWin32::TokenFor(const std::wstring& real) {
 std::wstring PathAliasesWin32::ForWindow(const std::string& text) const {
   std::wstring wide = WideFromAnsi(text);
   std::lock_guard lock(mutex_);
+  const auto replace = [&wide](const std::wstring& from, const std::wstring& to) {
+    for (std::size_t at = wide.find(from); at != std::wstring::npos; at = wide.find(from, at + to.size())) {
+      wide.replace(at, from.size(), to);
+    }
+  };
+  for (const auto& [alias, entry] : entries_) replace(WideFromAnsi(alias), entry.real);
+  // Then a stand-in's file name alone (a table names files so): a short name or a copy's hashed
+  // name, neither of which a real name in the text would hold.
   for (const auto& [alias, entry] : entries_) {
     const std::wstring from = WideFromAnsi(alias);
-    for (std::size_t at = wide.find(from); at != std::wstring::npos; at = wide.find(from, at + entry.real.size())) {
-      wide.replace(at, from.size(), entry.real);
-    }
+    const std::size_t slash = from.find_last_of(L"\\/");
+    const std::size_t realSlash = entry.real.find_last_of(L"\\/");
+    if (slash == std::wstring::npos || realSlash == std::wstring::npos) continue;  // a token: no file
+    replace(from.substr(slash + 1), entry.real.substr(realSlash + 1));
   }
   return wide;
 }
