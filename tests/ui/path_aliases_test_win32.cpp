@@ -168,7 +168,9 @@ TEST_F(AliasDialogBase, AnInstallOfSeveralFilesIsKeptInTheHistoryByTheirRealName
   Settle();
   const std::wstring history = localData + L"\\Droplet\\操作记录.txt";
   const std::wstring log = ControlTextW(hwnd_, IDC_LOG);
-  EXPECT_TRUE(log.ends_with(L"\t成功\t—\r\n\r\n结果已记入操作记录：" + history)) << Utf8FromWide(log);
+  // The table first, by the files' real names; the history's line closes the part.
+  EXPECT_NE(log.find(L"한국어.apk  成功  —\r\n"), std::wstring::npos) << Utf8FromWide(log);
+  EXPECT_TRUE(log.ends_with(L"Success\r\n\r\n结果已记入操作记录：" + history)) << Utf8FromWide(log);
 
   std::string text;
   {
