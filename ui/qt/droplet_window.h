@@ -57,6 +57,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  ChosenFiles ChooseFiles() override;
   void ShowProgress(const InstallProgress& progress) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
 
@@ -75,6 +76,8 @@ class DropletWindow final : public QDialog, public IDialogView {
   void ShowSelectedLabel();
   QString FieldLabel(const QString& label) const;
   void CreateProgressControls();
+  // The path box's keys, focus and double click (see eventFilter); true when the event is taken.
+  bool PathBoxEvent(QObject* watched, QEvent* event);
 
   DialogBaseUnits units_;
   std::map<int, QWidget*> controls_;

@@ -3,6 +3,7 @@
 #include "ui/win32/decoration_win32.h"
 #include "ui/win32/drop_files_win32.h"
 #include "ui/win32/edit_cue_win32.h"
+#include "ui/win32/path_box_win32.h"
 #include "ui/win32/wireless_dialog_win32.h"
 #include "ui/win32/wireless_entry_win32.h"
 #include "tools/wide_text_win32.h"
@@ -106,7 +107,20 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     case kShowDeviceLabelMessage:
       view_.ShowSelectedLabel();
       return true;
+    case kOpenFilesMessage:
+      dlg_.OnOpenFiles();
+      return true;
+    case kPathEnteredMessage:
+      dlg_.OnPathEntered();
+      return true;
+    case kPathLeftMessage:
+      dlg_.OnPathBoxLeft();
+      return true;
+    case kPathDoubleClickMessage:
+      result = dlg_.OnPathBoxDoubleClicked() ? TRUE : FALSE;
+      return true;
     case WM_DESTROY:
+      openFilesKey_.reset();
       view_.Detach();
       return false;
     default:
@@ -121,6 +135,8 @@ void MainDialog::OnInitDialog() {
   CentreOnScreen(dialog);
   view_.Attach(dialog);
   SetEditCue(GetDlgItem(dialog, IDC_APK_PATH), WideFromAnsi(kPathCue));
+  WatchPathBox(GetDlgItem(dialog, IDC_APK_PATH), dialog);
+  openFilesKey_.emplace(dialog);
   AddWirelessSystemMenuEntry(dialog);
   RouteDeviceBoxContextMenu(GetDlgItem(dialog, IDC_DEVICES), dialog);
   dlg_.OnInitDialog();

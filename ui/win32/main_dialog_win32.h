@@ -4,11 +4,13 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/win32/dialog_view_win32.h"
 #include "ui/win32/dialog_window_win32.h"
+#include "ui/win32/open_files_key_win32.h"
 #include "ui/droplet_dlg.h"
 #include "ui/win32/path_aliases_win32.h"
 
@@ -43,6 +45,7 @@ class MainDialog final : public DialogWindow {
   std::vector<std::shared_ptr<const void>> startupFiles_;  // the start-up paths' stand-ins, until the box holds them
   std::shared_ptr<ToolRunner> tools_;  // the operations' tools, for the wireless dialog too
   CodePage codePage_;
+  std::optional<OpenFilesKey> openFilesKey_;  // while the window exists
   DialogViewWin32 view_;   // declared before dlg_, which holds a reference to it
   CDropletDlg dlg_;
 };
