@@ -585,6 +585,7 @@ TEST_F(MainDialogTest, CtrlOAndADoubleClickOnTheEmptyPathBoxOpenTheSystemsFileDi
     EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), c.choose ? apk_ : "");
     EXPECT_EQ(tools_.Calls("aapt").size() - inspectedBefore, c.choose ? 1u : 0u);
     EXPECT_TRUE(IsWindowEnabled(hwnd_));
+    EXPECT_TRUE(boxes_.Seen().empty());
     dialog_.reset();
   }
 }

@@ -1,6 +1,7 @@
 #include "ui/win32/dialog_view_win32.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <commctrl.h>
 
@@ -116,7 +117,8 @@ std::wstring DialogViewWin32::ForWindow(const std::string& text) const {
 std::string DialogViewWin32::PathForCore(const std::wstring& text) {
   if (std::optional<std::string> narrow = AnsiFromWide(text)) return *narrow;
   if (!aliases_) return AnsiFromWideLossy(text);
-  pathBoxFiles_.clear();
+  // Held until the new holds are taken: a copy that the box still names is kept, not made again.
+  const std::vector<std::shared_ptr<const void>> previous = std::exchange(pathBoxFiles_, {});
   const std::wstring whole = PathInText(text);
   if (NamesAFile(whole) || whole.find(L'\n') == std::wstring::npos) return AliasForCore(whole);
   // Several paths, one per line: each gets its stand-in.
