@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
@@ -379,7 +380,7 @@ ChosenFiles DropletWindow::ChooseFiles() {
   ChosenFiles chosen;
   const QStringList files = QFileDialog::getOpenFileNames(this, QString::fromUtf8(kOpenFilesTitle), QString(),
                                                           FileFilters(), nullptr, QFileDialog::HideNameFilterDetails);
-  for (const QString& file : files) chosen.paths.push_back(ToCore(file));
+  for (const QString& file : files) chosen.paths.push_back(QFile::encodeName(file).toStdString());
   return chosen;
 }
 
