@@ -1,6 +1,9 @@
 #include "operations/apk_reading.h"
 
 #include "apk/apk_reader.h"
+#include "operations/bundle_install.h"
+#include "operations/file_probe.h"
+#include "operations/known_packages.h"
 #include "tools/shown_text.h"
 #include "tools/tool_output.h"
 
@@ -30,6 +33,20 @@ std::optional<std::string> PackageOf(const std::string& apkFile, const Operation
   const Capture capture = CaptureTool(InspectCommand(apkFile), context);
   if (capture.start != StartResult::Started || capture.left) return std::nullopt;
   return ParsePackageName(capture.text, context.codePage);
+}
+
+void ReadUninspectedFiles(const std::vector<std::string>& files, const OperationContext& context) {
+  for (const std::string& file : files) {
+    if (Leaving(context)) return;
+    if (context.packages->BadgingFor(file)) continue;
+    const std::optional<FileFacts> read = ProbePath(file);  // the file as it is read
+    const BundleBase base = IsBundlePath(file) ? UnpackBundleBase(file, context) : BundleBase{{}, file, nullptr};
+    if (!base.error.empty()) continue;
+    const ApkReadResult facts = ReadApkFacts(base.file);
+    if (facts.error != ApkError::None || facts.facts.package.empty()) continue;
+    const ApkBadging badging = BadgingOf(facts.facts, context.codePage);
+    context.packages->Remember(file, badging.package, badging, read);
+  }
 }
 
 }  // namespace droplet

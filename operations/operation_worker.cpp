@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "operations/apk_reading.h"
 #include "operations/batch_operations.h"
 #include "operations/install_executor.h"
 #include "operations/install_plan.h"
@@ -37,7 +38,12 @@ Remedies Run(const PendingOperation& operation, const OperationContext& context)
     return Remedies{};
   };
   return std::visit(Overloaded{
-                        [&](const InstallRequest& o) { return ExecuteInstall(PlanInstall(o, *context.packages), context); },
+                        [&](const InstallRequest& o) {
+                          // A file typed in and never inspected is checked as an inspected one is;
+                          // a remedy's retry has had its checks.
+                          if (!o.checked) ReadUninspectedFiles(o.files, context);
+                          return ExecuteInstall(PlanInstall(o, *context.packages), context);
+                        },
                         [&](const UninstallOperation& o) { return show(UninstallStep(o.device, o.package, context), o.device, o.files, o.package); },
                         [&](const InspectOperation& o) {
                           Inspect(o, context);

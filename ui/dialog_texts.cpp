@@ -1,5 +1,7 @@
 #include "ui/dialog_texts.h"
 
+#include <cstdio>
+
 #include "operations/install_session.h"
 #include "tools/string_rules.h"
 
@@ -28,6 +30,12 @@ std::string UninstallAppsQuestion(const std::string& device, const std::vector<s
   if (apps.size() == 1) return UninstallQuestion(device, apps.front());
   return "确定要从 " + device + " 卸载" + Spaced(JoinedList(apps)) + "这 " + std::to_string(apps.size()) +
          " 个应用吗？这些应用在设备上的数据将被删除。";
+}
+
+std::string FileDialogFailedText(unsigned long code) {
+  char hex[16] = {};
+  std::snprintf(hex, sizeof hex, "0x%lX", code);
+  return std::string("无法打开选择文件的窗口（错误 ") + hex + "）。请把文件拖放到窗口中，或在路径框中输入路径后按回车。";
 }
 
 std::string FilesText(const std::vector<std::string>& paths) {

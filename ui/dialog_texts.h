@@ -20,6 +20,18 @@ inline constexpr const char* kDecorationCaption = "安装器";
 // The log box before anything has been logged.
 inline constexpr const char* kLogPlaceholder = "日志";
 
+// The open-file dialog (Ctrl+O): its title and its kinds of file, the patterns of the first.
+inline constexpr const char* kOpenFilesTitle = "选择要安装的安卓应用";
+inline constexpr const char* kAppFilesFilter = "安卓应用（*.apk;*.apks;*.xapk;*.apkm）";
+inline constexpr const char* kAppFilePatterns = "*.apk;*.apks;*.xapk;*.apkm";
+inline constexpr const char* kAllFilesFilter = "所有文件（*.*）";       // Windows: *.* is every file
+inline constexpr const char* kAllFilesFilterPosix = "所有文件（*）";  // elsewhere a name needs no dot
+// The open-file dialog gave no files: more were chosen than its answer holds; it failed with
+// `code` (CommDlgExtendedError).
+inline constexpr const char* kTooManyFilesChosenText =
+    "选择的文件太多，超出了一次能接收的长度。请分几次选择，或把文件拖放到窗口中。";
+std::string FileDialogFailedText(unsigned long code);
+
 // What the log shows as an install or an uninstall is queued.
 std::string InstallingText(const std::string& path);
 // Above the progress bar: "正在发送：45%（23.4 MB / 52.0 MB）", then "设备正在安装…" (and, after a

@@ -17,6 +17,15 @@ namespace droplet {
 
 enum class MessageIcon { None, Exclamation };
 
+// What the system's open-file dialog gave: the chosen files as the core takes paths, with what keeps
+// the window's stand-ins for them in place while this lives. Nothing chosen when it was cancelled;
+// `problem` says why there was no answer when the dialog could not give one.
+struct ChosenFiles {
+  std::vector<std::string> paths;
+  std::vector<std::shared_ptr<const void>> keep;
+  std::string problem;
+};
+
 // The window's thread only, but for Tasks().
 class IDialogView {
  public:
@@ -44,6 +53,10 @@ class IDialogView {
   // The question before an uninstall of the one file the path box names, No by default: where the
   // window shows that file's app (ShowApp), its icon may stand in place of the question mark.
   virtual bool AskUninstall(const std::string& text) { return AskYesNo(text, false); }
+
+  // The system's open-file dialog over the window, for APKs and bundles (several files allowed);
+  // returns once it is closed.
+  virtual ChosenFiles ChooseFiles() = 0;
 
   // The installs' progress: a bar with its text and a "取消" button over the lower part of the log
   // while they run (ProgressText); gone at Phase::Idle.

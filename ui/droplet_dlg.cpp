@@ -127,7 +127,9 @@ void CDropletDlg::OnInitDialog() {
 
 void CDropletDlg::OnDropFiles(const std::string& firstPath) { OnDropFiles(std::vector<std::string>{firstPath}); }
 
-void CDropletDlg::OnDropFiles(const std::vector<std::string>& dropped) {
+void CDropletDlg::OnDropFiles(const std::vector<std::string>& dropped) { TakePaths(dropped, Report::InABox); }
+
+void CDropletDlg::TakePaths(const std::vector<std::string>& dropped, Report report) {
   std::vector<std::string> notes;
   const std::vector<std::string> paths = ExpandFolders(dropped, notes);
   if (paths.empty()) {
@@ -136,11 +138,40 @@ void CDropletDlg::OnDropFiles(const std::vector<std::string>& dropped) {
     for (const std::string& path : dropped) box += (box.empty() ? "" : "\n") + path;
     view_.SetPathText(box);
   } else {
-    TakeDroppedFiles(paths);
+    TakeDroppedFiles(paths, report);
   }
+  takenPaths_ = ReadPaths();
   std::string text;
   for (const std::string& note : notes) text += (text.empty() ? "" : "\n") + note;
-  if (!text.empty()) Message(text);
+  if (!text.empty()) Tell(text, report);
+}
+
+void CDropletDlg::OnOpenFiles() {
+  const ChosenFiles chosen = view_.ChooseFiles();  // keeps the stand-ins until the path box holds them
+  if (!chosen.problem.empty()) return Message(chosen.problem);
+  if (!chosen.paths.empty()) OnDropFiles(chosen.paths);
+}
+
+bool CDropletDlg::OnPathBoxDoubleClicked() {
+  const std::vector<std::string> paths = ReadPaths();
+  if (paths.size() != 1 || !paths.front().empty()) return false;
+  OnOpenFiles();
+  return true;
+}
+
+void CDropletDlg::OnPathEntered() { TakeTypedPaths(Report::InABox); }
+
+void CDropletDlg::OnPathBoxLeft() { TakeTypedPaths(Report::InTheLog); }
+
+void CDropletDlg::TakeTypedPaths(Report report) {
+  const std::vector<std::string> typed = ReadPaths();
+  if (typed == takenPaths_) return;
+  takenPaths_ = typed;
+  if (typed.size() == 1 && typed.front().empty()) return;  // an emptied box: nothing to take
+  std::vector<std::string> notes;
+  // A typed folder gives its files, as a drop does; typed files stay in the box as they were typed.
+  if (ExpandFolders(typed, notes) != typed || !notes.empty()) return TakePaths(typed, report);
+  InspectFiles(typed, report);
 }
 
 std::vector<std::string> CDropletDlg::ExpandFolders(const std::vector<std::string>& dropped,
@@ -160,23 +191,26 @@ std::vector<std::string> CDropletDlg::ExpandFolders(const std::vector<std::strin
   return paths;
 }
 
-void CDropletDlg::TakeDroppedFiles(const std::vector<std::string>& paths) {
-  if (paths.size() == 1) {
-    view_.SetPathText(paths.front());
-    if (CheckApkPath(paths.front())) StartInspect(paths.front());
-    return;
-  }
+void CDropletDlg::TakeDroppedFiles(const std::vector<std::string>& paths, Report report) {
   std::string box;
   for (const std::string& path : paths) box += (box.empty() ? "" : "\n") + path;
   view_.SetPathText(box);
-  const std::vector<std::string> usable = UsablePaths(paths);
-  if (usable.size() == 1) return StartInspect(usable.front());
+  InspectFiles(paths, report);
+}
+
+void CDropletDlg::InspectFiles(const std::vector<std::string>& paths, Report report) {
+  if (paths.size() == 1) {
+    if (CheckApkPath(paths.front(), report)) StartInspect(paths.front(), report);
+    return;
+  }
+  const std::vector<std::string> usable = UsablePaths(paths, report);
+  if (usable.size() == 1) return StartInspect(usable.front(), report);
   if (usable.empty()) return;
   try {
     HeldFiles files = HoldFiles(usable);
     Queue(InspectFilesOperation{std::move(files.paths), std::move(files.keep)});
   } catch (const std::exception& error) {
-    Message(error.what());
+    Tell(error.what(), report);
   }
 }
 
@@ -227,13 +261,13 @@ std::optional<std::string> CDropletDlg::PathProblemOf(const std::string& path) {
   }
 }
 
-bool CDropletDlg::CheckApkPath(const std::string& path) {
+bool CDropletDlg::CheckApkPath(const std::string& path, Report report) {
   const std::optional<std::string> problem = PathProblemOf(path);
-  if (problem) Message(*problem);
+  if (problem) Tell(*problem, report);
   return !problem;
 }
 
-std::vector<std::string> CDropletDlg::UsablePaths(const std::vector<std::string>& paths) {
+std::vector<std::string> CDropletDlg::UsablePaths(const std::vector<std::string>& paths, Report report) {
   std::vector<std::string> usable, problems;
   for (const std::string& path : paths) {
     if (std::optional<std::string> problem = PathProblemOf(path)) {
@@ -242,11 +276,11 @@ std::vector<std::string> CDropletDlg::UsablePaths(const std::vector<std::string>
       usable.push_back(path);
     }
   }
-  if (!problems.empty()) Message(SkippedFilesText(problems, usable.size()));
+  if (!problems.empty()) Tell(SkippedFilesText(problems, usable.size()), report);
   return usable;
 }
 
-void CDropletDlg::StartInspect(const std::string& path) {
+void CDropletDlg::StartInspect(const std::string& path, Report report) {
   try {
     CoreFile file = ForCore(path);
     // A bundle's summary says which of its APKs fit the ready device chosen in the box, if one is.
@@ -255,7 +289,7 @@ void CDropletDlg::StartInspect(const std::string& path) {
     if (selected && selected->Ready()) device = TargetOf(*selected);
     Queue(InspectOperation{std::move(file.path), std::move(file.keep), std::move(device)});
   } catch (const std::exception& error) {
-    Message(error.what());
+    Tell(error.what(), report);
   }
 }
 
@@ -474,6 +508,11 @@ std::vector<std::string> CDropletDlg::ReadPaths() {
 }
 
 void CDropletDlg::SetLog(const std::string& text) { sink_->AddPart(text); }
+
+void CDropletDlg::Tell(const std::string& text, Report report) {
+  if (report == Report::InTheLog) return SetLog(text);
+  Message(text);
+}
 
 void CDropletDlg::Message(const std::string& text) {
   view_.ShowMessage(sink_->Shown(text), MessageIcon::None);

@@ -72,6 +72,19 @@ class CDropletDlg {
   void OnDropFiles(const std::string& firstPath);
   // Several files: all in the path box, one per line; those that can be used are inspected.
   void OnDropFiles(const std::vector<std::string>& paths);
+  // Ctrl+O: the files chosen in the system's open-file dialog, taken as a drop of them.
+  void OnOpenFiles();
+  // A double click on the path box: opens the open-file dialog when the box is empty (true: the
+  // click is taken); else false, and the box does with it what it does.
+  bool OnPathBoxDoubleClicked();
+  // Enter in the path box: the typed path (or paths, one per line) taken as a drop of them, once:
+  // nothing happens while the box holds what was taken last (by a drop, the open-file dialog, Enter
+  // or leaving the box). Problems are shown in a message box.
+  void OnPathEntered();
+  // The focus has moved from the path box to another control of the window: a new path is taken as
+  // on Enter, but its problems go to the log, so that no message box stands in the way of the click
+  // that moved the focus.
+  void OnPathBoxLeft();
   void OnInstallClicked();
   void OnUninstallClicked();
   void OnAssociateClicked();
@@ -94,11 +107,15 @@ class CDropletDlg {
 
   // Where the operations keep their outcomes: the history file when the options ask for it.
   std::shared_ptr<OperationHistory> History() const;
+  // Where a problem with the paths taken is told: a message box, or a part of the log.
+  enum class Report { InABox, InTheLog };
+  void Tell(const std::string& text, Report report);
+
   void RefreshDevices();
   // The watcher's list has changed: the device box follows, keeping the selected device by serial.
   void OnDevicesChanged();
-  bool CheckApkPath(const std::string& path);
-  void StartInspect(const std::string& path);
+  bool CheckApkPath(const std::string& path, Report report = Report::InABox);
+  void StartInspect(const std::string& path, Report report = Report::InABox);
   // The selected device; nothing (after telling the user why) when it cannot be used.
   std::optional<Device> SelectedReadyDevice();
   // The device box's last item, "all ready devices", is chosen (shown when two or more are ready).
@@ -110,7 +127,7 @@ class CDropletDlg {
   // The problem with a path, in one sentence; nothing when it can be used.
   std::optional<std::string> PathProblemOf(const std::string& path);
   // The paths that can be used, each once; the others are named in one message and skipped.
-  std::vector<std::string> UsablePaths(const std::vector<std::string>& paths);
+  std::vector<std::string> UsablePaths(const std::vector<std::string>& paths, Report report = Report::InABox);
   // An uninstall of several usable files.
   void UninstallFiles(const std::vector<std::string>& usable);
   // The device as the device box names it (its serial when it has no label).
@@ -141,8 +158,15 @@ class CDropletDlg {
   // The dropped paths with each folder in place of its APK and bundle files; the folders that give
   // none, and the files they cannot name, in `notes`.
   std::vector<std::string> ExpandFolders(const std::vector<std::string>& dropped, std::vector<std::string>& notes);
+  // The paths of a drop: each folder's files in the path box, inspected; what was taken is
+  // remembered (takenPaths_).
+  void TakePaths(const std::vector<std::string>& dropped, Report report);
   // The files of a drop (after ExpandFolders) in the path box, inspected.
-  void TakeDroppedFiles(const std::vector<std::string>& paths);
+  void TakeDroppedFiles(const std::vector<std::string>& paths, Report report);
+  // The paths typed into the path box taken, when they are not those taken last.
+  void TakeTypedPaths(Report report);
+  // The files inspected (those that can be used, each once; the others named and skipped).
+  void InspectFiles(const std::vector<std::string>& paths, Report report);
   // The path box's paths, one per line; one path (perhaps empty) when it holds one line.
   std::vector<std::string> ReadPaths();
   // The paths a request is for: the path box's one path when it can be used, else its usable paths
@@ -158,6 +182,8 @@ class CDropletDlg {
   char m_szApkPath[kBufferSize] = {};
   bool startupPathTooLong_ = false;
   std::vector<std::string> morePaths_;  // the command line's paths after the first
+  // The path box's paths when they were last taken (ReadPaths), so that each is taken once.
+  std::vector<std::string> takenPaths_;
   ListingOutcome deviceListOutcome_;
   DeviceBoxModel deviceBox_;  // the device list and the box's selection; the window's thread only, as the whole dialog
   std::unique_ptr<DeviceWatcher> watcher_;

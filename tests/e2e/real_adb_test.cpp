@@ -241,9 +241,9 @@ TEST_F(RealAdbTest, AnApkSavedUnderAnotherNameIsInstalledThroughAStandInThatGoes
     dialog.OnInstallClicked();
     ASSERT_TRUE(Settled(dialog, kOperationBound));
     const std::string log = view.LatestLog();
-    // The install's stand-in is not the inspected one (that went with the inspection): the verdict
-    // names the file, by its real name.
-    EXPECT_THAT(log, StartsWith("安装成功：" + name + " → DropletFake Device\n\nSuccess: created install session ["));
+    // The install's stand-in is not the inspected one (that went with the inspection): its facts
+    // are read from it again, and the verdict names the app.
+    EXPECT_THAT(log, StartsWith("安装成功：" + package + " → DropletFake Device\n\nSuccess: created install session ["));
     EXPECT_THAT(log, HasSubstr("按内容识别：“" + file + "”" + note));
     EXPECT_THAT(log, Not(HasSubstr("droplet-bundle-")));
     EXPECT_EQ(device.InstalledBytes(++installs), bytes) << "the device did not receive the APK's exact bytes";
@@ -279,7 +279,8 @@ TEST_F(RealAdbTest, ABundleNamedLikeOneApkIsInstalledAsABundle) {
   dialog.OnInstallClicked();
   ASSERT_TRUE(Settled(dialog, kOperationBound));
   const std::string log = view.LatestLog();
-  EXPECT_THAT(log, StartsWith("安装成功：Weather.apk → DropletFake Device\n")) << log;
+  // The app named by its package (the test APK has no label), as for an inspected file.
+  EXPECT_THAT(log, StartsWith("安装成功：com.droplet.e2e.weather_bundle → DropletFake Device\n")) << log;
   EXPECT_THAT(log, Not(HasSubstr("droplet-bundle-")));
   std::vector<std::string> steps;
   for (const std::string& event : device.Events()) {
@@ -349,8 +350,8 @@ TEST_F(RealAdbTest, ADowngradeIsExplainedAndYesInstallsWithMinusD) {
   EXPECT_EQ(typed.view.Questions()[0].text, "设备上已安装更高版本。允许降级安装？（保留应用数据）");
 
   typed.Install({true});
-  // Typed in, never inspected: the file stands for the app.
-  EXPECT_THAT(typed.view.LatestLog(), StartsWith("安装成功：older.apk → DropletFake Device\n\n"));
+  // Typed in, never inspected: its facts were read from the file before the install.
+  EXPECT_THAT(typed.view.LatestLog(), StartsWith("安装成功：com.droplet.e2e.older → DropletFake Device\n\n"));
   std::vector<std::string> installs;
   for (const std::string& service : OpenedServices(device)) {
     if (service.find("install-create") != std::string::npos) installs.push_back(service);

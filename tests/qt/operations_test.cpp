@@ -4,6 +4,10 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
+#include <QFileDialog>
+#include <QPointer>
+#include <QLineEdit>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -61,12 +65,56 @@ struct OneDevice {
   const std::string apk = dir.WriteFile("a.apk", "PK");
 };
 
+// The inspections that aapt was asked for.
+Calls Inspections(OneDevice& one) { return one.tools.Calls("aapt"); }
+
 // The log's latest part: what follows its last rule.
 std::string LatestPart(const std::string& log) {
   const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
   const std::size_t at = log.rfind(rule);
   return at == std::string::npos ? log : log.substr(at + rule.size());
 }
+
+// Answers the next open-file dialogs as a user would, once each has opened: chooses the next of
+// `files` (an empty one cancels it), after noting what the dialog offered.
+class FileDialogAnswers : public QObject {
+ public:
+  explicit FileDialogAnswers(QStringList files) : files_(std::move(files)) {
+    connect(&timer_, &QTimer::timeout, this, [this] { Answer(); });
+    timer_.start(10);
+  }
+  QStringList titles, filters;
+  QList<QFileDialog::FileMode> modes;
+
+ private:
+  // Each dialog takes the next answer, then is accepted once it names that file as selected.
+  void Answer() {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (!dialog || !dialog->isVisible()) return;
+    if (dialog != answering_) {
+      if (files_.isEmpty()) return;
+      answering_ = dialog;
+      titles << dialog->windowTitle();
+      filters = dialog->nameFilters();
+      modes << dialog->fileMode();
+      answer_ = files_.takeFirst();
+      if (answer_.isEmpty()) return dialog->reject();
+    }
+    // Typed into the dialog's name box, as a user would: selectFile() waits for the folder's model
+    // and can be lost while it loads.
+    const QFileInfo chosen(answer_);
+    if (dialog->directory() != chosen.absoluteDir()) dialog->setDirectory(chosen.absoluteDir());
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!name) return;
+    name->setText(chosen.fileName());
+    if (dialog->selectedFiles() != QStringList{answer_}) return;  // the next tick
+    static_cast<QDialog*>(dialog)->accept();  // QFileDialog::accept, which checks the name
+  }
+  QStringList files_;
+  QPointer<QFileDialog> answering_;
+  QString answer_;
+  QTimer timer_;
+};
 
 }  // namespace
 
@@ -198,6 +246,66 @@ class OperationsTest : public QObject {
              QString::fromUtf8("文件名“" + dir.Path() + "/caf\\xE9.apk”不是有效的 UTF-8 编码，本程序无法使用。请将文件重命名后重试。"));
     QTRY_VERIFY(Idle(window));
     QCOMPARE(tools.Calls("aapt"), Calls{});
+  }
+
+  // Enter in the path box takes the typed path once; the focus leaving the box for another control
+  // takes a new one.
+  void aTypedPathIsInspectedOnceOnEnterOrWhenTheFocusLeavesTheBox() {
+    OneDevice one;
+    const std::string other = one.dir.WriteFile("b.apk", "PK");
+    one.tools.On("aapt", "d badging *", "out package: name='com.example.typed' versionCode='1'\\n");
+    test::MessageBoxes boxes;
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* path = qobject_cast<QPlainTextEdit*>(window.Control(IDC_APK_PATH));
+    path->setFocus();
+    QTest::keyClicks(path, Q(one.apk));
+    QTest::keyClick(path, Qt::Key_Return);
+    QTest::keyClick(path, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(path, Qt::Key_Tab);  // the focus leaves with the same path
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(Inspections(one), (Calls{{"d", "badging", one.apk}}));
+    QCOMPARE(window.PathText(), one.apk);
+
+    path->setFocus();
+    path->selectAll();
+    QTest::keyClicks(path, Q(other));
+    QTest::mouseClick(qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG))->viewport(), Qt::LeftButton);
+    QVERIFY(window.Control(IDC_LOG)->hasFocus());
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(Inspections(one), (Calls{{"d", "badging", one.apk}, {"d", "badging", other}}));
+    QVERIFY(boxes.Shown().isEmpty());
+  }
+
+  // Ctrl+O, and a double click on the empty path box, open the system's open-file dialog for
+  // several files; what it gives is taken as a drop, and a cancel leaves the box as it was.
+  void theOpenFileDialogsFilesAreTakenAsADrop() {
+    OneDevice one;
+    one.tools.On("aapt", "d badging *", "out package: name='com.example.chosen' versionCode='1'\\n");
+    test::MessageBoxes boxes;
+    FileDialogAnswers answers({QString(), Q(one.apk)});
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.show();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    auto* path = qobject_cast<QPlainTextEdit*>(window.Control(IDC_APK_PATH));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_O, Qt::ControlModifier);
+    QCOMPARE(answers.titles, QStringList{QString::fromUtf8("选择要安装的安卓应用")});
+    QCOMPARE(answers.modes, QList<QFileDialog::FileMode>{QFileDialog::ExistingFiles});
+    QCOMPARE(answers.filters.value(0), QString::fromUtf8("安卓应用（*.apk;*.apks;*.xapk;*.apkm） (*.apk *.apks *.xapk *.apkm)"));
+    QCOMPARE(window.PathText(), std::string());
+
+    QTest::mouseDClick(path->viewport(), Qt::LeftButton);
+    QCOMPARE(answers.titles.size(), 2);
+    QCOMPARE(window.PathText(), one.apk);
+    QTRY_VERIFY(Idle(window));
+    QCOMPARE(Inspections(one), (Calls{{"d", "badging", one.apk}}));
+    QTest::mouseDClick(path->viewport(), Qt::LeftButton);  // the box holds a path: it selects a word
+    QCOMPARE(answers.titles.size(), 2);
+    QVERIFY(boxes.Shown().isEmpty());
   }
 
   void startUpInstallAndUninstall() {

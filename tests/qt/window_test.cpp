@@ -247,7 +247,7 @@ class WindowTest : public QObject {
     QTest::addColumn<int>("control");
     QTest::addColumn<int>("key");
     QTest::addColumn<Outcome>("outcome");
-    QTest::newRow("Enter in the path box breaks the line") << IDC_APK_PATH << int(Qt::Key_Return) << Outcome::StaysOpen;
+    QTest::newRow("Enter in the path box takes its path") << IDC_APK_PATH << int(Qt::Key_Return) << Outcome::StaysOpen;
     QTest::newRow("Enter in the log box") << IDC_LOG << int(Qt::Key_Return) << Outcome::StaysOpen;
     QTest::newRow("Enter in the device box") << IDC_DEVICES << int(Qt::Key_Return) << Outcome::StaysOpen;
     QTest::newRow("keypad Enter in the device box") << IDC_DEVICES << int(Qt::Key_Enter) << Outcome::StaysOpen;
@@ -279,12 +279,26 @@ class WindowTest : public QObject {
       case Outcome::Accepted: QCOMPARE(result, std::optional<int>(QDialog::Accepted)); break;
       case Outcome::Rejected: QCOMPARE(result, std::optional<int>(QDialog::Rejected)); break;
     }
-    if (control == IDC_APK_PATH && key == Qt::Key_Return) QCOMPARE(window.PathText(), std::string("\nx"));
-    if (control == IDC_INSTALL && key == Qt::Key_Return) {
-      QTRY_COMPARE(boxes.Shown().size(), 1);  // the install request refused the path "x"
+    if (control == IDC_APK_PATH && key == Qt::Key_Return) QCOMPARE(window.PathText(), std::string("x"));
+    if ((control == IDC_INSTALL || control == IDC_APK_PATH) && key == Qt::Key_Return) {
+      QTRY_COMPARE(boxes.Shown().size(), 1);  // the install request, or the path's inspection, refused the path "x"
       QCOMPARE(boxes.Shown()[0].title, QString::fromUtf8("友情提示"));
+      QVERIFY(boxes.Shown()[0].text.startsWith(QString::fromUtf8("指定文件不存在：“x”")));
     }
     if (control == IDC_LOG) QCOMPARE(window.LogText(), std::string());
+  }
+
+  // Shift+Enter and Ctrl+Enter break the path box's line, for several paths, one per line.
+  void shiftOrCtrlEnterBreakThePathBoxsLine() {
+    for (const Qt::KeyboardModifier modifier : {Qt::ShiftModifier, Qt::ControlModifier}) {
+      DropletWindow window(DialogOptions{});
+      window.show();
+      QVERIFY(QTest::qWaitForWindowExposed(&window));
+      QTest::keyClicks(window.Control(IDC_APK_PATH), "a.apk");
+      QTest::keyClick(window.Control(IDC_APK_PATH), Qt::Key_Return, modifier);
+      QTest::keyClicks(window.Control(IDC_APK_PATH), "b.apk");
+      QCOMPARE(window.PathText(), std::string("a.apk\nb.apk"));
+    }
   }
 
   void qtTextsAreChineseAndBoxesShowTheirWholeTitle() {

@@ -443,6 +443,84 @@ TEST_F(DialogTest, AnInspectionShowsTheAppsIconAndLabelWhileThePathBoxNamesItsFi
   EXPECT_EQ(view_.Apps().size(), cases.size());
 }
 
+// A typed path is taken once: on Enter, or when the focus leaves the box with a new path; what the
+// box held when it was last taken (by a drop too) is not inspected again. Leaving the box tells a
+// problem in the log, Enter in a message box; typed files stay in the box as typed.
+TEST_F(DialogTest, ATypedPathIsInspectedOnceOnEnterOrOnLeavingTheBox) {
+  Open();
+  const auto inspected = [&] {
+    EXPECT_TRUE(Settled(*dialog_, 300s));
+    return tools_.Calls("aapt").size();
+  };
+  TypePath(apk_);
+  dialog_->OnPathEntered();
+  EXPECT_EQ(inspected(), 1u);
+  dialog_->OnPathEntered();
+  dialog_->OnPathBoxLeft();
+  EXPECT_EQ(inspected(), 1u);
+  TypePath(other_);
+  dialog_->OnPathBoxLeft();
+  EXPECT_EQ(inspected(), 2u);
+  EXPECT_EQ(tools_.Calls("aapt").back(), (Args{"d", "badging", other_}));
+  dialog_->OnDropFiles(apk_);
+  dialog_->OnPathBoxLeft();
+  EXPECT_EQ(inspected(), 3u);
+
+  TypePath("  ");  // an emptied box takes nothing
+  dialog_->OnPathEntered();
+  dialog_->OnPathBoxLeft();
+  TypePath("missing.apk");
+  dialog_->OnPathBoxLeft();
+  dialog_->OnPathEntered();
+  EXPECT_TRUE(view_.Messages().empty());
+  EXPECT_EQ(view_.LatestLog(), "指定文件不存在：“missing.apk”，请检查路径是否正确。");
+  TypePath("gone.apk");
+  dialog_->OnPathEntered();
+  EXPECT_EQ(view_.Messages(), Args{"指定文件不存在：“gone.apk”，请检查路径是否正确。"});
+  EXPECT_EQ(inspected(), 3u);
+
+  TypePath(other_ + "\n" + apk_);
+  dialog_->OnPathEntered();
+  EXPECT_EQ(inspected(), 5u);
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), other_ + "\n" + apk_);
+  // A typed folder gives its files, as a drop does.
+  TypePath(dir_.Path());
+  dialog_->OnPathBoxLeft();
+  EXPECT_EQ(inspected(), 7u);
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_ + "\n" + other_);
+  dialog_->OnPathBoxLeft();
+  EXPECT_EQ(inspected(), 7u);
+}
+
+// Ctrl+O, and a double click on the empty path box: the files chosen in the open-file dialog are
+// taken as a drop of them.
+TEST_F(DialogTest, TheOpenFileDialogsFilesAreTakenAsADrop) {
+  Open();
+  dialog_->OnOpenFiles();  // cancelled
+  EXPECT_EQ(view_.FileDialogs(), 1);
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), "");
+
+  view_.ChooseNext({.paths = {apk_}});
+  EXPECT_TRUE(dialog_->OnPathBoxDoubleClicked());
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), apk_);
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
+  EXPECT_FALSE(dialog_->OnPathBoxDoubleClicked()) << "the box holds a path: the click is the box's";
+  EXPECT_EQ(view_.FileDialogs(), 2);
+
+  view_.ChooseNext({.paths = {other_, apk_}});
+  dialog_->OnOpenFiles();
+  dialog_->OnPathBoxLeft();
+  Settle();
+  EXPECT_EQ(view_.Text(IDC_APK_PATH), other_ + "\n" + apk_);
+  EXPECT_EQ(tools_.Calls("aapt").size(), 3u);
+  EXPECT_TRUE(view_.Messages().empty());
+
+  view_.ChooseNext({.problem = "无法打开选择文件的窗口。"});
+  dialog_->OnOpenFiles();
+  EXPECT_EQ(view_.Messages(), Args{"无法打开选择文件的窗口。"});
+}
+
 TEST_F(DialogTest, InstallShowsTheWholeConvertedOutput) {
   tools_.On("adb", "-s S1 install *", "out Performing Streamed Install\\r\\n\nsleep 50\nout Success\\r\\n");
   Open();
@@ -1170,6 +1248,27 @@ TEST_F(WithoutAaptTest, ATypedInApkIsUninstalledByThePackageItHolds) {
   dialog_->OnUninstallClicked();
   Settle();
   EXPECT_EQ(tools_.Calls("adb").back(), (Args{"-s", "OLD", "uninstall", "org.example.typed"}));
+  ExpectNoAaptMessage();
+}
+
+// An APK typed in and installed at once, never inspected: its facts are read from the file before
+// the install, so that the checks and the version question come as after an inspection.
+TEST_F(WithoutAaptTest, ATypedInApkInstalledAtOnceIsCheckedFirst) {
+  tools_.On("adb", "-s OLD shell dumpsys package org.example.typed",
+            "out Packages:\\n  Package [org.example.typed] (1):\\n    versionCode=9 minSdk=21\\n    versionName=2.0\\n");
+  Open("", "out List of devices attached\\nOLD\\tdevice\\n\\n");
+  TypePath(dir_.WriteFile("typed.apk", ApkBytes({.package = "org.example.typed", .versionCode = 5,
+                                                 .versionName = "1.5", .minSdk = 26})));
+  view_.Answer({true, false});  // the system it needs: Yes; the lower version: No
+  dialog_->OnInstallClicked();
+  Settle();
+  const auto questions = view_.Questions();
+  ASSERT_EQ(questions.size(), 2u);
+  EXPECT_EQ(questions[0].text.rfind("该应用需要 Android 8.0 或更高版本，设备为 Android 7.0。", 0), 0u) << questions[0].text;
+  EXPECT_EQ(questions[1].text, "设备上已安装更高版本 2.0（9），要安装的是较低的 1.5（5）。仍要安装吗？");
+  const std::vector<Args> calls = tools_.Calls("adb");
+  EXPECT_TRUE(std::none_of(calls.begin(), calls.end(), [](const Args& call) { return call.size() > 2 && call[2] == "install"; }));
+  EXPECT_EQ(view_.LatestLog().rfind("没有安装：设备上已安装更高版本", 0), 0u) << view_.LatestLog();
   ExpectNoAaptMessage();
 }
 

@@ -4,9 +4,11 @@
 
 #include <windows.h>
 #include <commctrl.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <chrono>
 #include <memory>
 #include <string>
@@ -27,6 +29,8 @@
 #include "tests/ui/dialog_driver_win32.h"
 #include "tests/ui/message_box_watcher_win32.h"
 #include "ui/handed_files.h"
+#include "tools/wide_text_win32.h"
+#include "ui/dialog_texts.h"
 #include "ui/win32/main_dialog_win32.h"
 #include "ui/win32/window_dc_win32.h"
 
@@ -593,16 +597,122 @@ TEST_F(MainDialogTest, EnterInABoxKeepsTheDialogAndEnterOnAButtonPressesIt) {
     PressKey(hwnd_, GetDlgItem(hwnd_, id), VK_RETURN);
     ASSERT_TRUE(IsWindow(hwnd_));
     EXPECT_TRUE(IsWindowVisible(hwnd_));
-    if (id == IDC_INSTALL) {
-      // The install request ran and refused the path "x".
-      ASSERT_EQ(boxes_.Seen().size(), boxesBefore + 1);
+    if (id == IDC_INSTALL || id == IDC_APK_PATH) {
+      // The install request, or the path box's inspection, refused the path "x".
+      ASSERT_TRUE(PumpUntil([&] { return boxes_.Seen().size() == boxesBefore + 1; }, 60s));
       EXPECT_EQ(boxes_.Seen().back().text.rfind("指定文件不存在：“x”", 0), 0u) << boxes_.Seen().back().text;
     } else {
       EXPECT_EQ(boxes_.Seen().size(), boxesBefore);
     }
     if (id == IDC_APK_PATH) {
-      EXPECT_NE(ControlText(hwnd_, IDC_APK_PATH).find("\r\n"), std::string::npos);
+      EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), "x") << "Enter broke the line";
+      PressKey(hwnd_, GetDlgItem(hwnd_, id), VK_RETURN);  // the same path: taken already
+      EXPECT_EQ(boxes_.Seen().size(), boxesBefore + 1);
     }
+    dialog_.reset();
+  }
+}
+
+// The keyboard state of this thread with only `keys` held down.
+void HoldKeys(std::initializer_list<BYTE> keys) {
+  BYTE state[256] = {};
+  for (BYTE key : keys) state[key] = 0x80;
+  SetKeyboardState(state);
+}
+
+// Enter in the path box takes its path once; the focus going to another control takes a new path;
+// Shift+Enter and Ctrl+Enter break the line.
+TEST_F(MainDialogTest, EnterInThePathBoxTakesItsPathOnceAndLeavingItANewOne) {
+  Open();
+  HWND path = GetDlgItem(hwnd_, IDC_APK_PATH);
+  const auto focus = [&](int id) {
+    SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(GetDlgItem(hwnd_, id)), TRUE);
+    PumpDialogMessages(hwnd_);
+  };
+  SetDlgItemTextA(hwnd_, IDC_APK_PATH, apk_.c_str());
+  PressKey(hwnd_, path, VK_RETURN);
+  PressKey(hwnd_, path, VK_RETURN);
+  focus(IDC_LOG);
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}}));
+  EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), apk_);
+
+  focus(IDC_APK_PATH);
+  SetDlgItemTextA(hwnd_, IDC_APK_PATH, other_.c_str());
+  focus(IDC_DEVICES);
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt"), (std::vector<Args>{{"d", "badging", apk_}, {"d", "badging", other_}}));
+  focus(IDC_APK_PATH);
+  focus(IDC_INSTALL);
+  Settle();
+  EXPECT_EQ(tools_.Calls("aapt").size(), 2u);
+  EXPECT_TRUE(boxes_.Seen().empty());
+
+  focus(IDC_APK_PATH);
+  for (const BYTE modifier : {VK_SHIFT, VK_CONTROL}) {
+    SCOPED_TRACE(modifier);
+    SetDlgItemTextA(hwnd_, IDC_APK_PATH, "a.apk");
+    SendMessageA(path, EM_SETSEL, 5, 5);
+    HoldKeys({modifier});
+    PostMessageA(path, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageA(path, WM_KEYUP, VK_RETURN, 0xC0000001);
+    PumpDialogMessages(hwnd_);
+    HoldKeys({});
+    EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), "a.apk\r\n");
+  }
+  EXPECT_TRUE(boxes_.Seen().empty());
+}
+
+// The open-file dialog of this process that the main dialog owns, once it shows.
+HWND WaitForFileDialog(HWND owner) {
+  const std::wstring title = WideFromAnsi(kOpenFilesTitle);
+  HWND found = nullptr;
+  WaitUntil([&] {
+    found = FindWindowW(L"#32770", title.c_str());
+    return found && IsWindowVisible(found) && GetWindow(found, GW_OWNER) == owner;
+  }, 60s);
+  return found;
+}
+
+// Ctrl+O wherever the focus is in the dialog, and a double click on the empty path box, open the
+// system's open-file dialog over it: cancelled, it leaves the box as it was; a file chosen in it is
+// taken as a drop.
+TEST_F(MainDialogTest, CtrlOAndADoubleClickOnTheEmptyPathBoxOpenTheSystemsFileDialog) {
+  const struct {
+    const char* what;
+    int control;
+    bool doubleClick;
+    bool choose;
+  } cases[] = {{"Ctrl+O on a button, cancelled", IDC_INSTALL, false, false},
+               {"Ctrl+O in the device box, a file chosen", IDC_DEVICES, false, true},
+               {"a double click on the empty path box, a file chosen", IDC_APK_PATH, true, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Open();
+    const std::size_t inspectedBefore = tools_.Calls("aapt").size();
+    std::thread user([&] {
+      HWND files = WaitForFileDialog(hwnd_);
+      ASSERT_TRUE(files) << "no open-file dialog";
+      HWND name = GetDlgItem(files, cmb13) ? GetDlgItem(files, cmb13) : GetDlgItem(files, edt1);
+      if (c.choose) SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(WidenAscii(apk_).c_str()));
+      PostMessageW(files, WM_COMMAND, MAKEWPARAM(c.choose ? IDOK : IDCANCEL, BN_CLICKED), 0);
+    });
+    HWND target = GetDlgItem(hwnd_, c.control);
+    SendMessageA(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
+    if (c.doubleClick) {
+      PostMessageA(target, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+    } else {
+      HoldKeys({VK_CONTROL});
+      PostMessageA(GetFocus(), WM_KEYDOWN, 'O', 1);
+    }
+    PumpDialogMessages(hwnd_);  // the open-file dialog's own loop runs in here until it is closed
+    HoldKeys({});
+    user.join();
+    Settle();
+    EXPECT_EQ(ControlText(hwnd_, IDC_APK_PATH), c.choose ? apk_ : "");
+    EXPECT_EQ(tools_.Calls("aapt").size() - inspectedBefore, c.choose ? 1u : 0u);
+    EXPECT_TRUE(IsWindowEnabled(hwnd_));
+    EXPECT_TRUE(boxes_.Seen().empty());
     dialog_.reset();
   }
 }

@@ -1,5 +1,7 @@
 #include "tests/ui/message_box_watcher_win32.h"
 
+#include <dlgs.h>
+
 #include "res/resource.h"
 
 namespace droplet::test {
@@ -30,14 +32,15 @@ bool IsClass(HWND window, const char* name) {
   return lstrcmpiA(className, name) == 0;
 }
 
-// A message box is a dialog (#32770) with an OK or a Yes button and no device combo box (unlike
-// Droplet's main dialog).
+// A message box is a dialog (#32770) with an OK or a Yes button, and with no device combo box (unlike
+// Droplet's main dialog) and no file name box (unlike the system's open-file dialog).
 BOOL CALLBACK CollectBox(HWND window, LPARAM param) {
   auto& search = *reinterpret_cast<Search*>(param);
   DWORD pid = 0;
   GetWindowThreadProcessId(window, &pid);
   if (pid == search.processId && IsWindowVisible(window) && IsClass(window, "#32770") &&
-      (GetDlgItem(window, IDOK) || GetDlgItem(window, IDYES)) && !GetDlgItem(window, IDC_DEVICES)) {
+      (GetDlgItem(window, IDOK) || GetDlgItem(window, IDYES)) && !GetDlgItem(window, IDC_DEVICES) &&
+      !GetDlgItem(window, cmb13) && !GetDlgItem(window, edt1)) {
     search.boxes.push_back(window);
   }
   return TRUE;

@@ -4,14 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <windows.h>
+#include <dlgs.h>
 
 #include <algorithm>
 #include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "tests/support/wait_until.h"
 #include "tests/support/whole_file.h"
 #include "tests/support/fake_tools.h"
 #include "tests/support/wide_env_var_win32.h"
@@ -22,6 +25,7 @@
 #include "tools/bundle/bundle_kind.h"
 #include "tools/unique_handle_win32.h"
 #include "tools/wide_text_win32.h"
+#include "ui/dialog_texts.h"
 #include "ui/win32/main_dialog_win32.h"
 #include "ui/win32/path_aliases_win32.h"
 
@@ -53,7 +57,7 @@ std::string Escaped(const std::string& text) {
 
 bool Exists(const std::string& path) { return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES; }
 
-enum class Way { Drop, Typed, CommandLine };
+enum class Way { Drop, Typed, Entered, Chosen, CommandLine };
 
 class AliasDialogBase : public ::testing::Test {
  protected:
@@ -85,6 +89,28 @@ class AliasDialogBase : public ::testing::Test {
         Open(real);
         Settle();
         return tools.Calls("aapt").at(0).at(2);
+      case Way::Entered:
+        Open();
+        SetDlgItemTextW(hwnd_, IDC_APK_PATH, real.c_str());
+        PostMessageA(GetDlgItem(hwnd_, IDC_APK_PATH), WM_KEYDOWN, VK_RETURN, 1);
+        Settle();
+        return tools.Calls("aapt").at(0).at(2);
+      case Way::Chosen: {
+        Open();
+        // The open-file dialog, from a double click on the empty path box, given the file's name.
+        std::thread user([&] {
+          HWND files = nullptr;
+          const std::wstring title = WideFromAnsi(kOpenFilesTitle);
+          ASSERT_TRUE(WaitUntil([&] { return (files = FindWindowW(L"#32770", title.c_str())) && IsWindowVisible(files); }, 60s));
+          HWND name = GetDlgItem(files, cmb13) ? GetDlgItem(files, cmb13) : GetDlgItem(files, edt1);
+          SendMessageW(name, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(real.c_str()));
+          PostMessageW(files, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+        });
+        SendMessageA(GetDlgItem(hwnd_, IDC_APK_PATH), WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(4, 4));
+        user.join();
+        Settle();
+        return tools.Calls("aapt").at(0).at(2);
+      }
       case Way::Drop:
         Open();
         SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
@@ -193,7 +219,7 @@ TEST_F(AliasDialogBase, AnInstallOfSeveralFilesIsKeptInTheHistoryByTheirRealName
 
 TEST_P(AliasDialogTest, EveryWayInGivesTheToolsAStandInForTheSameBytes) {
   for (const std::wstring& name : {kEmoji, kHangul}) {
-    for (const Way way : {Way::Drop, Way::Typed, Way::CommandLine}) {
+    for (const Way way : {Way::Drop, Way::Typed, Way::Entered, Way::Chosen, Way::CommandLine}) {
       SCOPED_TRACE(static_cast<int>(way));
       FakeTools tools;  // fresh records for each case
       tools.On("adb", "devices", "out List of devices attached\\nS1\\tdevice\\n");
@@ -249,6 +275,21 @@ TEST_F(CopyDialogTest, ACopyStaysWhileAnOperationNeedsItAndGoesWhenReplaced) {
   Settle();
   EXPECT_FALSE(Exists(installed));  // replaced and finished with: gone before the program ends
   EXPECT_EQ(ReadWholeFile(tools_.Calls("aapt").at(0).at(2)), "other bytes");
+}
+
+// Reading the path box again keeps the copy that it names: none is made again.
+TEST_F(CopyDialogTest, ReadingThePathBoxAgainKeepsTheCopyItNames) {
+  const std::wstring real = folder_ + L"\\" + kEmoji;
+  WriteWideNamedFile(real, kContent);
+  Open();
+  SendMessageA(hwnd_, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDropW({real})), 0);
+  Settle();
+  const std::string copy = tools_.Calls("aapt").at(0).at(2);
+  ASSERT_EQ(ReadWholeFile(copy), kContent);
+  WriteWideNamedFile(WidenAscii(copy), "the copy as it was made");
+  EXPECT_EQ(dialog_->View().PathText(), copy);
+  EXPECT_EQ(dialog_->View().PathText(), copy);
+  EXPECT_EQ(ReadWholeFile(copy), "the copy as it was made");
 }
 
 // Without a usable stand-in the check's own sentence names the real file.

@@ -76,6 +76,19 @@ class RecordingView : public IDialogView {
     answers_.pop_front();
     return yes;
   }
+  // The open-file dialog: gives the answer set by ChooseNext (none: cancelled).
+  ChosenFiles ChooseFiles() override {
+    std::lock_guard lock(mutex_);
+    ++fileDialogs_;
+    ChosenFiles chosen = std::move(chosen_);
+    chosen_ = {};
+    return chosen;
+  }
+  void ChooseNext(ChosenFiles chosen) {
+    std::lock_guard lock(mutex_);
+    chosen_ = std::move(chosen);
+  }
+  int FileDialogs() const { return Locked(fileDialogs_); }
   void ShowProgress(const InstallProgress& progress) override {
     std::lock_guard lock(mutex_);
     progress_.push_back(progress);
@@ -149,6 +162,8 @@ class RecordingView : public IDialogView {
   std::vector<std::optional<InspectedApp>> apps_;
   std::deque<bool> answers_;
   std::optional<bool> standingAnswer_;
+  ChosenFiles chosen_;
+  int fileDialogs_ = 0;
   int selected_ = -1;
   std::shared_ptr<WindowTasks> tasks_;
   WaitPump pump_;

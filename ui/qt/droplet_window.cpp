@@ -6,17 +6,21 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontMetrics>
+#include <QFile>
+#include <QFileDialog>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QStyleHints>
 #include <algorithm>
 
@@ -48,6 +52,22 @@ bool IsEnter(const QKeyEvent* event) {
   const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
   const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
   return key && modifiers == Qt::NoModifier;
+}
+
+// Shift+Enter and Ctrl+Enter break the path box's line (Enter alone takes the typed path).
+bool IsLineBreak(const QKeyEvent* event) {
+  const bool key = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+  return key && (modifiers == Qt::ShiftModifier || modifiers == Qt::ControlModifier);
+}
+
+// The open-file dialog's kinds of file as Qt reads them: a name, then its patterns in ASCII
+// parentheses, which the dialog leaves out of what it shows (HideNameFilterDetails).
+QString FileFilters() {
+  QString apps = QString::fromUtf8(kAppFilePatterns);
+  apps.replace(QLatin1Char(';'), QLatin1Char(' '));
+  return QString::fromUtf8(kAppFilesFilter) + QStringLiteral(" (") + apps + QStringLiteral(");;") +
+         QString::fromUtf8(kAllFilesFilterPosix) + QStringLiteral(" (*)");
 }
 
 // Accepts a drag or drop that brings a local file, without letting the source move it.
@@ -177,6 +197,8 @@ void DropletWindow::CreateControls() {
           if (decoration_.appIcon.isNull() || path_->toPlainText() == appPathText_) return;
           ShowApp(std::nullopt);
         });
+        path_->installEventFilter(this);
+        path_->viewport()->installEventFilter(this);
         break;
       case ControlKind::LogEdit:
         control = log_ = MakeEdit(true, this);
@@ -207,6 +229,8 @@ void DropletWindow::CreateControls() {
   }
   CreateProgressControls();
   controls_[IDC_INSTALL]->setFocus();
+  auto* openFiles = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), this);
+  connect(openFiles, &QShortcut::activated, this, [this] { dlg_->OnOpenFiles(); });
 }
 
 void DropletWindow::CreateProgressControls() {
@@ -389,6 +413,14 @@ bool DropletWindow::AskUninstall(const std::string& text) {
   return RunMessageBox(box) == QMessageBox::Yes;
 }
 
+ChosenFiles DropletWindow::ChooseFiles() {
+  ChosenFiles chosen;
+  const QStringList files = QFileDialog::getOpenFileNames(this, QString::fromUtf8(kOpenFilesTitle), QString(),
+                                                          FileFilters(), nullptr, QFileDialog::HideNameFilterDetails);
+  for (const QString& file : files) chosen.paths.push_back(QFile::encodeName(file).toStdString());
+  return chosen;
+}
+
 void DropletWindow::reject() {
   if (sessionEnding_ || dlg_->ConfirmClose()) QDialog::reject();
 }
@@ -412,6 +444,7 @@ void DropletWindow::keyPressEvent(QKeyEvent* event) {
 bool DropletWindow::eventFilter(QObject* watched, QEvent* event) {
   // The read-only log box keeps Enter, as a multi-line box does; Qt would pass it on to the dialog.
   if (watched == log_ && event->type() == QEvent::KeyPress && IsEnter(static_cast<QKeyEvent*>(event))) return true;
+  if (path_ && (watched == path_ || watched == path_->viewport()) && PathBoxEvent(watched, event)) return true;
   return QDialog::eventFilter(watched, event);
 }
 
@@ -449,6 +482,33 @@ bool DropletWindow::event(QEvent* event) {
     QMetaObject::invokeMethod(this, &DropletWindow::TakeNextHandedFiles, Qt::QueuedConnection);
   }
   return QDialog::event(event);
+}
+
+bool DropletWindow::PathBoxEvent(QObject* watched, QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress: {
+      if (watched != path_) return false;
+      const auto* key = static_cast<QKeyEvent*>(event);
+      if (IsLineBreak(key)) {
+        path_->insertPlainText(QStringLiteral("\n"));
+        return true;
+      }
+      if (!IsEnter(key)) return false;
+      dlg_->OnPathEntered();
+      return true;
+    }
+    case QEvent::FocusOut: {
+      // Only a move within the window: not to another window, a message box or the file dialog.
+      QWidget* next = QApplication::focusWidget();
+      if (watched == path_ && next && next != path_ && isAncestorOf(next)) dlg_->OnPathBoxLeft();
+      return false;
+    }
+    case QEvent::MouseButtonDblClick:
+      return watched == path_->viewport() && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton &&
+             dlg_->OnPathBoxDoubleClicked();
+    default:
+      return false;
+  }
 }
 
 void DropletWindow::dragEnterEvent(QDragEnterEvent* event) { AcceptFileDrop(event); }

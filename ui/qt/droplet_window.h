@@ -65,6 +65,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   bool AskYesNo(const std::string& text, bool defaultYes) override;
   // With the shown app's icon, where there is one.
   bool AskUninstall(const std::string& text) override;
+  ChosenFiles ChooseFiles() override;
   void ShowProgress(const InstallProgress& progress) override;
   void ShowApp(const std::optional<InspectedApp>& app) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }
@@ -88,6 +89,8 @@ class DropletWindow final : public QDialog, public IDialogView {
   void ComeForward();
   // The first of the handed files' lists as a drop, when nothing modal is open; the next one after it.
   void TakeNextHandedFiles();
+  // The path box's keys, focus and double click (see eventFilter); true when the event is taken.
+  bool PathBoxEvent(QObject* watched, QEvent* event);
 
   DialogBaseUnits units_;
   std::map<int, QWidget*> controls_;

@@ -1,6 +1,7 @@
 #include "ui/win32/dialog_view_win32.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <commctrl.h>
 
@@ -10,6 +11,7 @@
 #include "ui/progress_layout.h"
 #include "ui/win32/app_icon_win32.h"
 #include "ui/win32/edit_line_breaks.h"
+#include "ui/win32/open_file_dialog_win32.h"
 #include "ui/win32/window_dc_win32.h"
 #include "tools/path_text.h"
 #include "tools/string_rules.h"
@@ -117,7 +119,8 @@ std::wstring DialogViewWin32::ForWindow(const std::string& text) const {
 std::string DialogViewWin32::PathForCore(const std::wstring& text) {
   if (std::optional<std::string> narrow = AnsiFromWide(text)) return *narrow;
   if (!aliases_) return AnsiFromWideLossy(text);
-  pathBoxFiles_.clear();
+  // Held until the new holds are taken: a copy that the box still names is kept, not made again.
+  const std::vector<std::shared_ptr<const void>> previous = std::exchange(pathBoxFiles_, {});
   const std::wstring whole = PathInText(text);
   if (NamesAFile(whole) || whole.find(L'\n') == std::wstring::npos) return AliasForCore(whole);
   // Several paths, one per line: each gets its stand-in.
@@ -307,6 +310,20 @@ int DialogViewWin32::DeviceCount() {
 int DialogViewWin32::SelectedDevice() {
   const LRESULT index = SendDlgItemMessageA(dialog_, IDC_DEVICES, CB_GETCURSEL, 0, 0);
   return index == CB_ERR ? -1 : static_cast<int>(index);
+}
+
+ChosenFiles DialogViewWin32::ChooseFiles() {
+  const OpenFileAnswer answer = AskForAppFiles(dialog_);
+  ChosenFiles chosen;
+  if (answer.tooMany) chosen.problem = kTooManyFilesChosenText;
+  if (answer.error != 0) chosen.problem = FileDialogFailedText(answer.error);
+  for (const std::wstring& path : answer.paths) {
+    // As a drop's: a name the code page cannot hold reaches the core as its stand-in.
+    PathAliasesWin32::Alias alias = aliases_ ? aliases_->ForPath(path) : PathAliasesWin32::Alias{AnsiFromWideLossy(path), nullptr};
+    chosen.paths.push_back(std::move(alias.path));
+    chosen.keep.push_back(std::move(alias.hold));
+  }
+  return chosen;
 }
 
 void DialogViewWin32::ShowMessage(const std::string& text, MessageIcon icon) {

@@ -12,16 +12,11 @@
 
 #include "ui/dialog_view.h"
 #include "ui/win32/decoration_win32.h"
+#include "ui/win32/dialog_messages_win32.h"
 #include "ui/win32/path_aliases_win32.h"
 #include "ui/win32/taskbar_progress_win32.h"
 
 namespace droplet {
-
-// The private message that asks the dialog's thread to run the queued window tasks.
-inline constexpr UINT kRunWindowTasksMessage = WM_APP + 1;
-// The private message that asks the device box to show its newly chosen item's label
-// (DialogViewWin32::ShowSelectedLabel), once the box has shown it whole.
-inline constexpr UINT kShowDeviceLabelMessage = WM_APP + 2;
 
 class DialogViewWin32 final : public IDialogView {
  public:
@@ -49,6 +44,7 @@ class DialogViewWin32 final : public IDialogView {
   int SelectedDevice() override;
   void ShowMessage(const std::string& text, MessageIcon icon) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
+  ChosenFiles ChooseFiles() override;
   void ShowProgress(const InstallProgress& progress) override;
   void ShowApp(const std::optional<InspectedApp>& app) override;
   std::shared_ptr<WindowTasks> Tasks() override { return tasks_; }

@@ -4,6 +4,7 @@
 #include "ui/win32/drop_files_win32.h"
 #include "ui/win32/edit_cue_win32.h"
 #include "ui/win32/handover_window_win32.h"
+#include "ui/win32/path_box_win32.h"
 #include "ui/win32/wireless_dialog_win32.h"
 #include "ui/win32/wireless_entry_win32.h"
 #include "tools/wide_text_win32.h"
@@ -11,9 +12,6 @@
 
 namespace droplet {
 namespace {
-
-// Posted to itself: the handed files are taken after the second start's message has been answered.
-constexpr UINT kTakeHandedFilesMessage = WM_APP + 3;
 
 // A dialog whose template puts it at (0, 0) is centred on the work area of its screen, as the
 // dialog framework the program was designed on does.
@@ -126,7 +124,20 @@ bool MainDialog::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, INT_PTR& 
     case kShowDeviceLabelMessage:
       view_.ShowSelectedLabel();
       return true;
+    case kOpenFilesMessage:
+      dlg_.OnOpenFiles();
+      return true;
+    case kPathEnteredMessage:
+      dlg_.OnPathEntered();
+      return true;
+    case kPathLeftMessage:
+      dlg_.OnPathBoxLeft();
+      return true;
+    case kPathDoubleClickMessage:
+      result = dlg_.OnPathBoxDoubleClicked() ? TRUE : FALSE;
+      return true;
     case WM_DESTROY:
+      openFilesKey_.reset();
       view_.Detach();
       return false;
     default:
@@ -146,6 +157,8 @@ void MainDialog::OnInitDialog() {
   CentreOnScreen(dialog);
   view_.Attach(dialog);
   SetEditCue(GetDlgItem(dialog, IDC_APK_PATH), WideFromAnsi(kPathCue));
+  WatchPathBox(GetDlgItem(dialog, IDC_APK_PATH), dialog);
+  openFilesKey_.emplace(dialog);
   AddWirelessSystemMenuEntry(dialog);
   RouteDeviceBoxContextMenu(GetDlgItem(dialog, IDC_DEVICES), dialog);
   dlg_.OnInitDialog();

@@ -6,11 +6,13 @@
 
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "ui/win32/dialog_view_win32.h"
 #include "ui/win32/dialog_window_win32.h"
+#include "ui/win32/open_files_key_win32.h"
 #include "ui/droplet_dlg.h"
 #include "ui/win32/path_aliases_win32.h"
 
@@ -63,6 +65,7 @@ class MainDialog final : public DialogWindow {
   std::function<void()> created_;
   std::deque<std::vector<std::wstring>> handed_;  // handed over, not yet taken
   bool takingHanded_ = false;
+  std::optional<OpenFilesKey> openFilesKey_;  // while the window exists
   DialogViewWin32 view_;   // declared before dlg_, which holds a reference to it
   CDropletDlg dlg_;
 };
