@@ -3,8 +3,8 @@
 // by its first foreground and background.
 #include "apk/apk_icon.h"
 
+#include <map>
 #include <string>
-#include <unordered_map>
 
 #include "apk/binary_xml.h"
 #include "apk/resource_choice.h"
@@ -74,7 +74,7 @@ class IconChooser {
     std::optional<ResValue> value;
     if (chosen >= 0) value = entries[static_cast<std::size_t>(chosen)].value;
     if (value && value->IsReference()) value = ResolveId(ReferencedId(*value), depth + 1);
-    Memo& kept = resolved_[id];  // the map may have grown since
+    Memo& kept = memo->second;  // a std::map's elements stay where they are while it grows
     kept.pending = false;
     kept.value = failed() ? std::nullopt : value;
     return kept.value;
@@ -158,7 +158,7 @@ class IconChooser {
     bool pending = true;  // being resolved: meeting it again is a loop
     std::optional<ResValue> value;
   };
-  std::unordered_map<std::uint32_t, Memo> resolved_;
+  std::map<std::uint32_t, Memo> resolved_;
 };
 
 }  // namespace

@@ -31,10 +31,12 @@ endif()
 # many files become one), no run-time type information (nothing asks for it: exceptions keep theirs),
 # and no symbols in the program. MinGW's GCC 12 fails inside the link-time optimiser on the
 # constructors that -Os folds into one ("binds_to_current_def_p"), hence -fno-declone-ctor-dtor.
+# The link optimises the whole program as one unit (-flto-partition=one), not in parallel parts:
+# identical functions and texts of different parts become one, which parts cannot see of each other.
 # bench/binary-size tells what takes the bytes.
 if(CMAKE_BUILD_TYPE STREQUAL "MinSizeRel")
   target_compile_options(droplet_options INTERFACE -ffunction-sections -fdata-sections -fno-rtti -fno-declone-ctor-dtor)
-  target_link_options(droplet_options INTERFACE -Wl,--gc-sections -s)
+  target_link_options(droplet_options INTERFACE -Wl,--gc-sections -s -flto-partition=one)
   if(NOT DEFINED CMAKE_INTERPROCEDURAL_OPTIMIZATION)  # bench/binary-size turns it off to tell objects apart
     set(CMAKE_INTERPROCEDURAL_OPTIMIZATION ON)
   endif()

@@ -264,6 +264,10 @@ TEST(ApkReaderTest, EachBrokenFileHasItsError) {
   const std::string good = ManifestXml({AndroidAttr("label", 0x01010001, Ref(kLabelId))});
   TableBuilder loop;
   loop.Type({test::kStringType, {}, {Ref(kVersionNameId), Ref(kLabelId)}});
+  const std::uint32_t kIconA = ResId(test::kMipmapType, 0), kIconB = ResId(test::kMipmapType, 1);
+  TableBuilder iconLoop;
+  iconLoop.Type({test::kMipmapType, {}, {Ref(kIconB), Ref(kIconA)}});
+  const std::string loopingIcon = ManifestXml({AndroidAttr("icon", kIcon, Ref(kIconA))});
   ZipBuildEntry lyingCrc{"AndroidManifest.xml", good};
   lyingCrc.declaredCrc = 0x12345678;
   ZipBuildEntry overrun{"AndroidManifest.xml", good};  // inflates past its recorded size
@@ -308,6 +312,8 @@ TEST(ApkReaderTest, EachBrokenFileHasItsError) {
        ApkError::BadResources, {}},
       {"a label whose reference loops", WriteApk(dir, good, {{"resources.arsc", loop.Bytes()}}, "loop.apk"),
        ApkError::BadResources, {}},
+      {"an icon whose reference loops",
+       WriteApk(dir, loopingIcon, {{"resources.arsc", iconLoop.Bytes()}}, "icon-loop.apk"), ApkError::BadResources, {}},
   };
   for (const Case& c : cases) {
     const ApkReadResult read = ReadApkFacts(c.path, c.options);
