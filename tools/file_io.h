@@ -49,6 +49,10 @@ class OutputFile {
   FileOwner file_;
 };
 
+// Writes all of `bytes` to an open file (or pipe) at its current place; false when the system took
+// fewer (the disk is full, the reader has gone, ...).
+bool WriteAllTo(const FileOwner& file, const void* bytes, std::size_t count);
+
 // The whole of a file of at most `maxSize` bytes; nothing when it cannot be read or is larger.
 std::optional<std::string> ReadWholeFile(const std::string& path, std::uint64_t maxSize);
 

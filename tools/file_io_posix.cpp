@@ -31,16 +31,18 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t co
 OutputFile::OutputFile(const std::string& path)
     : file_(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666)) {}
 
-bool OutputFile::Write(const void* bytes, std::size_t count) {
+bool WriteAllTo(const FileOwner& file, const void* bytes, std::size_t count) {
   std::size_t done = 0;
-  while (file_ && done < count) {
-    const ssize_t put = ::write(file_.Get(), static_cast<const char*>(bytes) + done, count - done);
+  while (file && done < count) {
+    const ssize_t put = ::write(file.Get(), static_cast<const char*>(bytes) + done, count - done);
     if (put < 0 && errno == EINTR) continue;
     if (put <= 0) return false;
     done += static_cast<std::size_t>(put);
   }
   return done == count;
 }
+
+bool OutputFile::Write(const void* bytes, std::size_t count) { return WriteAllTo(file_, bytes, count); }
 
 bool OutputFile::Close() { return file_ && file_.Close(); }
 

@@ -38,15 +38,19 @@ std::size_t InputFile::ReadAt(std::uint64_t offset, void* buffer, std::size_t co
 OutputFile::OutputFile(const std::string& path)
     : file_(CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
 
-bool OutputFile::Write(const void* bytes, std::size_t count) {
+bool WriteAllTo(const FileOwner& file, const void* bytes, std::size_t count) {
   std::size_t done = 0;
-  while (file_ && done < count) {
+  while (file && done < count) {
     DWORD put = 0;
     const DWORD asked = static_cast<DWORD>(std::min<std::size_t>(count - done, kMaxCall));
-    if (!::WriteFile(file_.Get(), static_cast<const char*>(bytes) + done, asked, &put, nullptr) || put == 0) return false;
+    if (!::WriteFile(file.Get(), static_cast<const char*>(bytes) + done, asked, &put, nullptr) || put == 0) return false;
     done += put;
   }
   return done == count;
+}
+
+bool OutputFile::Write(const void* bytes, std::size_t count) {
+  return WriteAllTo(file_, bytes, count);
 }
 
 bool OutputFile::Close() {

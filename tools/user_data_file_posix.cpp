@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "tools/file_io.h"
 #include "tools/unique_fd_posix.h"
 #include "tools/user_data_file.h"
 
@@ -21,17 +22,6 @@ bool MakeFolders(const std::string& folder) {
   }
   struct stat status {};
   return ::stat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
-}
-
-bool WriteAll(int fd, std::string_view text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
 }
 
 }  // namespace
@@ -65,7 +55,7 @@ AppendOutcome AppendLines(const std::string& path, const std::string& rotated, s
       continue;
     }
     const std::string text = (size == 0 ? std::string(header) : std::string()) + std::string(lines);
-    const bool written = WriteAll(file.Get(), text);
+    const bool written = WriteAllTo(file, text.data(), text.size());
     return file.Close() && written ? AppendOutcome::Appended : AppendOutcome::Failed;
   }
 }

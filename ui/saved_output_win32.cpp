@@ -4,6 +4,7 @@
 #include <atomic>
 #include <string>
 
+#include "tools/file_io.h"
 #include "tools/unique_handle_win32.h"
 #include "ui/saved_output.h"
 
@@ -11,16 +12,6 @@ namespace droplet {
 namespace {
 
 std::atomic<unsigned> savedCount{0};
-
-bool WriteAll(HANDLE file, std::string_view text) {
-  while (!text.empty()) {
-    const DWORD part = static_cast<DWORD>(std::min<std::size_t>(text.size(), 1u << 20));
-    DWORD written = 0;
-    if (!WriteFile(file, text.data(), part, &written, nullptr) || written == 0) return false;
-    text.remove_prefix(written);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -37,7 +28,7 @@ std::optional<std::string> SaveOutputToTempFile(std::string_view text) {
       if (GetLastError() == ERROR_FILE_EXISTS) continue;
       return std::nullopt;
     }
-    if (WriteAll(file.Get(), text)) return path;
+    if (WriteAllTo(file, text.data(), text.size())) return path;
     file.Reset();
     DeleteFileA(path.c_str());
     return std::nullopt;

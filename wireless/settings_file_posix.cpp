@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 
+#include "tools/file_io.h"
 #include "tools/unique_fd_posix.h"
 #include "wireless/settings_file.h"
 
@@ -12,17 +13,6 @@ namespace droplet {
 namespace {
 
 std::string FolderOf(const std::string& path) { return path.substr(0, path.rfind('/')); }
-
-bool WriteAll(int fd, const std::string& text) {
-  std::size_t written = 0;
-  while (written < text.size()) {
-    const ssize_t count = ::write(fd, text.data() + written, text.size() - written);
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) return false;
-    written += static_cast<std::size_t>(count);
-  }
-  return true;
-}
 
 }  // namespace
 
@@ -69,7 +59,7 @@ bool ReplaceSettingsFile(const std::string& path, const std::string& text) {
   std::string temporary = path + ".XXXXXX";
   UniqueFd file(::mkostemp(temporary.data(), O_CLOEXEC));
   if (!file) return false;
-  const bool written = WriteAll(file.Get(), text) && ::fsync(file.Get()) == 0;
+  const bool written = WriteAllTo(file, text.data(), text.size()) && ::fsync(file.Get()) == 0;
   if (!file.Close() || !written || ::rename(temporary.c_str(), path.c_str()) != 0) {
     ::unlink(temporary.c_str());
     return false;
