@@ -26,6 +26,36 @@ class Iconv {
   iconv_t handle_;
 };
 
+// Runs `converter` over `input` into a text of `initialSize` bytes, grown as needed; where a
+// sequence cannot be converted (EILSEQ, EINVAL), `replacement` is written and `skip(rest)` input
+// bytes are passed over.
+template <typename Skip>
+std::string Convert(Iconv& converter, std::string_view input, std::size_t initialSize, std::string_view replacement,
+                    Skip skip) {
+  std::string out(initialSize, '\0');
+  char* in = const_cast<char*>(input.data());
+  std::size_t inLeft = input.size();
+  std::size_t written = 0;
+  while (inLeft > 0) {
+    char* outPtr = out.data() + written;
+    std::size_t outLeft = out.size() - written;
+    const std::size_t result = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
+    written = out.size() - outLeft;
+    if (result != static_cast<std::size_t>(-1)) break;
+    if (errno == E2BIG || out.size() - written < replacement.size()) {
+      out.resize(out.size() * 2);
+      continue;
+    }
+    out.replace(written, replacement.size(), replacement);
+    written += replacement.size();
+    const std::size_t skipped = skip(std::string_view(in, inLeft));
+    in += skipped;
+    inLeft -= skipped;
+  }
+  out.resize(written);
+  return out;
+}
+
 // Encodes well-formed UTF-8 with iconv; every character the target lacks becomes kDefaultChar.
 std::string Encode(std::string_view utf8, const char* target) {
   std::string out;
@@ -37,28 +67,8 @@ std::string Encode(std::string_view utf8, const char* target) {
     }
     return out;
   }
-  out.resize(utf8.size() + 16);
-  char* in = const_cast<char*>(utf8.data());
-  std::size_t inLeft = utf8.size();
-  std::size_t written = 0;
-  while (inLeft > 0) {
-    char* outPtr = out.data() + written;
-    std::size_t outLeft = out.size() - written;
-    const std::size_t result = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
-    written = out.size() - outLeft;
-    if (result != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG) {
-      out.resize(out.size() * 2);
-    } else {  // EILSEQ (a character the target lacks) or EINVAL; the input is whole characters
-      if (written == out.size()) out.resize(out.size() * 2);
-      out[written++] = kDefaultChar;
-      const std::size_t skip = utf8::ScanSequence(std::string_view(in, inLeft), 0).length;
-      in += skip;
-      inLeft -= skip;
-    }
-  }
-  out.resize(written);
-  return out;
+  return Convert(converter, utf8, utf8.size() + 16, std::string_view(&kDefaultChar, 1),
+                 [](std::string_view rest) { return utf8::ScanSequence(rest, 0).length; });
 }
 
 // Latin-1 in place of a single-byte code page, which Linux does not have.
@@ -87,27 +97,7 @@ std::string DecodeGbk(std::string_view gbk) {
     utf8::AppendWellFormed(gbk, out);  // ASCII stays; the rest shows as U+FFFD
     return out;
   }
-  out.resize(gbk.size() * 2 + 16);
-  char* in = const_cast<char*>(gbk.data());
-  std::size_t inLeft = gbk.size();
-  std::size_t written = 0;
-  while (inLeft > 0) {
-    char* outPtr = out.data() + written;
-    std::size_t outLeft = out.size() - written;
-    const std::size_t result = iconv(converter.Get(), &in, &inLeft, &outPtr, &outLeft);
-    written = out.size() - outLeft;
-    if (result != static_cast<std::size_t>(-1)) break;
-    if (errno == E2BIG || out.size() - written < 3) {
-      out.resize(out.size() * 2);
-      continue;
-    }
-    out.replace(written, 3, "\xEF\xBF\xBD");
-    written += 3;
-    ++in;
-    --inLeft;
-  }
-  out.resize(written);
-  return out;
+  return Convert(converter, gbk, gbk.size() * 2 + 16, "\xEF\xBF\xBD", [](std::string_view) { return std::size_t{1}; });
 }
 
 std::string DecodeSingleByte(std::string_view latin1) {
