@@ -16,6 +16,7 @@
 #define IDC_PROGRESS_TEXT 1008
 #define IDC_PROGRESS_BAR 1009
 #define IDC_CANCEL_INSTALL 1010
+#define IDC_PROGRESS_PANEL 1011  // under the three, over the log's text from the progress text down
 
 // The "无线连接" dialog.
 #define IDD_WIRELESS 103

@@ -148,21 +148,32 @@ void DialogSink::ShowApp(const std::string& apkPath, const std::optional<Inspect
 }
 
 void DialogSink::SetProgress(const InstallProgress& progress) {
-  bool waiting = false;
   {
     std::lock_guard lock(*progressMutex_);
-    waiting = progress_->has_value();
-    *progress_ = progress;
+    // Within a phase the newer value takes the place of one that waits; a new phase waits behind
+    // it, so that the window shows each phase's last value (all sent before "设备正在安装…").
+    if (!progress_->empty() && progress_->back().phase == progress.phase) {
+      progress_->back() = progress;
+      return;  // the task posted for it shows this value
+    }
+    progress_->push_back(progress);
   }
-  if (waiting) return;  // the task already posted shows this value
-  tasks_->Post([view = view_, mutex = progressMutex_, pending = progress_] {
-    std::optional<InstallProgress> shown;
+  // One task for each value that waits: each shows the oldest.
+  const bool posted = tasks_->Post([view = view_, mutex = progressMutex_, pending = progress_] {
+    InstallProgress shown;
     {
       std::lock_guard lock(*mutex);
-      shown.swap(*pending);
+      if (pending->empty()) return;
+      shown = pending->front();
+      pending->pop_front();
     }
-    if (shown) view->ShowProgress(*shown);
+    view->ShowProgress(shown);
   });
+  if (!posted) {
+    // The window has gone with the tasks that waited: nothing will show these values.
+    std::lock_guard lock(*progressMutex_);
+    progress_->clear();
+  }
 }
 
 }  // namespace droplet

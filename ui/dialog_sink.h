@@ -26,7 +26,8 @@ class DialogSink : public OperationSink {
   void SetLog(const std::string& text) override;
   void ShowError(const std::string& text) override;
   bool AskYesNo(const std::string& text, bool defaultYes) override;
-  // Posted, never waited for: a value that comes while one waits to be shown takes its place.
+  // Posted, never waited for: a value that comes while one of its phase waits to be shown takes
+  // its place; a change of phase waits behind, so that no phase's last value is skipped.
   void SetProgress(const InstallProgress& progress) override;
   // Shown only while the path box still names the inspected file.
   void ShowApp(const std::string& apkPath, const std::optional<InspectedApp>& app) override;
@@ -62,7 +63,8 @@ class DialogSink : public OperationSink {
 
   std::string notice_;
   std::shared_ptr<std::mutex> progressMutex_ = std::make_shared<std::mutex>();
-  std::shared_ptr<std::optional<InstallProgress>> progress_ = std::make_shared<std::optional<InstallProgress>>();
+  // The values that wait for the window, no two in a row of one phase, each with its task posted.
+  std::shared_ptr<std::deque<InstallProgress>> progress_ = std::make_shared<std::deque<InstallProgress>>();
   std::deque<std::string> done_;  // each as shown
   bool doneTrimmed_ = false;      // the oldest parts have gone from the box
   std::string latest_;            // as shown (bounded)

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QtTest>
 #include <algorithm>
 #include <memory>
@@ -230,6 +231,23 @@ class WindowTest : public QObject {
     for (QWidget* control : {static_cast<QWidget*>(text), static_cast<QWidget*>(bar), static_cast<QWidget*>(cancel)}) {
       QVERIFY2(log.contains(control->geometry()), "over the log, and nowhere else");
     }
+    // Between and around the three no line of the log shows, and its scroll bar stays uncovered.
+    auto* logEdit = qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG));
+    QWidget* viewport = logEdit->viewport();
+    const QRect area(viewport->mapTo(&window, QPoint(0, 0)), viewport->size());
+    const QRect textAt = text->geometry(), barAt = bar->geometry(), cancelAt = cancel->geometry();
+    const QPoint gaps[] = {{area.left(), (textAt.bottom() + barAt.top() + 1) / 2},
+                           {barAt.center().x(), area.bottom()},
+                           {(barAt.right() + cancelAt.left()) / 2, barAt.center().y()},
+                           {cancelAt.center().x(), textAt.center().y()}};
+    const auto logShowsAt = [&](QPoint at) {
+      QWidget* top = window.childAt(at);
+      return top == viewport || viewport->isAncestorOf(top);
+    };
+    for (const QPoint at : gaps) QVERIFY2(!logShowsAt(at), qPrintable(QString("the log shows at %1,%2").arg(at.x()).arg(at.y())));
+    QScrollBar* scrollBar = logEdit->verticalScrollBar();
+    QWidget* onScrollBar = window.childAt(scrollBar->mapTo(&window, QPoint(scrollBar->width() / 2, scrollBar->height() - 20)));
+    QVERIFY(onScrollBar == scrollBar || scrollBar->isAncestorOf(onScrollBar));
 
     window.ShowProgress({InstallProgress::Phase::Installing, 54525952, 54525952, 1000});
     QCOMPARE(text->text(), QString::fromUtf8("设备正在安装…"));
@@ -239,6 +257,7 @@ class WindowTest : public QObject {
 
     window.ShowProgress({});
     QVERIFY(hidden());
+    QVERIFY(logShowsAt(gaps[0]));
     QVERIFY(cancel->isEnabled());
     QCOMPARE(geometries(), before);
   }

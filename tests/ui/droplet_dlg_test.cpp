@@ -394,6 +394,41 @@ TEST(DialogSinkTest, AWorkersTasksRunOnTheTestThreadInItsWaits) {
   EXPECT_EQ(ranOn, std::this_thread::get_id());
 }
 
+// Progress values wait for the window without holding up the tally: a newer value takes the place
+// of one of its phase not shown yet, but a change of phase is shown after the value before it, so
+// that the bar reaches the last sent value before "设备正在安装…".
+TEST(DialogSinkTest, AProgressValueReplacesOneOfItsPhaseButNoPhaseIsSkipped) {
+  using Phase = InstallProgress::Phase;
+  const InstallProgress sent40{Phase::Sending, 40, 100, 400}, sent70{Phase::Sending, 70, 100, 700},
+      sent100{Phase::Sending, 100, 100, 1000}, installing{Phase::Installing, 100, 100, 1000},
+      late{Phase::Installing, 100, 100, 1000, true}, idle{};
+  struct Case {
+    const char* what;
+    std::vector<std::optional<InstallProgress>> steps;  // nothing: the window runs its tasks
+    std::vector<InstallProgress> shown;
+  };
+  const Case cases[] = {
+      {"all before the window runs", {sent40, sent100, installing, late, idle, std::nullopt}, {sent100, late, idle}},
+      {"the window runs between", {sent40, std::nullopt, sent70, sent100, installing, std::nullopt, idle, std::nullopt},
+       {sent40, sent100, installing, idle}},
+      {"a second install after the first", {sent100, installing, idle, sent40, std::nullopt}, {sent100, installing, idle, sent40}},
+  };
+  for (const Case& c : cases) {
+    RecordingView view;
+    DialogSink sink(view, SystemCodePage());
+    for (const std::optional<InstallProgress>& step : c.steps) {
+      if (step) sink.SetProgress(*step);
+      else view.Tasks()->RunPending();
+    }
+    const auto texts = [](const std::vector<InstallProgress>& values) {
+      std::vector<std::string> shown;
+      for (const InstallProgress& value : values) shown.push_back(ProgressText(value));
+      return shown;
+    };
+    EXPECT_EQ(texts(view.Progress()), texts(c.shown)) << c.what;
+  }
+}
+
 TEST_F(DialogTest, DropInspectsTheFileAndRefusesAnOverlongPathClearly) {
   Open();
   dialog_->OnDropFiles(apk_);

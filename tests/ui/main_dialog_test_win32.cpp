@@ -859,6 +859,24 @@ TEST(MainDialogProgress, TheBarAndCancelShowOverTheLogWhileTheWriteRunsAndCancel
                 r.bottom <= logBefore.bottom)
         << id << " lies outside the log";
   }
+  // Between and around the three no line of the log shows, and its scroll bar stays uncovered.
+  const auto inDialog = [&](RECT r) {
+    MapWindowPoints(HWND_DESKTOP, hwnd, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+  };
+  HWND log = GetDlgItem(hwnd, IDC_LOG);
+  RECT area{};
+  GetClientRect(log, &area);
+  MapWindowPoints(log, hwnd, reinterpret_cast<POINT*>(&area), 2);
+  const RECT text = inDialog(rectOf(IDC_PROGRESS_TEXT)), bar = inDialog(rectOf(IDC_PROGRESS_BAR)),
+             cancel = inDialog(rectOf(IDC_CANCEL_INSTALL)), logAt = inDialog(logBefore);
+  const POINT gaps[] = {{area.left, (text.bottom + bar.top) / 2},
+                        {(bar.left + bar.right) / 2, area.bottom - 1},
+                        {(bar.right + cancel.left) / 2, (bar.top + bar.bottom) / 2},
+                        {(cancel.left + cancel.right) / 2, (text.top + text.bottom) / 2}};
+  const auto atPoint = [&](POINT at) { return ChildWindowFromPointEx(hwnd, at, CWP_SKIPINVISIBLE); };
+  for (const POINT at : gaps) EXPECT_NE(atPoint(at), log) << "the log shows at " << at.x << "," << at.y;
+  EXPECT_EQ(atPoint(POINT{(area.right + logAt.right) / 2, area.bottom - 20}), log) << "its scroll bar is covered";
 
   SendMessageA(hwnd, WM_COMMAND, MAKEWPARAM(IDC_CANCEL_INSTALL, BN_CLICKED),
                reinterpret_cast<LPARAM>(GetDlgItem(hwnd, IDC_CANCEL_INSTALL)));
@@ -867,6 +885,7 @@ TEST(MainDialogProgress, TheBarAndCancelShowOverTheLogWhileTheWriteRunsAndCancel
   EXPECT_EQ(tools.Calls("adb").back(), (Args{"-s", "S9", "shell", "cmd", "package", "install-abandon", "5"}));
   EXPECT_FALSE(visible(IDC_CANCEL_INSTALL));
   EXPECT_FALSE(visible(IDC_PROGRESS_TEXT));
+  EXPECT_EQ(atPoint(gaps[0]), log);
   const RECT logAfter = rectOf(IDC_LOG);
   EXPECT_TRUE(EqualRect(&logBefore, &logAfter));
 }

@@ -240,6 +240,9 @@ void DropletWindow::CreateProgressControls() {
     control->hide();
     controls_[id] = control;
   };
+  progressPanel_ = new QWidget(this);
+  progressPanel_->setAutoFillBackground(true);
+  place(progressPanel_, kProgressTextRect, IDC_PROGRESS_PANEL);  // its place is set when it shows
   progressText_ = MakeLabel(QString(), this);
   progressText_->setAutoFillBackground(true);
   place(progressText_, kProgressTextRect, IDC_PROGRESS_TEXT);
@@ -265,7 +268,12 @@ void DropletWindow::ShowProgress(const InstallProgress& progress) {
     progressBar_->setRange(0, kProgressRange);
     progressBar_->setValue(progress.permille);
   }
-  for (QWidget* control : {static_cast<QWidget*>(progressText_), static_cast<QWidget*>(progressBar_),
+  if (running) {
+    // The log's text area (its viewport: neither its frame nor its scroll bar), from the text's top down.
+    const QRect area(log_->viewport()->mapTo(this, QPoint(0, 0)), log_->viewport()->size());
+    progressPanel_->setGeometry(QRect(QPoint(area.left(), progressText_->y()), area.bottomRight()));
+  }
+  for (QWidget* control : {progressPanel_, static_cast<QWidget*>(progressText_), static_cast<QWidget*>(progressBar_),
                            static_cast<QWidget*>(cancel_)}) {
     control->setVisible(running);
     if (running) control->raise();

@@ -97,6 +97,7 @@ class DropletWindow final : public QDialog, public IDialogView {
   QPlainTextEdit* path_ = nullptr;
   QPlainTextEdit* log_ = nullptr;
   QComboBox* devices_ = nullptr;
+  QWidget* progressPanel_ = nullptr;  // under the three (ui/progress_layout.h)
   QLabel* progressText_ = nullptr;
   QProgressBar* progressBar_ = nullptr;
   QPushButton* cancel_ = nullptr;

@@ -207,11 +207,27 @@ void DialogViewWin32::CreateProgressControls() {
   if (HWND log = GetDlgItem(dialog_, IDC_LOG)) {
     SetWindowLongPtrW(log, GWL_STYLE, GetWindowLongPtrW(log, GWL_STYLE) | WS_CLIPSIBLINGS);
   }
+  // The panel first, so that the three made after it lie over it.
+  make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kProgressTextRect, IDC_PROGRESS_PANEL);
   make(L"STATIC", L"", SS_LEFT | SS_NOPREFIX, kProgressTextRect, IDC_PROGRESS_TEXT);
   make(PROGRESS_CLASSW, L"", 0, kProgressBarRect, IDC_PROGRESS_BAR);
   make(L"BUTTON", ForWindow(kCancelButton).c_str(), WS_TABSTOP | BS_PUSHBUTTON | BS_FLAT, kCancelButtonRect,
        IDC_CANCEL_INSTALL);
   SendDlgItemMessageW(dialog_, IDC_PROGRESS_BAR, PBM_SETRANGE32, 0, kProgressRange);
+  PlaceProgressPanel();
+}
+
+void DialogViewWin32::PlaceProgressPanel() {
+  HWND log = GetDlgItem(dialog_, IDC_LOG);
+  HWND panel = GetDlgItem(dialog_, IDC_PROGRESS_PANEL);
+  if (!log || !panel) return;
+  RECT text{kProgressTextRect.x, kProgressTextRect.y, 0, 0};
+  MapDialogRect(dialog_, &text);
+  RECT area{};  // the log's text area: its client rectangle has neither its frame nor its scroll bar
+  GetClientRect(log, &area);
+  MapWindowPoints(log, dialog_, reinterpret_cast<POINT*>(&area), 2);
+  SetWindowPos(panel, nullptr, area.left, text.top, area.right - area.left, area.bottom - text.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void DialogViewWin32::ShowProgress(const InstallProgress& progress) {
@@ -229,7 +245,7 @@ void DialogViewWin32::ShowProgress(const InstallProgress& progress) {
   if (!marquee) SendMessageW(bar, PBM_SETPOS, static_cast<WPARAM>(progress.permille), 0);
   SetDlgItemTextW(dialog_, IDC_PROGRESS_TEXT, ForWindow(ProgressText(progress)).c_str());
   if (!running) EnableWindow(cancel, TRUE);
-  for (const int id : {IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, IDC_CANCEL_INSTALL}) {
+  for (const int id : {IDC_PROGRESS_PANEL, IDC_PROGRESS_TEXT, IDC_PROGRESS_BAR, IDC_CANCEL_INSTALL}) {
     ShowWindow(GetDlgItem(dialog_, id), running ? SW_SHOWNA : SW_HIDE);
   }
   taskbar_.Show(dialog_, progress);

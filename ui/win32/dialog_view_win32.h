@@ -72,6 +72,8 @@ class DialogViewWin32 final : public IDialogView {
   void HoldPathBoxFiles(const std::string& text);
   // The progress text, bar and cancel button, made hidden the first time progress comes.
   void CreateProgressControls();
+  // Over the log's text area from the progress text's top down (ui/progress_layout.h).
+  void PlaceProgressPanel();
 
   // The decoration's part of the dialog painted again.
   void RepaintDecoration();
