@@ -265,6 +265,7 @@ TEST(CommandRunner, ExitCodeComesWithTheText) {
     FakeTools fake;
     fake.On("adb", "devices", c.script);
     const Capture capture = RunCommandCapture(kAdbDevices);
+    EXPECT_EQ(capture.start, StartResult::Started) << c.script;  // else the exit is NotWaited too
     EXPECT_EQ(capture.exit, c.exit) << c.script;
   }
 }
