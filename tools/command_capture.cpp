@@ -119,6 +119,21 @@ class FeedWriter {
   std::thread thread_;  // last: started once the rest is there
 };
 
+// Waits for the child's end once its output is over: until `deadline` (a process can end well after
+// it closed its output on a loaded machine), and for a child the capture ended until it has gone. A
+// stop that comes meanwhile ends the child; a leave returns at once and sets `left`.
+ExitStatus AwaitExit(CommandOutput& output, std::optional<Clock::time_point> deadline, const CaptureStop& stop,
+                     bool endedByUs, bool& left) {
+  const CaptureStop leaveOnly({}, stop.leave);
+  ExitStatus exit = output.WaitForExit(endedByUs ? std::nullopt : deadline, endedByUs ? leaveOnly : stop);
+  if (exit.state == ExitState::NotWaited && !endedByUs && !stop.leave.stop_requested() && stop.end.stop_requested()) {
+    output.Terminate();
+    exit = output.WaitForExit(std::nullopt, leaveOnly);
+  }
+  left = exit.state == ExitState::NotWaited && stop.leave.stop_requested();
+  return exit;
+}
+
 // Reads the command's output to its end (or to the bound, or to `limit` bytes) and hands each
 // chunk, without its NUL bytes, to `take`; with a feed, the child's input is given the feed.
 template <typename Take>
@@ -142,11 +157,13 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
   capture.text.reserve(kFirstRoom);
   bool roomAhead = false;
   std::size_t taken = 0;
+  bool ended = false;  // the capture ended the child
   for (;;) {
     const auto [status, count] = output.Read(buffer, deadline, stop);
     if (status == CommandOutput::ReadStatus::End) break;
     if (status == CommandOutput::ReadStatus::Stopped) {
       output.Terminate();
+      ended = true;
       break;
     }
     if (status == CommandOutput::ReadStatus::Left) {
@@ -155,13 +172,13 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
     }
     if (status == CommandOutput::ReadStatus::TimedOut) {
       output.Terminate();
-      capture.timedOut = true;
+      capture.timedOut = ended = true;
       break;
     }
     if (count > limit - taken) {
       take(capture.text, WithoutNuls(buffer.data(), limit - taken));
       output.Terminate();
-      capture.overflowed = true;
+      capture.overflowed = ended = true;
       break;
     }
     taken += count;
@@ -176,7 +193,7 @@ Capture Run(const ToolCommand& command, CaptureBound bound, const CaptureStop& s
     capture.fed = writer->Given();
     capture.feedFailed = writer->Failed();
   }
-  if (!capture.left) capture.exit = output.WaitForExit(kExitGrace);
+  if (!capture.left) capture.exit = AwaitExit(output, deadline, stop, ended, capture.left);
   if (capture.timedOut) capture.exit = ExitStatus{ExitState::Ended};
   capture.stopped = stop.end.stop_requested();
   return capture;

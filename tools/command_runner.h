@@ -33,7 +33,8 @@ enum class StartResult {
 enum class ExitState {
   Exited,     // it ended on its own with `code`
   Ended,      // it was ended: by the capture (its bound ran out) or, on POSIX, by a signal
-  NotWaited,  // it had not ended soon after its output did (or its end could not be learnt)
+  NotWaited,  // it had not ended by the capture's bound, or when the capture was left (or its end
+              // could not be learnt)
 };
 
 struct ExitStatus {
@@ -41,10 +42,6 @@ struct ExitStatus {
   int code = 0;  // meaningful for Exited
   bool operator==(const ExitStatus&) const = default;
 };
-
-// How long a capture waits for a child to end once its output has ended; a tool normally ends
-// with its output, and one that goes on is not waited for longer.
-inline constexpr std::chrono::milliseconds kExitGrace{1000};
 
 // What may end a capture early, from any thread. `end` ends the child (its device has gone).
 // `leave` makes the capture return at once and leaves the child to finish on its own (the program
@@ -76,8 +73,10 @@ class CommandOutput {
   // Ends the child (when a capture gives up on it). May be called from another thread while Read
   // waits, which then reports the end.
   virtual void Terminate() = 0;
-  // Waits at most `grace` for the child to end and says how it ended.
-  virtual ExitStatus WaitForExit(std::chrono::milliseconds grace) = 0;
+  // Waits for the child to end, no later than `deadline` (without one: until it ends) and only until
+  // either of `stop` is requested, and says how it ended; NotWaited when it had not ended by then.
+  // A child that has ended is told so even when the deadline has passed.
+  virtual ExitStatus WaitForExit(std::optional<Clock::time_point> deadline, const CaptureStop& stop) = 0;
 };
 
 // The write end of a started command's standard input; the one owner of it. Going away closes it.
@@ -145,7 +144,9 @@ inline constexpr std::size_t kCaptureLimit = std::size_t{64} << 20;
 
 // All output as it came (NUL bytes dropped), trimmed once at the end, and how the child ended. With
 // a bound, a child whose output has not ended by then is ended, and the text holds what came before;
-// likewise a child whose output passes `limit` bytes, or whose end `stop` asks for.
+// likewise a child whose output passes `limit` bytes, or whose end `stop` asks for. A child whose
+// output has ended is waited for within the same bound (a process can end well after it closed its
+// output on a loaded machine); one still running at the bound is left to finish on its own (NotWaited).
 Capture RunCommandCapture(const ToolCommand& command, CaptureBound bound = std::nullopt, CaptureStop stop = {},
                           std::size_t limit = kCaptureLimit);
 // The same, converted from UTF-8 into the narrow code page (characters split across reads kept whole).

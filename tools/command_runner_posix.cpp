@@ -155,12 +155,27 @@ class PosixOutput final : public CommandOutput {
     if (!reaped_) kill(pid_, SIGKILL);
   }
 
-  ExitStatus WaitForExit(std::chrono::milliseconds grace) override {
+  ExitStatus WaitForExit(std::optional<Clock::time_point> deadline, const CaptureStop& stop) override {
     if (reaped_ || Collect()) return status_;
     const UniqueFd ended = ChildEndDescriptor(pid_);
-    pollfd watch{ended.Get(), POLLIN, 0};
-    const int wait = static_cast<int>(std::clamp<long long>(grace.count(), 0, INT_MAX));
-    if (ended && poll(&watch, 1, wait) > 0 && Collect()) return status_;
+    const bool stoppable = stop.end.stop_possible() || stop.leave.stop_possible();
+    if (stoppable && !stopWake_) stopWake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    const auto wake = [this] {
+      const eventfd_t one = 1;
+      (void)!write(stopWake_.Get(), &one, sizeof one);
+    };
+    const std::stop_callback wakeOnLeave(stop.leave, wake);
+    const std::stop_callback wakeOnEnd(stop.end, wake);
+    for (;;) {
+      if (Collect()) return status_;
+      if (stop.leave.stop_requested() || stop.end.stop_requested()) break;
+      if (deadline && Clock::now() >= *deadline) break;
+      // Without a descriptor for the child's end (or for stop requests), it is looked for this often.
+      int timeout = deadline ? MillisecondsUntil(*deadline) : -1;
+      if (!ended || (stoppable && !stopWake_)) timeout = timeout < 0 ? kLookForStopMs : std::min(timeout, kLookForStopMs);
+      pollfd watch[] = {{ended.Get(), POLLIN, 0}, {stopWake_.Get(), POLLIN, 0}};  // poll passes over -1
+      if (poll(watch, 2, timeout) < 0 && errno != EINTR) break;
+    }
     return ExitStatus{ExitState::NotWaited};
   }
 

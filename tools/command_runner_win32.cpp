@@ -91,7 +91,7 @@ class WindowsOutput final : public CommandOutput {
       }
       // A broken pipe (the last write end closed) and every other failure end the capture alike.
       if (GetLastError() != ERROR_IO_PENDING) return {ReadStatus::End};
-      const std::optional<ReadStatus> givenUp = AwaitRead(deadline, stop);
+      const std::optional<ReadStatus> givenUp = AwaitSignal(readDone_.Get(), deadline, stop);
       if (givenUp) CancelIoEx(readEnd_.Get(), &overlapped);
       // Waits for the read to be over (cancelled or not) before the buffer may go.
       if (!GetOverlappedResult(readEnd_.Get(), &overlapped, &got, TRUE)) {
@@ -104,18 +104,22 @@ class WindowsOutput final : public CommandOutput {
 
   void Terminate() override { TerminateProcess(process_.Get(), 1); }
 
-  ExitStatus WaitForExit(std::chrono::milliseconds grace) override {
-    const auto wait = static_cast<DWORD>(std::clamp<long long>(grace.count(), 0, INFINITE - 1));
-    DWORD code = 0;
-    if (WaitForSingleObject(process_.Get(), wait) != WAIT_OBJECT_0 || !GetExitCodeProcess(process_.Get(), &code)) {
+  ExitStatus WaitForExit(std::optional<Clock::time_point> deadline, const CaptureStop& stop) override {
+    // An ended child is told first, whatever the deadline and the stop requests say.
+    if (WaitForSingleObject(process_.Get(), 0) != WAIT_OBJECT_0 &&
+        AwaitSignal(process_.Get(), deadline, stop).has_value()) {
       return ExitStatus{ExitState::NotWaited};
     }
+    DWORD code = 0;
+    if (!GetExitCodeProcess(process_.Get(), &code)) return ExitStatus{ExitState::NotWaited};
     return ExitStatus{ExitState::Exited, static_cast<int>(code)};
   }
 
  private:
-  // Waits for the pending read; nothing once it is over, else why the read gives up.
-  std::optional<ReadStatus> AwaitRead(std::optional<Clock::time_point> deadline, const CaptureStop& stop) {
+  // Waits for `handle` (the pending read's event, the process); nothing once it is signalled, else
+  // why the wait gives up.
+  static std::optional<ReadStatus> AwaitSignal(HANDLE handle, std::optional<Clock::time_point> deadline,
+                                               const CaptureStop& stop) {
     const bool stoppable = stop.end.stop_possible() || stop.leave.stop_possible();
     for (;;) {
       if (stop.leave.stop_requested()) return ReadStatus::Left;
@@ -127,7 +131,7 @@ class WindowsOutput final : public CommandOutput {
         const auto left = std::chrono::ceil<std::chrono::milliseconds>(*deadline - now).count();
         wait = static_cast<DWORD>(std::min<long long>(left, wait == INFINITE ? INFINITE - 1 : wait));
       }
-      const DWORD waited = WaitForSingleObject(readDone_.Get(), wait);
+      const DWORD waited = WaitForSingleObject(handle, wait);
       if (waited == WAIT_OBJECT_0) return std::nullopt;
       if (waited != WAIT_TIMEOUT) return ReadStatus::End;
     }

@@ -168,6 +168,12 @@ class ScratchWine:
     def stop(self):
         subprocess.run(["wineserver", "-k"], env=dict(self.env, WINEPREFIX=self.prefix))
 
+    def wait_for_programs(self):
+        """Waits until every program of the prefix has ended (those that one started and did not wait
+        for too): its wineserver ends then."""
+        subprocess.run(["wineserver", "-w"], env=dict(self.env, WINEPREFIX=self.prefix), timeout=COMMAND_BOUND,
+                       check=True)
+
     def run(self, *args, env=None):
         """Runs a Windows program; its exit code and output."""
         result = subprocess.run([self.wine_run, *args], env=env or self.env, stdout=subprocess.PIPE,
@@ -469,15 +475,18 @@ class PackagingTest:
         starts_and_lists_devices([wine.wine_run, program], dict(wine.env, DROPLET_FAKE_DIR=windows_path(fake)),
                                  fake, "the installed Droplet.exe", close=lambda: wine.run("taskkill", "/im", "Droplet.exe"))
 
-        # The silent uninstall runs from a copy of itself in the temporary folder, which Windows
-        # deletes at the next start (here: a restart of the prefix); the entry goes last.
+        # The uninstaller that the entry names copies itself into the temporary folder, starts the
+        # copy and ends; the copy uninstalls, and as it ends asks for itself to be deleted at the next
+        # start of Windows. The uninstall is over when the copy has ended: when every program of the
+        # prefix has (wait_for_programs). Then a restart of the prefix deletes the copy.
         status, output = wine.run(location + "\\uninstall.exe", "/S")
         assert status == 0, f"the uninstaller ended with {status}: {output}"
-        wait_for(lambda: not wine.has_key(UNINSTALL_KEY + "\\Droplet"), WAIT_BOUND, "the uninstall")
+        wine.wait_for_programs()
         wine.run("wineboot", "-r")
         files_after = wine.user_files()
+        # The user's tools stay; nothing else of the install is left.
         assert files_after - files_before == user_tools, \
-            f"left or changed by the uninstall: {sorted(files_after ^ files_before)}"
+            f"left or changed by the uninstall: {sorted((files_after - files_before) ^ user_tools)}"
         assert files_before <= files_after, sorted(files_before - files_after)
 
         hive_after = wine.user_hive()

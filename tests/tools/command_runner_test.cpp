@@ -83,7 +83,9 @@ TEST_P(BothCaptures, StandardErrorAndOutputArriveInWriteOrder) {
 }
 
 TEST_P(BothCaptures, NulBytesAreDroppedAndTheRestOfTheirReadKept) {
-  EXPECT_EQ(Run("out A\\0B\\0\\0C\\n\nsleep 50\nout \\0D\\0").text, "ABC\nD");
+  const Capture capture = Run("out A\\0B\\0\\0C\\n\nsleep 50\nout \\0D\\0");
+  EXPECT_EQ(capture.start, StartResult::Started);
+  EXPECT_EQ(capture.text, "ABC\nD") << "exit " << static_cast<int>(capture.exit.state) << " " << capture.exit.code;
 }
 
 TEST(RunCommandCapture, KeepsTheBytesAsTheyCame) {
@@ -263,20 +265,53 @@ TEST(CommandRunner, ExitCodeComesWithTheText) {
     FakeTools fake;
     fake.On("adb", "devices", c.script);
     const Capture capture = RunCommandCapture(kAdbDevices);
+    EXPECT_EQ(capture.start, StartResult::Started) << c.script;  // else the exit is NotWaited too
     EXPECT_EQ(capture.exit, c.exit) << c.script;
   }
 }
 
-// The capture ends with the output; the child is neither waited for nor left a zombie.
-TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
+// A child that closes its output and then writes its pid, with a capture of it left once it has: the
+// capture returns, and the child goes on until the test signals `serial`. Gives the child's pid.
+unsigned long LeftOnceItsOutputHasClosed(FakeTools& fake, const std::string& serial, Capture& capture) {
+  const std::string pidFile = serial + ".pid";
+  fake.On("adb", "-s " + serial + " *", "close\npidfile " + pidFile + "\nawait " + serial);
+  std::stop_source leave;
+  std::jthread capturing([&] {
+    capture = RunCommandCapture({"adb", {"-s", serial, "shell", "getprop"}}, 600s, CaptureStop({}, leave.get_token()));
+  });
+  EXPECT_TRUE(WaitUntil([&] { return !fake.Pids(pidFile).empty(); }, 60s)) << serial << " never closed its output";
+  leave.request_stop();
+  capturing.join();
+  return fake.Pids(pidFile).empty() ? 0 : fake.Pids(pidFile).front();
+}
+
+// A tool can end well after it closed its output (a loaded machine, Wine's process teardown): its
+// exit code is still waited for, within the capture's bound.
+TEST(CommandRunner, ChildThatEndsAfterClosingItsOutputGivesItsExitCode) {
   FakeTools fake;
-  fake.On("adb", "devices", "pid\nclose\nawait end");
-  const Capture capture = RunCommandCapture(kAdbDevices);
+  fake.On("adb", "devices", "out Success\\n\nclose\npidfile closed\nawait end\nexit 3");
+  Capture capture;
+  std::jthread capturing([&] { capture = RunCommandCapture(kAdbDevices, 600s); });
+  ASSERT_TRUE(WaitUntil([&] { return !fake.Pids("closed").empty(); }, 60s));
+  fake.Signal("end");
+  capturing.join();
+  EXPECT_FALSE(capture.timedOut);
+  EXPECT_EQ(capture.text, "Success");
+  EXPECT_EQ(capture.exit, (ExitStatus{ExitState::Exited, 3}));
+}
+
+// A capture left while it waits for such a child returns at once; the child goes on, and is
+// neither ended nor left a zombie.
+TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldALeavingCaller) {
+  FakeTools fake;
+  Capture capture;
+  const unsigned long pid = LeftOnceItsOutputHasClosed(fake, "lingering", capture);
+  ASSERT_NE(pid, 0u);
+  EXPECT_TRUE(capture.left);
   EXPECT_FALSE(capture.timedOut);
   EXPECT_EQ(capture.exit.state, ExitState::NotWaited);
-  const unsigned long pid = FirstLineNumber(capture.text);
   EXPECT_TRUE(ProcessExists(pid)) << "the capture ended the child";
-  fake.Signal("end");
+  fake.Signal("lingering");
   EXPECT_TRUE(WaitUntil([pid] { return !ProcessExists(pid); }, 30s)) << "the child was never reaped";
 }
 
@@ -284,10 +319,10 @@ TEST(CommandRunner, ChildThatClosesItsOutputAndGoesOnDoesNotHoldTheCaller) {
 // after the one before it.
 TEST(CommandRunner, ChildrenThatOutliveTheirOutputAreReapedAsEachEnds) {
   FakeTools fake;
-  fake.On("adb", "-s long *", "pid\nclose\nawait long");
-  fake.On("adb", "-s short *", "pid\nclose\nawait short");
-  const unsigned long longer = FirstLineNumber(RunCommandCapture({"adb", {"-s", "long", "shell", "getprop"}}).text);
-  const unsigned long shorter = FirstLineNumber(RunCommandCapture({"adb", {"-s", "short", "shell", "getprop"}}).text);
+  Capture capture;
+  const unsigned long longer = LeftOnceItsOutputHasClosed(fake, "long", capture);
+  const unsigned long shorter = LeftOnceItsOutputHasClosed(fake, "short", capture);
+  ASSERT_TRUE(longer != 0 && shorter != 0);
   fake.Signal("short");  // the child started last ends first, while the one before it still runs
   EXPECT_TRUE(WaitUntil([shorter] { return !ProcessExists(shorter); }, 30s)) << "the short child was not reaped";
   EXPECT_TRUE(ProcessExists(longer)) << "the long child ended early";
