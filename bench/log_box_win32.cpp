@@ -97,10 +97,10 @@ int SetLogTimes() {
       });
       std::vector<double> times;
       for (int i = 0; i < 5; ++i) {
-        dialog.View().SetLogText("");
+        dialog.View().SetLogText("", 0);
         UpdateWindow(hwnd);
         const auto start = std::chrono::steady_clock::now();
-        dialog.View().SetLogText(shown);
+        dialog.View().SetLogText(shown, 0);
         UpdateWindow(hwnd);
         times.push_back(Millis(std::chrono::steady_clock::now() - start).count());
       }

@@ -94,9 +94,12 @@ std::vector<int> DialogSink::LogTextWidths(const std::vector<std::string>& texts
 
 void DialogSink::ShowLog() { tasks_->Call([this] { Show(); }); }
 
-void DialogSink::Show() { view_->SetLogText(LogBoxTextNow()); }
+void DialogSink::ShowLogNow() const {
+  const LogBox box = LogBoxNow();
+  view_->SetLogText(box.text, box.newestPart);
+}
 
-std::string DialogSink::LogBoxTextNow() const {
+DialogSink::LogBox DialogSink::LogBoxNow() const {
   std::lock_guard lock(mutex_);
   // A request that waits shows as the head of its part will (the same text once it runs).
   std::size_t size = latest_.size();
@@ -105,16 +108,27 @@ std::string DialogSink::LogBoxTextNow() const {
   std::size_t first = done_.size();
   while (first > 0 && size + done_[first - 1].size() + kRuleBytes <= kLogBoxBytes) size += done_[--first].size() + kRuleBytes;
   std::string text;
+  std::optional<std::size_t> newest;
   const auto add = [&text](const std::string& part) {
     if (part.empty()) return;
     text += text.empty() ? part : "\n\n" + std::string(kLogRule) + "\n" + part;
   };
   if (doneTrimmed_ || first > 0) text = kEarlierPartsGoneText;
-  for (std::size_t i = first; i < done_.size(); ++i) add(done_[i]);
-  add(latest_);
+  for (std::size_t i = first; i < done_.size(); ++i) {
+    add(done_[i]);
+    if (!done_[i].empty()) newest = text.size() - done_[i].size();
+  }
+  if (!latest_.empty()) {
+    add(latest_);
+    newest = text.size() - latest_.size();
+  }
   for (const std::string& line : waiting_) add(line);
-  if (!notice_.empty()) text = text.empty() ? notice_ : notice_ + "\n\n" + text;
-  return text.empty() ? std::string(kLogPlaceholder) : text;
+  if (!notice_.empty()) {
+    if (newest) *newest += notice_.size() + 2;
+    text = text.empty() ? notice_ : notice_ + "\n\n" + text;
+  }
+  if (text.empty()) return LogBox{std::string(kLogPlaceholder), 0};
+  return LogBox{std::move(text), newest.value_or(0)};
 }
 
 std::string DialogSink::Shown(const std::string& text) const { return standIns_ ? standIns_->ForWindow(text) : text; }

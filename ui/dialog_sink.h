@@ -44,8 +44,15 @@ class DialogSink : public OperationSink {
   bool HasLogNotice() const;
   // What the log box shows: the notice, the parts that are done (the oldest go first once all of
   // them pass kLogBoxBytes), the latest part (bounded by LogBoxText), the line of each request
-  // that waits, a rule between any two; the placeholder when there is nothing.
-  std::string LogBoxTextNow() const;
+  // that waits, a rule between any two; the placeholder when there is nothing. `newestPart`: where
+  // the latest part begins (0 when there is none).
+  struct LogBox {
+    std::string text;
+    std::size_t newestPart = 0;
+  };
+  LogBox LogBoxNow() const;
+  // The log box shows the log as it is now.
+  void ShowLogNow() const;
   // `text` with the real names in place of the stand-ins.
   std::string Shown(const std::string& text) const;
 
@@ -53,8 +60,8 @@ class DialogSink : public OperationSink {
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
-  // The window's thread only: shows the log as it is now.
-  void Show();
+  // The window's thread only.
+  void Show() { ShowLogNow(); }
   // Moves the latest part to the done ones; the mutex held.
   void FinishLatest();
   // A part as the log box shows it: the real names in place of the stand-ins, the notes on the

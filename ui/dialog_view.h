@@ -33,9 +33,10 @@ class IDialogView {
   // The path box's text, as the core takes a path.
   virtual std::string PathText() = 0;
   virtual void SetPathText(const std::string& text) = 0;
-  // The log box's text.
+  // The log box's text. `newestPart`: the byte offset in `text` where its newest part begins; the
+  // box scrolls so that this line is its first visible one, as far as the text reaches below it.
   virtual std::string LogText() = 0;
-  virtual void SetLogText(const std::string& text) = 0;
+  virtual void SetLogText(const std::string& text, std::size_t newestPart) = 0;
   // How wide `text` shows in the log box's font, in pixels; without a font (tests), the columns a
   // fixed-width font gives it.
   virtual int LogTextWidth(const std::string& text) { return DisplayColumns(text, SystemCodePage()); }

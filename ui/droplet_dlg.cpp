@@ -107,7 +107,7 @@ void CDropletDlg::OnInitDialog() {
   } else if (deviceListOutcome_.timedOut) {
     sink_->AddPart(DeviceListTimedOutText(options_.deviceListBound));
   }
-  view_.SetLogText(sink_->LogBoxTextNow());
+  sink_->ShowLogNow();
 
   if (startupPathTooLong_) {
     view_.SetPathText("");
@@ -242,7 +242,7 @@ void CDropletDlg::OnDevicesChanged() {
   if (sink_->HasLogNotice() && watcher_->AdbStart() == StartResult::Started) {
     // adb has been put in place since start-up: its notice goes from the log.
     sink_->SetLogNotice("");
-    view_.SetLogText(sink_->LogBoxTextNow());
+    sink_->ShowLogNow();
   }
 }
 

@@ -11,6 +11,8 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTextBlock>
 #include <QScopeGuard>
 #include <QStyleHints>
 #include <QTimer>
@@ -373,6 +375,41 @@ class OperationsTest : public QObject {
     QCOMPARE(boxes.Shown()[0].text, QString::fromUtf8("确定要从 BetaY2 卸载 com.example.demo 吗？该应用在设备上的数据将被删除。"));
     QCOMPARE(boxes.Shown()[0].icon, QMessageBox::Question);
     QVERIFY(!boxes.Shown()[0].defaultYes);
+  }
+
+  // After a long inspection, a long install's part begins at the log box's top, its verdict in
+  // view, though lines above it wrap; a log that fits the box is not scrolled.
+  void theNewestPartBeginsAtTheLogBoxsTop() {
+    test::FakeTools tools;
+    test::TempDir dir;
+    const std::string apk = dir.WriteFile("a.apk", test::ApkBytes({.package = "com.example.demo", .versionCode = 7}));
+    tools.On("adb", "devices", "out List of devices attached\\nSER1\\tdevice\\n");
+    std::string badging = "out package: name='com.example.demo' versionCode='7'\\n";
+    for (int i = 0; i < 40; ++i) badging += "uses-permission: name='" + std::string(i % 2 ? 10 : 300, 'p') + "'\\n";
+    tools.On("aapt", "d badging " + apk, badging);
+    std::string install = "out ";
+    for (int i = 0; i < 30; ++i) install += "Performing Streamed Install\\n";
+    tools.On("adb", "-s SER1 install " + apk, install + "Success\\n");  // more lines than the box shows
+    DropletWindow window(test::ScriptedDeviceOptions());
+    window.Logic().SetStartupPath(apk);
+    window.Logic().OnInitDialog();
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QTRY_VERIFY(Idle(window));
+    auto* log = qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG));
+    const auto topBlock = [&] { return log->cursorForPosition(QPoint(2, 2)); };
+    QVERIFY(log->verticalScrollBar()->maximum() > 0);
+    QCOMPARE(log->verticalScrollBar()->value(), 0);  // the inspection from its start
+
+    QTest::mouseClick(window.Control(IDC_INSTALL), Qt::LeftButton);
+    QTRY_VERIFY(Idle(window));
+    const std::string verdict = "安装成功：com.example.demo → SER1";
+    QVERIFY(LatestPart(window.LogText()).rfind(verdict + "\n\nPerforming Streamed Install\n", 0) == 0);
+    QVERIFY(log->verticalScrollBar()->value() > 0);
+    QCOMPARE(topBlock().block().text(), Q(verdict));
+    QCOMPARE(topBlock().positionInBlock(), 0);
+    window.SetLogText("一\n二", 2);
+    QCOMPARE(log->verticalScrollBar()->value(), 0);
   }
 
   // An install on every device keeps each outcome in the history file, the file named by its real

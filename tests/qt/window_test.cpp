@@ -357,7 +357,7 @@ class WindowTest : public QObject {
 
   void textsCrossTheBoundaryAsUtf8() {
     DropletWindow window(DialogOptions{});
-    window.SetLogText("第一行\r\n第二行\nthird");
+    window.SetLogText("第一行\r\n第二行\nthird", 0);
     QCOMPARE(qobject_cast<QPlainTextEdit*>(window.Control(IDC_LOG))->toPlainText(),
              QString::fromUtf8("第一行\n第二行\nthird"));
     // A window text ends at its first NUL.

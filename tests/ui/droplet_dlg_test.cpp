@@ -880,6 +880,31 @@ TEST_F(DialogTest, EachResultStaysAndTheNextComesBelowARule) {
                                      "安装成功：second.apk → AcmeX1\n\nSuccess" + rule + kUninstallDeclinedText);
 }
 
+// The view is told where the newest part begins, so that its first line is in view: the running
+// operation's part (not the line of a request waiting below it), then the part just finished.
+TEST_F(DialogTest, TheViewIsToldWhereTheNewestPartBegins) {
+  tools_.On("aapt", "d badging *", "out package: name='com.example.first' versionCode='1'\\n");
+  tools_.On("adb", "-s S1 install *", "await installed\nout Success\\n");
+  Open(dir_.WriteFile("real app.apk", ApkBytes({.package = "com.example.first", .versionCode = 1})));
+  Settle();
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  const auto newest = [&] { return view_.Text(IDC_LOG).substr(view_.NewestParts().back()); };
+  ASSERT_EQ(view_.Logs().size(), view_.NewestParts().size());
+  EXPECT_EQ(view_.NewestParts().back(), 0u);  // the inspection alone
+  const std::size_t inspection = view_.Text(IDC_LOG).size();
+  TypePath(apk_);
+  dialog_->OnInstallClicked();
+  TypePath(other_);
+  dialog_->OnInstallClicked();  // waits until the first has ended
+  // Once the first runs, its part is the newest (until then both are lines of waiting requests).
+  EXPECT_TRUE(WaitUntil([&] { return view_.NewestParts().back() == inspection + rule.size(); }, 60s));
+  EXPECT_EQ(newest(), "正在安装:" + apk_ + rule + "正在安装:" + other_);
+  tools_.Signal("installed");
+  Settle();
+  EXPECT_EQ(newest(), "安装成功：second.apk → AcmeX1\n\nSuccess");
+  EXPECT_NE(view_.Text(IDC_LOG).find("安装成功：first app.apk → AcmeX1\n\nSuccess" + rule), std::string::npos);
+}
+
 // A pipe that cannot be made is told in a box with the exclamation icon, and in the log.
 TEST_F(DialogTest, APipeThatCannotBeMadeShowsTheExclamationBox) {
   const auto scripted = std::make_shared<ScriptedTools>();
@@ -910,6 +935,7 @@ TEST_F(DialogTest, AMissingAdbHeadsTheLogAndIsNamedByEachRequest) {
   // The notice first, the inspection's summary below it.
   const std::string log = view_.LatestLog();
   EXPECT_EQ(log.rfind(notice + "\n\n应用：（没有名称）\n包名：com.example.first\n", 0), 0u) << log;
+  EXPECT_EQ(view_.Text(IDC_LOG).substr(view_.NewestParts().back()).rfind("应用：（没有名称）\n", 0), 0u);
   // Install and uninstall with no device say what is missing, not that a device is to be chosen.
   TypePath(apk_);
   dialog_->OnInstallClicked();

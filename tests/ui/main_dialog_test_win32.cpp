@@ -490,7 +490,7 @@ TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {
       {"", ""},
   };
   for (const auto& c : cases) {
-    view.SetLogText(c.set);
+    view.SetLogText(c.set, 0);
     EXPECT_EQ(ControlText(hwnd_, IDC_LOG), c.shown) << c.set;
   }
 
@@ -500,6 +500,54 @@ TEST_F(MainDialogTest, MultiLineBoxesGetCrLfLineEndsAndTextsAreReadWhole) {
   path += "a.apk";
   SetDlgItemTextA(hwnd_, IDC_APK_PATH, path.c_str());
   EXPECT_EQ(view.PathText(), path);
+}
+
+// The log box shows its newest part's first line at its top, found in the box's UTF-16 text from
+// the part's offset in the code page's bytes (double-byte characters and CR LF line ends before it,
+// lines that wrap); no further than where the last line is at the bottom, and a text that fits
+// stays where it is.
+TEST_F(MainDialogTest, TheLogBoxShowsItsNewestPartFromItsFirstLine) {
+  Open();
+  DialogViewWin32& view = dialog_->View();
+  HWND log = GetDlgItem(hwnd_, IDC_LOG);
+  std::string first = "检查结果：";
+  for (int i = 0; i < 40; ++i) first += "\n" + std::string(i % 2 ? 4 : 60, 'x') + "安装包内容";
+  const std::string rule = "\n\n" + std::string(kLogRule) + "\n";
+  const std::string newest = "安装成功：second.apk → AcmeX1";
+  const auto lineOf = [&](const std::wstring& line) {
+    std::wstring shown(static_cast<std::size_t>(GetWindowTextLengthW(log)) + 1, L'\0');
+    shown.resize(static_cast<std::size_t>(GetWindowTextW(log, shown.data(), static_cast<int>(shown.size()))));
+    const std::size_t at = shown.find(line);
+    EXPECT_NE(at, std::wstring::npos);
+    return SendMessageW(log, EM_LINEFROMCHAR, at, 0);
+  };
+  const auto firstVisible = [&] { return SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0); };
+
+  const std::string output = "\n\n" + first;  // more lines than the box shows
+  view.SetLogText(first + rule + newest + output, first.size() + rule.size());
+  EXPECT_GT(lineOf(L"安装成功：second.apk"), 40);
+  EXPECT_EQ(firstVisible(), lineOf(L"安装成功：second.apk"));
+  // The same part, grown: the same place.
+  view.SetLogText(first + rule + newest + output + output, first.size() + rule.size());
+  EXPECT_EQ(firstVisible(), lineOf(L"安装成功：second.apk"));
+  // The newest part at the text's start: back at the top.
+  view.SetLogText(first + rule + newest + rule + "正在卸载:com.example.first", 0);
+  EXPECT_EQ(firstVisible(), 0);
+
+  // The last lines: only as far as they fill the box.
+  view.SetLogText(first + rule + newest, first.size() + rule.size());
+  const LRESULT last = SendMessageW(log, EM_GETLINECOUNT, 0, 0) - 1;
+  EXPECT_GT(firstVisible(), 0);
+  EXPECT_LT(firstVisible(), last);
+  RECT area{};
+  GetClientRect(log, &area);
+  const LRESULT where = SendMessageW(log, EM_POSFROMCHAR, SendMessageW(log, EM_LINEINDEX, last, 0), 0);
+  const int lastTop = static_cast<short>(HIWORD(where));
+  EXPECT_GE(lastTop, 0);
+  EXPECT_LT(lastTop, area.bottom);
+
+  view.SetLogText("第一行\n" + newest, 10);
+  EXPECT_EQ(firstVisible(), 0);
 }
 
 TEST_F(MainDialogTest, MessageBoxesCarryTheApplicationNameAndTheAskedIcon) {

@@ -32,10 +32,11 @@ class RecordingView : public IDialogView {
     texts_[IDC_APK_PATH] = text;
   }
   std::string LogText() override { return Text(IDC_LOG); }
-  void SetLogText(const std::string& text) override {
+  void SetLogText(const std::string& text, std::size_t newestPart) override {
     std::lock_guard lock(mutex_);
     texts_[IDC_LOG] = text;
     logs_.push_back(text);
+    newestParts_.push_back(newestPart);
   }
   void SetCaption(const std::string& text) override {
     std::lock_guard lock(mutex_);
@@ -115,6 +116,8 @@ class RecordingView : public IDialogView {
 
   std::vector<std::string> Captions() const { return Locked(captions_); }
   std::vector<std::string> Logs() const { return Locked(logs_); }
+  // Where each log text's newest part began, as SetLogText was told.
+  std::vector<std::size_t> NewestParts() const { return Locked(newestParts_); }
   std::vector<std::string> Devices() const { return Locked(devices_); }
   std::vector<std::string> Messages() const { return Locked(messages_); }
   std::vector<MessageIcon> Icons() const { return Locked(icons_); }
@@ -156,6 +159,7 @@ class RecordingView : public IDialogView {
   mutable std::mutex mutex_;
   std::map<int, std::string> texts_;
   std::vector<std::string> logs_, captions_, devices_, messages_;
+  std::vector<std::size_t> newestParts_;
   std::vector<MessageIcon> icons_;
   std::vector<Question> questions_;
   std::vector<InstallProgress> progress_;

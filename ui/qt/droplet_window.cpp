@@ -22,6 +22,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QStyleHints>
+#include <QTextCursor>
 #include <algorithm>
 
 #include "ui/decoration_layout.h"
@@ -317,7 +318,20 @@ void DropletWindow::SetPathText(const std::string& text) { path_->setPlainText(T
 
 std::string DropletWindow::LogText() { return ToCore(log_->toPlainText()); }
 
-void DropletWindow::SetLogText(const std::string& text) { log_->setPlainText(ToQString(text)); }
+void DropletWindow::SetLogText(const std::string& text, std::size_t newestPart) {
+  log_->setPlainText(ToQString(text));
+  // The part's position in the box's text: the length of what precedes it, converted alike.
+  const int at = static_cast<int>(ToQString(text.substr(0, std::min(newestPart, text.size()))).size());
+  // To the end first, then up to the part: the box lays out the wrapped lines on its way and puts
+  // the part's first line at its top, or stops where the last line is at its bottom.
+  QTextCursor cursor = log_->textCursor();
+  cursor.movePosition(QTextCursor::End);
+  log_->setTextCursor(cursor);
+  log_->ensureCursorVisible();
+  cursor.setPosition(at);
+  log_->setTextCursor(cursor);
+  log_->ensureCursorVisible();
+}
 
 int DropletWindow::LogTextWidth(const std::string& text) {
   return QFontMetrics(log_->font()).horizontalAdvance(ToQString(text));

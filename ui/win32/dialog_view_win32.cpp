@@ -176,7 +176,24 @@ void DialogViewWin32::RepaintDecoration() {
   InvalidateRect(dialog_, &rect, TRUE);
 }
 
-void DialogViewWin32::SetLogText(const std::string& text) { SetEditText(IDC_LOG, text); }
+void DialogViewWin32::SetLogText(const std::string& text, std::size_t newestPart) {
+  SetEditText(IDC_LOG, text);
+  HWND log = GetDlgItem(dialog_, IDC_LOG);
+  if (!log) return;
+  // Where the part begins in the box's own text: the length of what precedes it, converted alike.
+  const std::wstring before = ForWindow(ToEditLineBreaks(text.substr(0, std::min(newestPart, text.size()))));
+  const LRESULT line = SendMessageW(log, EM_LINEFROMCHAR, before.size(), 0);
+  // No further than where the last line is at the bottom: a text that fits stays as it is.
+  RECT area{};
+  SendMessageW(log, EM_GETRECT, 0, reinterpret_cast<LPARAM>(&area));
+  TEXTMETRICW metrics{};
+  const FontDc dc(log);
+  const LONG lineHeight = dc.Get() && GetTextMetricsW(dc.Get(), &metrics) ? std::max<LONG>(metrics.tmHeight, 1) : 1;
+  const LRESULT visible = std::max<LRESULT>((area.bottom - area.top) / lineHeight, 1);
+  const LRESULT lastTop = std::max<LRESULT>(SendMessageW(log, EM_GETLINECOUNT, 0, 0) - visible, 0);
+  const LRESULT first = SendMessageW(log, EM_GETFIRSTVISIBLELINE, 0, 0);
+  SendMessageW(log, EM_LINESCROLL, 0, std::min(line, lastTop) - first);
+}
 
 int DialogViewWin32::LogTextWidth(const std::string& text) {
   const FontDc dc(GetDlgItem(dialog_, IDC_LOG));

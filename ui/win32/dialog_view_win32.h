@@ -36,7 +36,7 @@ class DialogViewWin32 final : public IDialogView {
   std::string PathText() override;
   void SetPathText(const std::string& text) override;
   std::string LogText() override;
-  void SetLogText(const std::string& text) override;
+  void SetLogText(const std::string& text, std::size_t newestPart) override;
   int LogTextWidth(const std::string& text) override;
   void SetCaption(const std::string& text) override;
   void ShowDevices(const std::vector<std::string>& labels, int selected) override;
