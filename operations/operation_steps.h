@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "operations/inspection.h"
+#include "operations/apk_examination.h"
 #include "operations/operation_context.h"
 #include "operations/pending_operation.h"
 

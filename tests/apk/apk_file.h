@@ -7,7 +7,7 @@
 
 namespace droplet::test {
 
-struct ApkSpec {
+struct ApkContents {
   std::string package;
   unsigned versionCode = 0;  // left out when 0
   std::string versionName;   // left out when empty
@@ -19,6 +19,6 @@ struct ApkSpec {
 };
 
 // The bytes of the APK file.
-std::string ApkBytes(const ApkSpec& spec);
+std::string ApkBytes(const ApkContents& contents);
 
 }  // namespace droplet::test

@@ -1,4 +1,4 @@
-#include "operations/inspection.h"
+#include "operations/apk_examination.h"
 
 #include "apk/apk_reader.h"
 #include "apk/apk_signer.h"
