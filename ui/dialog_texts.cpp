@@ -1,8 +1,7 @@
 #include "ui/dialog_texts.h"
 
-#include <cstdio>
-
 #include "operations/install_session.h"
+#include "tools/shown_text.h"
 #include "tools/string_rules.h"
 
 namespace droplet {
@@ -33,9 +32,12 @@ std::string UninstallAppsQuestion(const std::string& device, const std::vector<s
 }
 
 std::string FileDialogFailedText(unsigned long code) {
-  char hex[16] = {};
-  std::snprintf(hex, sizeof hex, "0x%lX", code);
-  return std::string("无法打开选择文件的窗口（错误 ") + hex + "）。请把文件拖放到窗口中，或在路径框中输入路径后按回车。";
+  // Printed as hexadecimal without leading zeros, the way the dialog's error codes are listed.
+  int digits = 1;
+  while (digits < 8 && (code >> (4 * digits)) != 0) ++digits;
+  std::string text = "无法打开选择文件的窗口（错误 ";
+  AppendHex(text, "0x", static_cast<unsigned>(code), digits);
+  return text + "）。请把文件拖放到窗口中，或在路径框中输入路径后按回车。";
 }
 
 std::string FilesText(const std::vector<std::string>& paths) {
