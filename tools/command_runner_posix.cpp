@@ -110,13 +110,58 @@ UniqueFd AboveStandardStreams(UniqueFd fd) {
   return UniqueFd(fcntl(fd.Get(), F_DUPFD_CLOEXEC, STDERR_FILENO + 1));
 }
 
-// Without a descriptor for stop requests (none left to open), a read looks for one this often.
+// Without a descriptor for stop requests (none left to open), a wait looks for them this often.
 constexpr int kLookForStopMs = 50;
 
 int MillisecondsUntil(Clock::time_point deadline) {
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
   return static_cast<int>(std::clamp<decltype(left)>(left, 0, INT_MAX));
 }
+
+// A poll's timeout: until the deadline (none: for ever), at most kLookForStopMs where something
+// has to be looked for rather than waited for.
+int PollTimeout(std::optional<Clock::time_point> deadline, bool lookOften) {
+  const int timeout = deadline ? MillisecondsUntil(*deadline) : -1;
+  if (!lookOften) return timeout;
+  return timeout < 0 ? kLookForStopMs : std::min(timeout, kLookForStopMs);
+}
+
+bool Stoppable(const CaptureStop& stop) { return stop.end.stop_possible() || stop.leave.stop_possible(); }
+
+struct WakeDescriptor {
+  int fd;
+  void operator()() const {
+    const eventfd_t one = 1;
+    (void)!write(fd, &one, sizeof one);
+  }
+};
+
+// While it lives, a request of either of `stop`'s stops makes a descriptor readable, so that a poll
+// wakes for it. The descriptor is `wake`, made on the first wait that can be stopped and kept for
+// the next ones.
+class StopWakeup {
+ public:
+  StopWakeup(UniqueFd& wake, const CaptureStop& stop)
+      : stoppable_(Stoppable(stop)),
+        fd_(Made(wake, stoppable_)),
+        onLeave_(stop.leave, WakeDescriptor{fd_}),
+        onEnd_(stop.end, WakeDescriptor{fd_}) {}
+
+  int Descriptor() const { return fd_; }
+  // No descriptor could be made (none left to open): stop requests are looked for instead.
+  bool MustLook() const { return stoppable_ && fd_ < 0; }
+
+ private:
+  static int Made(UniqueFd& wake, bool stoppable) {
+    if (stoppable && !wake) wake.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
+    return wake.Get();
+  }
+
+  bool stoppable_;
+  int fd_;
+  std::stop_callback<WakeDescriptor> onLeave_;
+  std::stop_callback<WakeDescriptor> onEnd_;
+};
 
 class PosixOutput final : public CommandOutput {
  public:
@@ -128,24 +173,14 @@ class PosixOutput final : public CommandOutput {
 
   ReadResult Read(std::span<char> buffer, std::optional<Clock::time_point> deadline,
                   const CaptureStop& stop) override {
-    const bool stoppable = stop.end.stop_possible() || stop.leave.stop_possible();
-    if (!deadline && !stoppable) return ReadNow(buffer);
-    // A stop request wakes the wait through a descriptor of its own.
-    if (stoppable && !stopWake_) stopWake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    const auto wake = [this] {
-      const eventfd_t one = 1;
-      (void)!write(stopWake_.Get(), &one, sizeof one);
-    };
-    const std::stop_callback wakeOnLeave(stop.leave, wake);
-    const std::stop_callback wakeOnEnd(stop.end, wake);
+    if (!deadline && !Stoppable(stop)) return ReadNow(buffer);
+    const StopWakeup wakeup(stopWake_, stop);
     for (;;) {
       if (stop.leave.stop_requested()) return {ReadStatus::Left};
       if (stop.end.stop_requested()) return {ReadStatus::Stopped};
       if (deadline && Clock::now() >= *deadline) return {ReadStatus::TimedOut};
-      pollfd watch[] = {{readEnd_.Get(), POLLIN, 0}, {stopWake_.Get(), POLLIN, 0}};  // poll passes over -1
-      int timeout = deadline ? MillisecondsUntil(*deadline) : -1;
-      if (stoppable && !stopWake_) timeout = timeout < 0 ? kLookForStopMs : std::min(timeout, kLookForStopMs);
-      const int ready = poll(watch, 2, timeout);
+      pollfd watch[] = {{readEnd_.Get(), POLLIN, 0}, {wakeup.Descriptor(), POLLIN, 0}};  // poll passes over -1
+      const int ready = poll(watch, 2, PollTimeout(deadline, wakeup.MustLook()));
       if (ready < 0 && errno != EINTR) return {ReadStatus::End};
       if (ready > 0 && watch[0].revents != 0) return ReadNow(buffer);
     }
@@ -158,23 +193,14 @@ class PosixOutput final : public CommandOutput {
   ExitStatus WaitForExit(std::optional<Clock::time_point> deadline, const CaptureStop& stop) override {
     if (reaped_ || Collect()) return status_;
     const UniqueFd ended = ChildEndDescriptor(pid_);
-    const bool stoppable = stop.end.stop_possible() || stop.leave.stop_possible();
-    if (stoppable && !stopWake_) stopWake_.Reset(eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK));
-    const auto wake = [this] {
-      const eventfd_t one = 1;
-      (void)!write(stopWake_.Get(), &one, sizeof one);
-    };
-    const std::stop_callback wakeOnLeave(stop.leave, wake);
-    const std::stop_callback wakeOnEnd(stop.end, wake);
+    const StopWakeup wakeup(stopWake_, stop);
     for (;;) {
       if (Collect()) return status_;
       if (stop.leave.stop_requested() || stop.end.stop_requested()) break;
       if (deadline && Clock::now() >= *deadline) break;
-      // Without a descriptor for the child's end (or for stop requests), it is looked for this often.
-      int timeout = deadline ? MillisecondsUntil(*deadline) : -1;
-      if (!ended || (stoppable && !stopWake_)) timeout = timeout < 0 ? kLookForStopMs : std::min(timeout, kLookForStopMs);
-      pollfd watch[] = {{ended.Get(), POLLIN, 0}, {stopWake_.Get(), POLLIN, 0}};  // poll passes over -1
-      if (poll(watch, 2, timeout) < 0 && errno != EINTR) break;
+      // Without a descriptor for the child's end, it is looked for as often as for stop requests.
+      pollfd watch[] = {{ended.Get(), POLLIN, 0}, {wakeup.Descriptor(), POLLIN, 0}};  // poll passes over -1
+      if (poll(watch, 2, PollTimeout(deadline, !ended || wakeup.MustLook())) < 0 && errno != EINTR) break;
     }
     return ExitStatus{ExitState::NotWaited};
   }
@@ -206,7 +232,7 @@ class PosixOutput final : public CommandOutput {
 
   bool reaped_ = false;  // once reaped, the pid may belong to another process
   ExitStatus status_;
-  UniqueFd stopWake_;  // made by the first read that may be stopped
+  UniqueFd stopWake_;  // made by the first wait that may be stopped (StopWakeup)
 };
 
 class PosixInput final : public CommandInput {
