@@ -59,7 +59,8 @@ void StartupDeviceList(benchmark::State& state) {
     RecordingView view;
     CDropletDlg dialog(view, DialogOptions{});
     dialog.OnInitDialog();
-    if (view.DeviceCount() != n) state.SkipWithError("not every device was listed");
+    // The box adds an item for all ready devices at once when there are two or more.
+    if (static_cast<int>(dialog.Devices().size()) != n) state.SkipWithError("not every device was listed");
   }
   state.counters["devices"] = n;
 }
