@@ -37,9 +37,10 @@ enum class StartupWait { Paced, Every };
 inline constexpr double kStartupPaceFactor = 1.25;
 inline constexpr std::chrono::milliseconds kStartupGrace{5};
 
-// At most this many property queries run at a time, each on one of the watcher's query threads:
-// each is a short-lived adb child that mostly waits for its device.
-inline constexpr std::size_t kQueryThreads = 8;
+// At most this many property queries run at a time, each on one of the watcher's query threads
+// (started as the queries waiting need them): each is a short-lived adb child that mostly waits
+// for its device, so a rack of 64 phones is asked at once, not in waves; more devices wait their turn.
+inline constexpr std::size_t kQueryThreads = 64;
 
 // How the start-up "adb devices" went.
 struct ListingOutcome {
