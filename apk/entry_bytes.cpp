@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "tools/zip/zip_crc.h"
 #include "tools/zip/zip_inflater.h"
 
 namespace droplet {
@@ -54,8 +55,7 @@ EntryBytes ReadEntryBytes(ZipFile& file, const ZipEntry& entry, std::uint64_t ma
   const bool ok = entry.method == 0 ? entry.compressedSize == entry.size &&
                                           file.ReadAt(entry.dataOffset, result.bytes.data(), result.bytes.size())
                                     : entry.method == 8 && Inflate(file, entry, result.bytes);
-  const auto* data = reinterpret_cast<const Bytef*>(result.bytes.data());
-  if (!ok || crc32(crc32(0, nullptr, 0), data, static_cast<uInt>(result.bytes.size())) != entry.crc32) {
+  if (!ok || ZipCrc32(0, result.bytes.data(), result.bytes.size()) != entry.crc32) {
     result.bytes.clear();
     result.error = ApkError::BadEntry;
   }

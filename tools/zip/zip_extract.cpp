@@ -1,6 +1,7 @@
 // Extracts one listed entry: stored bytes are copied, deflated ones inflated with zlib; the output
 // may not grow past the entry's recorded size, and its CRC-32 must match.
 #include "tools/zip/zip_archive.h"
+#include "tools/zip/zip_crc.h"
 #include "tools/zip/zip_file.h"
 #include "tools/zip/zip_inflater.h"
 
@@ -26,12 +27,12 @@ ZipError Copy(ZipFile& file, const ZipEntry& entry, OutputFile& out) {
     output.resize(static_cast<std::size_t>(std::min<std::uint64_t>(kChunk, std::max<std::uint64_t>(entry.size, 1))));
   }
   std::uint64_t read = 0, written = 0;
-  uLong crc = crc32(0, nullptr, 0);
+  std::uint32_t crc = 0;
   bool streamEnd = entry.method == 0;
   const auto emit = [&](const unsigned char* bytes, std::size_t count) {
     if (count > entry.size - written) return ZipError::SizeMismatch;
     written += count;
-    crc = crc32(crc, bytes, static_cast<uInt>(count));
+    crc = ZipCrc32(crc, bytes, count);
     if (!out.Write(bytes, count)) return ZipError::CannotWrite;
     return ZipError::None;
   };
