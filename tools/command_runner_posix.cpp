@@ -150,6 +150,13 @@ class StopWakeup {
   int Descriptor() const { return fd_; }
   // No descriptor could be made (none left to open): stop requests are looked for instead.
   bool MustLook() const { return stoppable_ && fd_ < 0; }
+  // Takes a wake-up that a poll saw, so that one left by an earlier wait's stop cannot keep the
+  // descriptor readable. A stop is marked before its callbacks run, so the caller's next look at
+  // the stops sees any request that woke it.
+  void Drain(const pollfd& watched) const {
+    eventfd_t count = 0;
+    if (watched.revents != 0) (void)!read(fd_, &count, sizeof count);
+  }
 
  private:
   static int Made(UniqueFd& wake, bool stoppable) {
@@ -183,6 +190,7 @@ class PosixOutput final : public CommandOutput {
       const int ready = poll(watch, 2, PollTimeout(deadline, wakeup.MustLook()));
       if (ready < 0 && errno != EINTR) return {ReadStatus::End};
       if (ready > 0 && watch[0].revents != 0) return ReadNow(buffer);
+      if (ready > 0) wakeup.Drain(watch[1]);
     }
   }
 
@@ -200,7 +208,9 @@ class PosixOutput final : public CommandOutput {
       if (deadline && Clock::now() >= *deadline) break;
       // Without a descriptor for the child's end, it is looked for as often as for stop requests.
       pollfd watch[] = {{ended.Get(), POLLIN, 0}, {wakeup.Descriptor(), POLLIN, 0}};  // poll passes over -1
-      if (poll(watch, 2, PollTimeout(deadline, !ended || wakeup.MustLook())) < 0 && errno != EINTR) break;
+      const int ready = poll(watch, 2, PollTimeout(deadline, !ended || wakeup.MustLook()));
+      if (ready < 0 && errno != EINTR) break;
+      if (ready > 0) wakeup.Drain(watch[1]);
     }
     return ExitStatus{ExitState::NotWaited};
   }
