@@ -29,7 +29,7 @@ void DialogSink::SetLog(const std::string& text) {
     std::lock_guard lock(mutex_);
     latest_ = std::move(shown);
   }
-  tasks_->Call([this] { Show(); });
+  tasks_->Call([this] { ShowLogNow(); });
 }
 
 void DialogSink::FinishLatest() {
@@ -73,7 +73,7 @@ void DialogSink::AddPart(const std::string& text) {
       latest_ = std::move(shown);
     }
   }
-  tasks_->Call([this] { Show(); });
+  tasks_->Call([this] { ShowLogNow(); });
 }
 
 void DialogSink::SetWaiting(const std::vector<std::string>& lines) {
@@ -92,7 +92,7 @@ std::vector<int> DialogSink::LogTextWidths(const std::vector<std::string>& texts
   return measured ? widths : std::vector<int>{};
 }
 
-void DialogSink::ShowLog() { tasks_->Call([this] { Show(); }); }
+void DialogSink::ShowLog() { tasks_->Call([this] { ShowLogNow(); }); }
 
 void DialogSink::ShowLogNow() const {
   const LogBox box = LogBoxNow();

@@ -51,7 +51,7 @@ class DialogSink : public OperationSink {
     std::size_t newestPart = 0;
   };
   LogBox LogBoxNow() const;
-  // The log box shows the log as it is now.
+  // The log box shows the log as it is now; on the window's thread only.
   void ShowLogNow() const;
   // `text` with the real names in place of the stand-ins.
   std::string Shown(const std::string& text) const;
@@ -60,8 +60,6 @@ class DialogSink : public OperationSink {
   IDialogView* view_;  // used only by tasks, which run only while the window exists
   std::shared_ptr<WindowTasks> tasks_;
   mutable std::mutex mutex_;
-  // The window's thread only.
-  void Show() { ShowLogNow(); }
   // Moves the latest part to the done ones; the mutex held.
   void FinishLatest();
   // A part as the log box shows it: the real names in place of the stand-ins, the notes on the

@@ -12,8 +12,9 @@ struct UnitRect {
 inline constexpr UnitRect kProgressTextRect{4, 94, 243, 9};   // "正在发送：45%（…）"
 inline constexpr UnitRect kProgressBarRect{4, 105, 243, 11};  // the bar
 inline constexpr UnitRect kCancelButtonRect{251, 103, 42, 14};  // "取消"
-// Under the three, a plain panel hides the log's text from the progress text's top to the bottom of
-// the log's text area (left of its scroll bar), so that no line of the log shows between them.
+// The plain panel under the three has no rectangle here: it covers the log's text area (left of its
+// scroll bar) from kProgressTextRect's top down, so that no line of the log shows between them.
+
 inline constexpr int kProgressRange = 1000;  // the bar counts in thousandths of the whole
 
 }  // namespace droplet
